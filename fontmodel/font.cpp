@@ -1,0 +1,39 @@
+#include "font.h"
+
+#include "memory.h"
+
+Font *font_new() {
+    Font *font = static_cast<Font *>(mem_zalloc(1, sizeof(Font)));
+    if (font == nullptr)
+        return nullptr;
+    font->first_col = 32767;
+    font->first_row = 32767;
+    return font;
+}
+
+void font_free(Font *font) {
+    if (font == nullptr)
+        return;
+    mem_free(font->name);
+    if (font->props != nullptr) {
+        for (int32_t i = 0; i < font->prop_count; ++i)
+            property_free(&font->props[i]);
+        mem_free(font->props);
+    }
+    for (GlyphRow *row : font->rows) {
+        if (row == nullptr)
+            continue;
+        for (Glyph &cell : row->cells)
+            glyph_free(&cell);
+        mem_free(row);
+    }
+    mem_free(font);
+}
+
+char *replace_string(char **slot, const char *text) {
+    if (slot == nullptr || text == nullptr || text[0] == '\0')
+        return nullptr;
+    mem_free(*slot);
+    *slot = mem_strdup(text);
+    return *slot;
+}

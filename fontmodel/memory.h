@@ -1,0 +1,26 @@
+// The one seam through which the font model and the readers allocate memory.
+//
+// Every allocation goes through these wrappers of the C allocation family, so a
+// failed allocation is a null result that callers handle. Tests can make the Nth
+// allocation from now on fail, which reaches every out-of-memory path.
+#pragma once
+
+#include <cstddef>
+
+// The largest block ever requested. A larger size can only come from a damaged
+// file's counts (the largest glyph bitmap is 65535 rows of 8192 bytes), so it is
+// refused like exhausted memory instead of reserving gigabytes.
+const size_t mem_block_limit = size_t(1) << 30;
+
+void *mem_alloc(size_t size);
+void *mem_zalloc(size_t count, size_t size); // zero-filled; null when count * size overflows
+void *mem_realloc(void *block, size_t size);
+char *mem_strdup(const char *text);
+void mem_free(void *block);
+
+// Test hooks. mem_fail_at(n) makes the nth allocation counted from this call fail
+// (1 is the very next one); 0 turns failure off. Once the chosen allocation has
+// failed, later ones succeed again. mem_allocations() tells how many allocations
+// were attempted since the last mem_fail_at call.
+void mem_fail_at(long n);
+long mem_allocations();

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Installs the Debian packages the build needs when any is missing: with apt-get
+# when run as root, otherwise it stops and prints the apt-get line to run.
+# Usage: scripts/ensure-packages.sh [extra-package ...]
+set -eu
+
+packages="cmake ninja-build g++ libgtest-dev $*"
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+    echo "ensure-packages: no dpkg here; make sure these are installed: $packages" >&2
+    exit 0
+fi
+
+missing=""
+for package in $packages; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    case "$status" in
+        *"ok installed"*) ;;
+        *) missing="$missing $package" ;;
+    esac
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    echo "ensure-packages: installing$missing"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+else
+    echo "ensure-packages: missing packages; run:" >&2
+    echo "  sudo apt-get install -y$missing" >&2
+    exit 1
+fi

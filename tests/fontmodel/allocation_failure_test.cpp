@@ -1,0 +1,162 @@
+// Every out-of-memory path of the font model, reached by making one chosen
+// allocation fail. Leaks on these paths show up under the sanitizer build.
+#include <gtest/gtest.h>
+
+#include "fontmodel.h"
+
+namespace {
+
+class AllocationFailure : public testing::Test {
+  protected:
+    void SetUp() override {
+        mem_fail_at(0);
+        font = font_new();
+        ASSERT_NE(font, nullptr);
+    }
+    void TearDown() override {
+        mem_fail_at(0);
+        font_free(font);
+    }
+    Font *font = nullptr;
+};
+
+TEST_F(AllocationFailure, FontNewReturnsNull) {
+    mem_fail_at(1);
+    EXPECT_EQ(font_new(), nullptr);
+}
+
+TEST_F(AllocationFailure, ReplaceStringLeavesTheSlotEmpty) {
+    ASSERT_NE(replace_string(&font->name, "Old"), nullptr);
+    mem_fail_at(1);
+    EXPECT_EQ(replace_string(&font->name, "New"), nullptr);
+    EXPECT_EQ(font->name, nullptr);
+}
+
+TEST_F(AllocationFailure, PropsInitChangesNothing) {
+    mem_fail_at(1);
+    EXPECT_EQ(props_init(font, 4), nullptr);
+    EXPECT_EQ(font->props, nullptr);
+    EXPECT_EQ(font->prop_capacity, 0);
+    EXPECT_EQ(props_set_int(font, "A", 1), nullptr);
+}
+
+TEST_F(AllocationFailure, HugeBlocksAreRefusedLikeExhaustedMemory) {
+    // A count taken from a damaged file must not reserve gigabytes.
+    EXPECT_EQ(props_init(font, INT32_MAX), nullptr);
+    EXPECT_EQ(font->props, nullptr);
+    EXPECT_EQ(mem_alloc(mem_block_limit + 1), nullptr);
+    EXPECT_EQ(mem_zalloc(mem_block_limit / 2 + 1, 2), nullptr);
+    EXPECT_EQ(mem_zalloc(SIZE_MAX / 2, 4), nullptr);
+    void *block = mem_alloc(16);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(mem_realloc(block, mem_block_limit + 1), nullptr);
+    mem_free(block);
+}
+
+TEST_F(AllocationFailure, GrowthFailureStoresNothing) {
+    props_init(font, 1);
+    ASSERT_NE(props_set_int(font, "A", 1), nullptr);
+    FontProperty *before = font->props;
+    mem_fail_at(1);
+    EXPECT_EQ(props_set_string(font, "B", "b"), nullptr);
+    EXPECT_EQ(font->props, before);
+    EXPECT_EQ(font->prop_capacity, 1);
+    EXPECT_EQ(font->prop_count, 1);
+    mem_fail_at(1);
+    EXPECT_EQ(props_grow(font), nullptr);
+    EXPECT_EQ(font->prop_capacity, 1);
+    EXPECT_EQ(font->props[0].int_value, 1);
+}
+
+TEST_F(AllocationFailure, NameCopyFailureAddsNothing) {
+    props_init(font, 2);
+    mem_fail_at(1);
+    EXPECT_EQ(props_set_int(font, "A", 1), nullptr);
+    EXPECT_EQ(font->prop_count, 0);
+    EXPECT_EQ(font->props[0].name, nullptr);
+    mem_fail_at(1);
+    EXPECT_EQ(props_set_string(font, "A", "x"), nullptr);
+    EXPECT_EQ(font->prop_count, 0);
+}
+
+TEST_F(AllocationFailure, ValueCopyFailureReadsAsIntegerZero) {
+    props_init(font, 2);
+    ASSERT_NE(props_set_string(font, "FAMILY", "Fixed"), nullptr);
+    // Replacing a present value: the only allocation is the value copy.
+    mem_fail_at(1);
+    FontProperty *p = props_set_string(font, "FAMILY", "Other");
+    ASSERT_EQ(p, &font->props[0]);
+    EXPECT_STREQ(p->name, "FAMILY");
+    EXPECT_EQ(p->string_value, nullptr);
+    EXPECT_EQ(p->int_value, 0);
+    // A new name: the name copy is allocation 1, the value copy allocation 2.
+    mem_fail_at(2);
+    p = props_set_string(font, "NEW", "value");
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->name, "NEW");
+    EXPECT_EQ(p->string_value, nullptr);
+    EXPECT_EQ(font->prop_count, 2);
+}
+
+TEST_F(AllocationFailure, GlyphRowFailureChangesNothing) {
+    mem_fail_at(1);
+    EXPECT_EQ(glyph_set(font, 4, 4, 0, 8, 1, 0, 8, 0), nullptr);
+    EXPECT_EQ(font->rows[4], nullptr);
+    EXPECT_EQ(font->first_row, 32767);
+    EXPECT_EQ(font->last_row, 0);
+}
+
+TEST_F(AllocationFailure, BitmapFailureKeepsTheCellAndTheNewRow) {
+    mem_fail_at(2); // the row is allocation 1, the bitmap allocation 2
+    EXPECT_EQ(glyph_set(font, 4, 4, 0, 8, 1, 0, 8, 0), nullptr);
+    EXPECT_NE(font->rows[4], nullptr);
+    EXPECT_EQ(glyph_get(font, 4, 4), nullptr);
+    EXPECT_EQ(font->first_row, 32767);
+
+    unsigned char *bits = glyph_set(font, 4, 4, 0, 8, 1, 0, 8, 0);
+    ASSERT_NE(bits, nullptr);
+    mem_fail_at(1);
+    EXPECT_EQ(glyph_set(font, 4, 4, 0, 16, 2, 0, 9, 0), nullptr);
+    Glyph *g = glyph_get(font, 4, 4);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->bitmap, bits);
+    EXPECT_EQ(g->metrics.width, 8);
+}
+
+TEST_F(AllocationFailure, EmptyBitmapsCostNoAllocation) {
+    ASSERT_NE(glyph_set(font, 0, 0, 0, 8, 1, 0, 8, 0), nullptr); // makes row 0
+    mem_fail_at(1);
+    EXPECT_EQ(glyph_set(font, 0, 1, 0, 0, 3, 0, 1, 0), empty_bitmap);
+    EXPECT_EQ(mem_allocations(), 0);
+}
+
+// Builds a small font with every kind of allocation, failing allocation n.
+// Whatever fails, the font stays consistent and font_free releases it all.
+void build_font_failing_at(long n) {
+    mem_fail_at(n);
+    Font *font = font_new();
+    if (font == nullptr)
+        return;
+    replace_string(&font->name, "Sweep");
+    props_init(font, 1);
+    props_set_string(font, "FAMILY", "Fixed");
+    props_set_int(font, "PIXEL_SIZE", 13);
+    props_set_string(font, "FAMILY", "Other");
+    glyph_set(font, 0, 65, 0, 8, 2, 0, 8, 0);
+    glyph_set(font, 1, 2, 0, 0, 0, 0, 3, 0);
+    glyph_set(font, 0, 65, 0, 16, 2, 0, 9, 0);
+    font_compute_bounds(font);
+    font_free(font);
+}
+
+TEST(AllocationSweep, EveryAllocationCanFail) {
+    mem_fail_at(0);
+    build_font_failing_at(0);
+    long needed = mem_allocations();
+    ASSERT_GT(needed, 8);
+    for (long n = 1; n <= needed; ++n)
+        build_font_failing_at(n);
+    mem_fail_at(0);
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fontmodel.h"
+
+namespace {
+
+std::string report_of(Font *font) {
+    testing::internal::CaptureStdout();
+    report_font(font);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(Report, WorkedExampleMatchesByteForByte) {
+    Font *font = font_new();
+    ASSERT_NE(font, nullptr);
+    replace_string(&font->name, "Sample");
+    props_init(font, 1);
+    props_set_int(font, "FONT_ASCENT", 2);
+    unsigned char *a = glyph_set(font, 0, 65, 0, 3, 2, 0, 4, 0);
+    ASSERT_NE(a, nullptr);
+    a[0] = 0xA0;
+    a[1] = 0x40;
+    unsigned char *c = glyph_set(font, 0, 67, 0, 2, 1, 1, 3, 0);
+    ASSERT_NE(c, nullptr);
+    c[0] = 0xC0;
+    c[1] = 0x40;
+    font_compute_bounds(font);
+
+    EXPECT_EQ(report_of(font), "Sample : col 65 - 67 row 0 - 0\n"
+                               "minbound\n"
+                               "left 0, right 2, ascent 1, descent 0, width 3\n"
+                               "maxbound\n"
+                               "left 0, right 3, ascent 2, descent 1, width 4\n"
+                               "FONT_ASCENT : 2\n"
+                               "\n"
+                               "CHAR 00 41\n"
+                               "left 0, right 3, ascent 2, descent 0, width 4\n"
+                               "#-#\n"
+                               "-#-\n"
+                               "\n"
+                               "CHAR 00 43\n"
+                               "left 0, right 2, ascent 1, descent 1, width 3\n"
+                               "##\n"
+                               "-#\n");
+    font_free(font);
+}
+
+TEST(Report, EmptyNamedFontPrintsFiveLines) {
+    Font *font = font_new();
+    replace_string(&font->name, "Empty");
+    font_compute_bounds(font);
+    EXPECT_EQ(report_of(font), "Empty : col 32767 - 0 row 32767 - 0\n"
+                               "minbound\n"
+                               "left 32767, right 32767, ascent 32767, descent 32767, width 32767\n"
+                               "maxbound\n"
+                               "left -32767, right -32767, ascent -32767, descent -32767, "
+                               "width -32767\n");
+    font_free(font);
+}
+
+TEST(Report, NullNameAndPropertyKinds) {
+    Font *font = font_new();
+    props_init(font, 3);
+    props_set_int(font, "NEGATIVE", -12);
+    props_set_string(font, "EMPTY", "");
+    props_set_string(font, "QUOTED", " \"Fixed\"");
+    font_compute_bounds(font);
+    std::string text = report_of(font);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "(null) : col 32767 - 0 row 32767 - 0");
+    EXPECT_NE(text.find("\nNEGATIVE : -12\nEMPTY : \nQUOTED :  \"Fixed\"\n"), std::string::npos);
+    font_free(font);
+}
+
+TEST(Report, HeadingsAreLowerCaseHexAndAbsentCellsPrintNothing) {
+    Font *font = font_new();
+    replace_string(&font->name, "F");
+    glyph_set(font, 1, 0x2A, 0, 0, 0, 0, 1, 0);
+    glyph_set(font, 3, 0xFF, 0, 0, 0, 0, 1, 0);
+    font_compute_bounds(font);
+    std::string text = report_of(font);
+    EXPECT_NE(text.find("\nCHAR 01 2a\n"), std::string::npos);
+    EXPECT_NE(text.find("\nCHAR 03 ff\n"), std::string::npos);
+    // Rows 1 to 3 and columns 0x2a to 0xff are walked; only two cells are present.
+    size_t headings = 0;
+    for (size_t at = text.find("CHAR"); at != std::string::npos; at = text.find("CHAR", at + 1))
+        ++headings;
+    EXPECT_EQ(headings, 2u);
+    font_free(font);
+}
+
+TEST(Report, EmptyBitmapPrintsOneEmptyLinePerRow) {
+    Font *font = font_new();
+    replace_string(&font->name, "F");
+    // Pixel width 0 with 3 rows, and pixel width 5 with no rows.
+    ASSERT_EQ(glyph_set(font, 0, 1, 2, 2, 2, 1, 4, 0), empty_bitmap);
+    ASSERT_EQ(glyph_set(font, 0, 2, 0, 5, 1, -1, 4, 0), empty_bitmap);
+    font_compute_bounds(font);
+    std::string text = report_of(font);
+    EXPECT_NE(text.find("CHAR 00 01\nleft 2, right 2, ascent 2, descent 1, width 4\n\n\n\n\nCHAR"),
+              std::string::npos);
+    EXPECT_EQ(text.substr(text.find("CHAR 00 02")),
+              "CHAR 00 02\nleft 0, right 5, ascent 1, descent -1, width 4\n");
+    font_free(font);
+}
+
+TEST(Report, BitsBeyondThePixelWidthAreNeverPrinted) {
+    Font *font = font_new();
+    replace_string(&font->name, "F");
+    unsigned char *bits = glyph_set(font, 0, 0, 0, 10, 1, 0, 10, 0);
+    ASSERT_NE(bits, nullptr);
+    bits[0] = 0xFF;
+    bits[1] = 0xFF;
+    font_compute_bounds(font);
+    std::string text = report_of(font);
+    EXPECT_EQ(text.substr(text.size() - 11), "##########\n");
+    font_free(font);
+}
+
+TEST(Report, WideRowsAreWrittenWhole) {
+    Font *font = font_new();
+    replace_string(&font->name, "F");
+    const int width = 1500; // wider than the report's row buffer
+    unsigned char *bits = glyph_set(font, 0, 0, 0, width, 1, 0, width, 0);
+    ASSERT_NE(bits, nullptr);
+    for (int i = 0; i < (width + 7) / 8; ++i)
+        bits[i] = 0xAA;
+    font_compute_bounds(font);
+    std::string text = report_of(font);
+    std::string expected;
+    for (int i = 0; i < width / 2; ++i)
+        expected += "#-";
+    EXPECT_EQ(text.substr(text.size() - width - 1), expected + "\n");
+    font_free(font);
+}
+
+} // namespace
