@@ -102,9 +102,9 @@ ExpandResult inflate_members(z_stream *z, CompressedInput *input, ExpandedOutput
             break;
         case Z_OK:
         case Z_BUF_ERROR:
-            // zlib stopped for want of input: at the end of the file the data
-            // was cut short. (It always has output room here, so it never stops
-            // for want of that.)
+            // Stopping with output room left means zlib wants more input; at
+            // the end of the file the data was cut short. Stopping with input
+            // and output room both left would be no progress at all.
             if (z->avail_out != 0 && z->avail_in == 0 && input->ended)
                 return EXPAND_BAD_DATA;
             if (status == Z_BUF_ERROR && z->avail_in != 0)
