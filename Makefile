@@ -1,8 +1,9 @@
 # Drives CMake; every real rule lives in the CMake files.
 BUILD ?= build
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all packages configure build demo test clean
+.PHONY: all packages configure build demo test install clean
 
 all: build
 
@@ -20,6 +21,10 @@ demo: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure
+
+# The programs into $(PREFIX)/bin, their manual pages into $(PREFIX)/share/man/man1.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD)

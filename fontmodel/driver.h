@@ -1,13 +1,30 @@
 // The command-line walk shared by both programs: open each named file, hand the
 // stream to the program's reader, report and release the font or name the file
 // that failed, close the stream. The exit status is always 0.
+//
+// A gzip-compressed file is expanded first and the reader gets a stream of its
+// content, so both programs read compressed fonts as they read plain ones.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
+#include "compressed_input.h"
 #include "font.h"
 
 typedef Font *(*FontReader)(FILE *stream);
+
+// Where a compressed file that cannot be expanded is explained. Either way the
+// program's failure line for the file follows on standard error.
+enum CompressedMessages {
+    COMPRESSED_QUIET,     // the failure line alone, for a reader that prints nothing itself
+    COMPRESSED_ON_STDOUT, // one diagnostic line first, among the reader's own on standard output
+};
+
+struct FontToolOptions {
+    CompressedMessages compressed_messages = COMPRESSED_QUIET;
+    size_t expanded_limit = expanded_size_limit; // refuses compressed files expanding beyond
+};
 
 // The platform's command-line expansion: it may replace the argument count and
 // vector before the walk. On this platform arguments arrive expanded by the
@@ -15,6 +32,7 @@ typedef Font *(*FontReader)(FILE *stream);
 void expand_arguments(int *argc, char ***argv);
 
 // open_mode is "r" or "rb"; failure_format holds one %s for the file name and is
-// written to standard error when the reader returns null.
+// written to standard error when the reader returns null or a compressed file
+// cannot be expanded.
 int run_font_tool(int argc, char **argv, const char *open_mode, FontReader reader,
-                  const char *failure_format);
+                  const char *failure_format, FontToolOptions options = FontToolOptions());

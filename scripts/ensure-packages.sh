@@ -4,7 +4,7 @@
 # Usage: scripts/ensure-packages.sh [extra-package ...]
 set -eu
 
-packages="cmake ninja-build g++ libgtest-dev $*"
+packages="cmake ninja-build g++ libgtest-dev zlib1g-dev $*"
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "ensure-packages: no dpkg here; make sure these are installed: $packages" >&2

@@ -1,0 +1,41 @@
+#!/bin/sh
+# Checks the install rules against a scratch prefix.
+#   check_install.sh install BUILD_DIR PREFIX [PROGRAM ...]
+#     installs the build into PREFIX and checks that both manual pages and every
+#     PROGRAM named (the ones this build has) are where they belong.
+#   check_install.sh lookup PREFIX
+#     checks that man finds both installed pages; exit 77 (skipped) without man.
+set -u
+cmake=${CMAKE:-cmake}
+
+fail() {
+    echo "check_install: $*" >&2
+    exit 1
+}
+
+case "${1:-}" in
+install)
+    build=$2
+    prefix=$3
+    shift 3
+    rm -rf "$prefix"
+    "$cmake" --install "$build" --prefix "$prefix" || fail "cmake --install failed"
+    for page in textprobe binprobe; do
+        [ -f "$prefix/share/man/man1/$page.1" ] || fail "missing share/man/man1/$page.1"
+    done
+    for program in "$@"; do
+        [ -x "$prefix/bin/$program" ] || fail "missing bin/$program"
+    done
+    ;;
+lookup)
+    prefix=$2
+    command -v man >/dev/null 2>&1 || { echo "check_install: no man here"; exit 77; }
+    for page in textprobe binprobe; do
+        found=$(man -M "$prefix/share/man" -w "$page") || fail "man does not find $page"
+        [ "$found" = "$prefix/share/man/man1/$page.1" ] || fail "man finds $page at $found"
+    done
+    ;;
+*)
+    fail "usage: check_install.sh install BUILD PREFIX [PROGRAM ...] | lookup PREFIX"
+    ;;
+esac
