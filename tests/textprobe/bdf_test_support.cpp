@@ -146,3 +146,14 @@ void write_file(const std::string &path, const std::string &text) {
     std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
 }
+
+std::vector<std::string> property_lines(Font *font) {
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < font->prop_count; ++i) {
+        const FontProperty &p = font->props[i];
+        lines.push_back(std::string(p.name) + " : " +
+                        (p.string_value != nullptr ? std::string(p.string_value)
+                                                   : std::to_string(p.int_value)));
+    }
+    return lines;
+}

@@ -51,3 +51,6 @@ std::string file_text(const std::string &path);
 
 // Writes text to path; fails the test when that is not possible.
 void write_file(const std::string &path, const std::string &text);
+
+// Every property of font in list order, as "NAME : value" (strings as stored).
+std::vector<std::string> property_lines(Font *font);
