@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "bdf_test_support.h"
@@ -138,7 +139,7 @@ TEST(BdfFailures, ReaderReturnsNull) {
 }
 
 TEST(BdfFailures, ProgramNamesEachFileOnStandardErrorOnly) {
-    std::string dir = testing::TempDir() + "textprobe_failures";
+    std::string dir = testing::TempDir() + "textprobe_failures_" + std::to_string(getpid());
     ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
     std::vector<std::string> files;
     std::string expected_err;
@@ -151,6 +152,7 @@ TEST(BdfFailures, ProgramNamesEachFileOnStandardErrorOnly) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, expected_err);
     EXPECT_EQ(run.status, 0);
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "bdf_reader.h"
 
@@ -106,8 +107,12 @@ std::string shell_quoted(const std::string &text) {
 } // namespace
 
 ProgramRun run_textprobe(const std::string &dir, const std::vector<std::string> &args) {
-    std::string out_path = testing::TempDir() + "textprobe_run.out";
-    std::string err_path = testing::TempDir() + "textprobe_run.err";
+    // Named for the test and the process, so that tests run in parallel apart.
+    std::string base = testing::TempDir() + "textprobe_" +
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                       std::to_string(getpid());
+    std::string out_path = base + ".out";
+    std::string err_path = base + ".err";
     std::string command = "cd " + shell_quoted(dir) + " && " + shell_quoted(TEXTPROBE_PATH);
     for (const std::string &arg : args)
         command += " " + shell_quoted(arg);
