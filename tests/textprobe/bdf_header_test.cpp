@@ -48,6 +48,8 @@ TEST(BdfHeader, TolerantForms) {
          edited(minimal_bdf, "STARTPROPERTIES 2", "STARTPROPERTIES 3\n"), "Minimal"},
         {"longer word beginning with ENDPROPERTIES ends the section",
          edited(minimal_bdf, "ENDPROPERTIES", "ENDPROPERTIESX\n"), "Minimal"},
+        {"blank line opening the section",
+         edited(minimal_bdf, "STARTPROPERTIES 2", "STARTPROPERTIES 3\n\n"), "Minimal"},
         {"blank line inside the section within the count",
          edited(edited(minimal_bdf, "STARTPROPERTIES 2", "STARTPROPERTIES 3\n"), "FONT_ASCENT 2",
                 "FONT_ASCENT 2\n \t\n"),
