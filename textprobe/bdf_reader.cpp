@@ -43,8 +43,9 @@ struct GlyphSection {
 };
 
 // Reads the next line into the reader's buffer. The end of input always makes
-// the font fail (every later keyword test would fail on the stale buffer), so
-// the reader gives up at once instead of going on with the old line.
+// the font fail in the end (a keyword test further on fails on the stale
+// buffer), so the reader gives up at once: going on would only repeat the old
+// line, as often as a count from the file says.
 bool next_line(BdfReader &r) {
     return read_line(r.stream, r.line) != nullptr;
 }
@@ -230,6 +231,7 @@ bool store_glyph(BdfReader &r, const GlyphSection &g) {
 // One glyph section, beginning at the current line.
 bool read_glyph_section(BdfReader &r) {
     GlyphSection g{};
+    // %99s: the name is cut to fit its buffer of glyph_name_size bytes.
     if (!starts_with(r.line, "STARTCHAR") || scan_pattern(r.line, "STARTCHAR %99s", g.name) != 1)
         return false;
     if (!read_encoding(r, g))
