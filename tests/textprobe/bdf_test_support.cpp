@@ -1,0 +1,164 @@
+#include "bdf_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bdf_reader.h"
+
+const char minimal_bdf[] = "STARTFONT 2.1\n"
+                           "FONT Minimal\n"
+                           "SIZE 12 75 75\n"
+                           "FONTBOUNDINGBOX 5 2 0 0\n"
+                           "STARTPROPERTIES 2\n"
+                           "FONT_ASCENT 2\n"
+                           "FONT_DESCENT 0\n"
+                           "ENDPROPERTIES\n"
+                           "CHARS 1\n"
+                           "STARTCHAR A\n"
+                           "ENCODING 65\n"
+                           "SWIDTH 500 0\n"
+                           "DWIDTH 6 0\n"
+                           "BBX 5 2 0 0\n"
+                           "BITMAP\n"
+                           "F8\n"
+                           "88\n"
+                           "ENDCHAR\n"
+                           "ENDFONT\n";
+
+std::string edited(const std::string &text, const std::string &line,
+                   const std::string &replacement) {
+    std::string whole = line + "\n";
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            break;
+        if (text.compare(at, end + 1 - at, whole) == 0)
+            return text.substr(0, at) + replacement + text.substr(end + 1);
+        at = end + 1;
+    }
+    ADD_FAILURE() << "no line \"" << line << "\" to edit";
+    return text;
+}
+
+FILE *text_stream(const std::string &text) {
+    // A temporary file rather than fmemopen: the stream then owns its bytes, and
+    // the text may hold NUL bytes.
+    FILE *stream = std::tmpfile();
+    if (stream == nullptr)
+        return nullptr;
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::rewind(stream);
+    return stream;
+}
+
+Font *read_bdf_text(const std::string &text) {
+    FILE *stream = text_stream(text);
+    if (stream == nullptr) {
+        ADD_FAILURE() << "no temporary stream";
+        return nullptr;
+    }
+    Font *font = bdf_read_font(stream);
+    std::fclose(stream);
+    return font;
+}
+
+std::string font_with(const std::string &properties, int property_count,
+                      const std::string &sections, int section_count) {
+    return "STARTFONT 2.1\nFONT Test\nSIZE 12 75 75\nFONTBOUNDINGBOX 8 8 0 0\n"
+           "STARTPROPERTIES " +
+           std::to_string(property_count) + "\n" + properties + "ENDPROPERTIES\nCHARS " +
+           std::to_string(section_count) + "\n" + sections + "ENDFONT\n";
+}
+
+std::string glyph_section(const std::string &name, const std::string &encoding,
+                          const std::string &dwidth, const std::string &bbx,
+                          const std::string &bitmap_lines) {
+    return "STARTCHAR " + name + "\nENCODING " + encoding + "\nSWIDTH 500 0\nDWIDTH " + dwidth +
+           "\nBBX " + bbx + "\nBITMAP\n" + bitmap_lines + "ENDCHAR\n";
+}
+
+int32_t int_property(Font *font, const char *name) {
+    FontProperty *property = props_find(font, name);
+    if (property == nullptr) {
+        ADD_FAILURE() << "no property " << name;
+        return INT32_MIN;
+    }
+    EXPECT_EQ(property->string_value, nullptr) << name << " is a string property";
+    return property->int_value;
+}
+
+namespace {
+
+std::string shell_quoted(const std::string &text) {
+    std::string result = "'";
+    for (char c : text) {
+        if (c == '\'')
+            result += "'\\''";
+        else
+            result += c;
+    }
+    return result + "'";
+}
+
+} // namespace
+
+ProgramRun run_textprobe(const std::string &dir, const std::vector<std::string> &args) {
+    // Named for the test and the process, so that tests run in parallel apart.
+    std::string base = testing::TempDir() + "textprobe_" +
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                       std::to_string(getpid());
+    std::string out_path = base + ".out";
+    std::string err_path = base + ".err";
+    std::string command = "cd " + shell_quoted(dir) + " && " + shell_quoted(TEXTPROBE_PATH);
+    for (const std::string &arg : args)
+        command += " " + shell_quoted(arg);
+    command += " >" + shell_quoted(out_path) + " 2>" + shell_quoted(err_path) + " </dev/null";
+    int result = std::system(command.c_str());
+    ProgramRun run;
+    run.status = result != -1 && WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    run.out = file_text(out_path);
+    run.err = file_text(err_path);
+    std::remove(out_path.c_str());
+    std::remove(err_path.c_str());
+    return run;
+}
+
+std::string file_text(const std::string &path) {
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot read " << path;
+        return "";
+    }
+    std::string text;
+    char block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+        text.append(block, got);
+    std::fclose(file);
+    return text;
+}
+
+void write_file(const std::string &path, const std::string &text) {
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot write " << path;
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+}
+
+std::vector<std::string> property_lines(Font *font) {
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < font->prop_count; ++i) {
+        const FontProperty &p = font->props[i];
+        lines.push_back(std::string(p.name) + " : " +
+                        (p.string_value != nullptr ? std::string(p.string_value)
+                                                   : std::to_string(p.int_value)));
+    }
+    return lines;
+}

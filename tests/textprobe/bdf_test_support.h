@@ -1,0 +1,56 @@
+// Small BDF fonts as text, edited line by line, and read through a temporary
+// stream.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fontmodel.h"
+
+// A well-formed font with one glyph: A at code 65, box 5 x 2, bitmap F8 88.
+extern const char minimal_bdf[];
+
+// text with the first line that equals line replaced by replacement, which holds
+// whole lines with their line feeds (empty to delete the line). Fails the test
+// when text has no such line.
+std::string edited(const std::string &text, const std::string &line,
+                   const std::string &replacement);
+
+// A stream positioned at the start of text; the caller closes it.
+FILE *text_stream(const std::string &text);
+
+// bdf_read_font over text.
+Font *read_bdf_text(const std::string &text);
+
+// A font with the properties and glyph sections given, each as whole lines with
+// their line feeds; header lines as in minimal_bdf.
+std::string font_with(const std::string &properties, int property_count,
+                      const std::string &sections, int section_count);
+
+// One encoded glyph section.
+std::string glyph_section(const std::string &name, const std::string &encoding,
+                          const std::string &dwidth, const std::string &bbx,
+                          const std::string &bitmap_lines);
+
+// The integer value of a property; fails the test when it is absent or a string.
+int32_t int_property(Font *font, const char *name);
+
+// What one run of the built program wrote and how it ended.
+struct ProgramRun {
+    std::string out;
+    std::string err;
+    int status; // exit status, or -1 when the program did not exit normally
+};
+
+// Runs textprobe in directory dir with the given arguments.
+ProgramRun run_textprobe(const std::string &dir, const std::vector<std::string> &args);
+
+// The whole content of a file; fails the test when it cannot be read.
+std::string file_text(const std::string &path);
+
+// Writes text to path; fails the test when that is not possible.
+void write_file(const std::string &path, const std::string &text);
+
+// Every property of font in list order, as "NAME : value" (strings as stored).
+std::vector<std::string> property_lines(Font *font);

@@ -1,0 +1,249 @@
+// The pattern scanner against the C library's formatted input, and its defined
+// answers where formatted input has none.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "line_scan.h"
+
+namespace {
+
+// sscanf reports "input ended before the first value" as EOF; the scanner as 0.
+int values_of(int sscanf_result) {
+    return sscanf_result < 0 ? 0 : sscanf_result;
+}
+
+struct PatternCase {
+    const char *pattern;
+    std::string text;
+};
+
+const std::string long_name = "x" + std::string(149, 'n');
+
+// Every pattern the reader uses, on in-range text of many shapes.
+const PatternCase integer_cases[] = {
+    {"CHARS %d", "CHARS 12"},
+    {"CHARS %d", "CHARS -5"},
+    {"CHARS %d", "CHARS +7"},
+    {"CHARS %d", "CHARS 0003"},
+    {"CHARS %d", "CHARS 12abc"},
+    {"CHARS %d", "CHARS  \t\v\f 3"},
+    {"CHARS %d", "CHARS12"},
+    {"CHARS %d", "CHARS"},
+    {"CHARS %d", "CHARS   "},
+    {"CHARS %d", "CHARS x"},
+    {"CHARS %d", "CHARS -"},
+    {"CHARS %d", "CHARS - 5"},
+    {"CHARS %d", "CHARS 2147483647"},
+    {"CHARS %d", "CHARS -2147483648"},
+    {"CHARS %d", "CHARS " + std::string(400, '0') + "9"},
+    {"CHARS %d", "CHARSX 1"},
+    {"CHARS %d", " CHARS 1"},
+    {"CHARS %d", "chars 1"},
+    {"CHARS %d", ""},
+    {"ENCODING %d %d", "ENCODING 65"},
+    {"ENCODING %d %d", "ENCODING -1 300"},
+    {"ENCODING %d %d", "ENCODING 65 -1"},
+    {"ENCODING %d %d", "ENCODING 1 2 3"},
+    {"ENCODING %d %d", "ENCODING 1,2"},
+    {"ENCODING %d %d", "ENCODING 1 x"},
+    {"ENCODING %d %d", "ENCODING 1-2"},
+    {"SWIDTH %d %d", "SWIDTH 500 0"},
+    {"DWIDTH %d %d", "DWIDTH 8"},
+    {"BBX %d %d %d %d", "BBX 6 10 1 -2"},
+    {"BBX %d %d %d %d", "BBX 6 10 1"},
+    {"BBX %d %d %d %d", "BBX6\t10 1 -2 junk"},
+    {"BBX %d %d %d %d", "BBX 6 10 1 +-2"},
+    {"STARTPROPERTIES %d", "STARTPROPERTIES 24"},
+    {"STARTPROPERTIES %d", "STARTPROPERTIESX 24"},
+};
+
+TEST(ScanPattern, IntegersAsFormattedInputReadsThem) {
+    for (const PatternCase &c : integer_cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " on \"" + c.text + "\"");
+        int32_t ours[4] = {-7, -7, -7, -7};
+        int theirs[4] = {-7, -7, -7, -7};
+        int ours_read =
+            scan_pattern(c.text.c_str(), c.pattern, &ours[0], &ours[1], &ours[2], &ours[3]);
+        int theirs_read =
+            std::sscanf(c.text.c_str(), c.pattern, &theirs[0], &theirs[1], &theirs[2], &theirs[3]);
+        EXPECT_EQ(ours_read, values_of(theirs_read));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(ours[i], theirs[i]) << "value " << i;
+    }
+}
+
+const char *const float_texts[] = {
+    "SIZE 12 75 75",
+    "SIZE 14.7 75 75",
+    "SIZE .5 1 1",
+    "SIZE 5. 1 1",
+    "SIZE -3 1 1",
+    "SIZE +2.5e1 1 1",
+    "SIZE 1.5E-1 1 1",
+    "SIZE 12e 75 75",
+    "SIZE 12e+ 75 75",
+    "SIZE 12E-x",
+    "SIZE 1e400 1 1",
+    "SIZE 1e-50 1 1",
+    "SIZE . 1 1",
+    "SIZE - 1 1",
+    "SIZE 12",
+    "SIZE",
+    "SIZE12 75 75",
+    "SIZE 12.5.5 75 75",
+    "SIZE 1e5x 1 1",
+    "SIZE 0.1000000000000000055511151231257827 1 1",
+    "SIZE 00012.50 3 4",
+    "SIZE\t7\t8\t9",
+    "SIZE 3.4028236e38 1 1",
+};
+
+TEST(ScanPattern, FloatsAsFormattedInputReadsThem) {
+    for (const char *text : float_texts) {
+        SCOPED_TRACE(text);
+        float ours_size = -7, theirs_size = -7;
+        int32_t ours[2] = {-7, -7};
+        int theirs[2] = {-7, -7};
+        int ours_read = scan_pattern(text, "SIZE %f%d%d", &ours_size, &ours[0], &ours[1]);
+        int theirs_read = std::sscanf(text, "SIZE %f%d%d", &theirs_size, &theirs[0], &theirs[1]);
+        EXPECT_EQ(ours_read, values_of(theirs_read));
+        EXPECT_EQ(std::memcmp(&ours_size, &theirs_size, sizeof ours_size), 0)
+            << ours_size << " against " << theirs_size;
+        EXPECT_EQ(ours[0], theirs[0]);
+        EXPECT_EQ(ours[1], theirs[1]);
+    }
+}
+
+const PatternCase word_cases[] = {
+    {"STARTFONT %511s", "STARTFONT 2.1"},
+    {"STARTFONT %511s", "STARTFONT2.1"},
+    {"STARTFONT %511s", "STARTFONT 2.1 extra words"},
+    {"STARTFONT %511s", "STARTFONTS 2.1"},
+    {"STARTFONT %511s", "STARTFONT"},
+    {"STARTFONT %511s", "STARTFONT \t "},
+    {"STARTCHAR %99s", "STARTCHAR " + long_name},
+    {"STARTCHAR %99s", "STARTCHAR " + std::string(99, 'q') + " next"},
+    {"STARTCHAR %99s", "STARTCHAR x"},
+    {"FONT %511[^\n]", "FONT -Misc-Fixed-Medium  "},
+    {"FONT %511[^\n]", "FONTX"},
+    {"FONT %511[^\n]", "FONT"},
+    {"FONT %511[^\n]", "FONT   "},
+    {"FONT %511[^\n]", "FONT\tname with\tblanks"},
+    {"%511s%511s%511s", "NAME \"v\""},
+    {"%511s%511s%511s", "NAME 12"},
+    {"%511s%511s%511s", "NAME"},
+    {"%511s%511s%511s", ""},
+    {"%511s%511s%511s", " \t "},
+    {"%511s%511s%511s", "A B C D"},
+    {"%511s%511s%511s", "\tA\tB  "},
+    {"%511s%511s%511s", std::string(511, 'w')},
+};
+
+TEST(ScanPattern, WordsAsFormattedInputReadsThem) {
+    for (const PatternCase &c : word_cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " on \"" + c.text + "\"");
+        char ours[3][512] = {"?", "?", "?"};
+        char theirs[3][512] = {"?", "?", "?"};
+        int ours_read = scan_pattern(c.text.c_str(), c.pattern, ours[0], ours[1], ours[2]);
+        int theirs_read = std::sscanf(c.text.c_str(), c.pattern, theirs[0], theirs[1], theirs[2]);
+        EXPECT_EQ(ours_read, values_of(theirs_read));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_STREQ(ours[i], theirs[i]) << "value " << i;
+    }
+}
+
+TEST(ScanPattern, IntegerBeyond32BitsStopsTheMatch) {
+    struct Case {
+        const char *pattern;
+        const char *text;
+        int values;
+    };
+    const Case cases[] = {
+        {"CHARS %d", "CHARS 2147483648", 0},
+        {"CHARS %d", "CHARS -2147483649", 0},
+        {"CHARS %d", "CHARS 99999999999999999999999999", 0},
+        {"ENCODING %d %d", "ENCODING 65 4294967296", 1},
+        {"BBX %d %d %d %d", "BBX 1 2 3 -9999999999", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        int32_t v[4] = {-7, -7, -7, -7};
+        EXPECT_EQ(scan_pattern(c.text, c.pattern, &v[0], &v[1], &v[2], &v[3]), c.values);
+        for (int i = c.values; i < 4; ++i)
+            EXPECT_EQ(v[i], -7) << "value " << i << " stored";
+    }
+}
+
+TEST(ScanPattern, FloatReadsDecimalFormsOnly) {
+    struct Case {
+        const char *text;
+        int values;
+        float size;
+    };
+    const float untouched = -7;
+    const Case cases[] = {
+        {"SIZE inf 75 75", 0, untouched}, {"SIZE -infinity 75 75", 0, untouched},
+        {"SIZE nan 75 75", 0, untouched}, {"SIZE NAN(1) 75 75", 0, untouched},
+        {"SIZE 0x10 75 75", 1, 0.0f},     {"SIZE -0X1p3 75 75", 1, -0.0f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        float size = untouched;
+        int32_t x = 0, y = 0;
+        EXPECT_EQ(scan_pattern(c.text, "SIZE %f%d%d", &size, &x, &y), c.values);
+        EXPECT_EQ(std::memcmp(&size, &c.size, sizeof size), 0) << size;
+    }
+}
+
+TEST(DecimalValue, SaturatesOutside32Bits) {
+    struct Case {
+        const char *text;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"-", 0},
+        {"+", 0},
+        {"007", 7},
+        {"+42", 42},
+        {"-000000000000000000000042", -42},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", INT32_MAX},
+        {"-2147483649", INT32_MIN},
+        {"99999999999999999999999999999999", INT32_MAX},
+        {"-99999999999999999999999999999999", INT32_MIN},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(decimal_value(c.text), c.value) << c.text;
+}
+
+TEST(TruncateToInt32, TruncatesTowardZeroAndSaturates) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {146.99999809265137, 146},
+        {-0.9, 0},
+        {-1.5, -1},
+        {2147483647.9, INT32_MAX},
+        {2147483648.0, INT32_MAX},
+        {1e300, INT32_MAX},
+        {inf, INT32_MAX},
+        {-2147483648.9, INT32_MIN},
+        {-2147483649.0, INT32_MIN},
+        {-inf, INT32_MIN},
+        {std::nan(""), 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(truncate_to_int32(c.value), c.expected) << c.value;
+}
+
+} // namespace

@@ -1,0 +1,325 @@
+#include "bdf_reader.h"
+
+#include <cstring>
+
+#include "fontmodel.h"
+#include "line_reader.h"
+#include "line_scan.h"
+
+namespace {
+
+// A glyph name longer than this is cut; only one-character names are used.
+const int glyph_name_size = 100;
+
+// Everything one call of the reader works with.
+struct BdfReader {
+    FILE *stream;
+    Font *font;
+    char line[line_buffer_size];
+    char font_name[line_buffer_size];
+    char first_word[line_buffer_size];  // the version, then each property name
+    char second_word[line_buffer_size]; // the first word of a property value
+    char third_word[line_buffer_size];  // a further word of a property value
+    float point_size;
+    int32_t resolution_x;
+    int32_t resolution_y;
+    int32_t property_count;
+    // Glyph statistics for the derived properties.
+    int32_t x_height;
+    int64_t digit_width_sum; // 64 bits so that no count of digit glyphs overflows it
+    int32_t digit_count;
+};
+
+// The numbers of one glyph section.
+struct GlyphSection {
+    char name[glyph_name_size];
+    int32_t code;
+    int32_t advance_width;
+    int32_t box_width;
+    int32_t box_height;
+    int32_t x_offset;
+    int32_t y_offset;
+    int32_t attributes;
+};
+
+// Reads the next line into the reader's buffer. The end of input always makes
+// the font fail in the end (a keyword test further on fails on the stale
+// buffer), so the reader gives up at once: going on would only repeat the old
+// line, as often as a count from the file says.
+bool next_line(BdfReader &r) {
+    return read_line(r.stream, r.line) != nullptr;
+}
+
+bool read_start(BdfReader &r) {
+    return next_line(r) && scan_pattern(r.line, "STARTFONT %511s", r.first_word) == 1 &&
+           str_equals(r.first_word, "2.1");
+}
+
+bool read_name(BdfReader &r) {
+    if (!next_line(r) || scan_pattern(r.line, "FONT %511[^\n]", r.font_name) != 1)
+        return false;
+    return replace_string(&r.font->name, r.font_name) != nullptr;
+}
+
+bool read_size(BdfReader &r) {
+    if (!next_line(r) || !starts_with(r.line, "SIZE"))
+        return false;
+    if (scan_pattern(r.line, "SIZE %f%d%d", &r.point_size, &r.resolution_x, &r.resolution_y) != 3)
+        return false;
+    return r.point_size >= 1 && r.resolution_x > 0 && r.resolution_y > 0 &&
+           r.resolution_x == r.resolution_y;
+}
+
+bool read_bounding_box(BdfReader &r) {
+    return next_line(r) && starts_with(r.line, "FONTBOUNDINGBOX");
+}
+
+// One line of the property section. A line without words is passed over.
+bool read_property(BdfReader &r) {
+    int words = scan_pattern(r.line, "%511s%511s%511s", r.first_word, r.second_word, r.third_word);
+    if (words == 0)
+        return true;
+    if (words == 1)
+        return false;
+    if (r.second_word[0] == '"') {
+        // The value is the line behind the name, quotes and leading blanks kept.
+        props_set_string(r.font, r.first_word, r.line + std::strlen(r.first_word));
+        return true;
+    }
+    if (words == 3 || !is_integer(r.second_word))
+        return false;
+    props_set_int(r.font, r.first_word, decimal_value(r.second_word));
+    return true;
+}
+
+bool read_properties(BdfReader &r) {
+    if (!next_line(r) || !starts_with(r.line, "STARTPROPERTIES"))
+        return false;
+    if (scan_pattern(r.line, "STARTPROPERTIES %d", &r.property_count) != 1)
+        return false;
+    props_init(r.font, r.property_count);
+    if (!next_line(r))
+        return false;
+    for (int32_t pass = 0; pass < r.property_count; ++pass) {
+        if (starts_with(r.line, "ENDPROPERTIES"))
+            break;
+        if (!read_property(r) || !next_line(r))
+            return false;
+    }
+    if (!starts_with(r.line, "ENDPROPERTIES"))
+        return false;
+    return props_find(r.font, "FONT_ASCENT") != nullptr &&
+           props_find(r.font, "FONT_DESCENT") != nullptr;
+}
+
+// FONT, POINT_SIZE and RESOLUTION from the header, for a section without them.
+void supply_header_properties(BdfReader &r) {
+    if (props_find(r.font, "FONT") == nullptr)
+        props_set_string(r.font, "FONT", r.font_name);
+    if (props_find(r.font, "POINT_SIZE") == nullptr)
+        props_set_int(r.font, "POINT_SIZE",
+                      truncate_to_int32(static_cast<double>(r.point_size) * 10.0));
+    if (props_find(r.font, "RESOLUTION") == nullptr)
+        props_set_int(r.font, "RESOLUTION", truncate_to_int32(100.0 * r.resolution_x / 72.27));
+}
+
+// Passes over the lines of a section without a code, up to its ENDCHAR line.
+bool skip_unencoded(BdfReader &r) {
+    do {
+        if (!next_line(r))
+            return false;
+    } while (!starts_with(r.line, "ENDCHAR"));
+    return true;
+}
+
+// A code of -1 marks a glyph without one.
+bool read_encoding(BdfReader &r, GlyphSection &g) {
+    int32_t second = 0;
+    if (!next_line(r))
+        return false;
+    int numbers = scan_pattern(r.line, "ENCODING %d %d", &g.code, &second);
+    if (numbers < 1 || g.code < -1)
+        return false;
+    if (numbers == 2) {
+        if (second < -1)
+            return false;
+        if (g.code == -1)
+            g.code = second;
+    }
+    return true;
+}
+
+// SWIDTH and DWIDTH: two numbers, the second 0. Returns the first in width.
+bool read_width(BdfReader &r, const char *pattern, int32_t &width) {
+    int32_t vertical = 0;
+    return next_line(r) && scan_pattern(r.line, pattern, &width, &vertical) == 2 && vertical == 0;
+}
+
+bool read_box(BdfReader &r, GlyphSection &g) {
+    if (!next_line(r) || scan_pattern(r.line, "BBX %d %d %d %d", &g.box_width, &g.box_height,
+                                      &g.x_offset, &g.y_offset) != 4)
+        return false;
+    return g.box_height >= 0 && g.box_width >= 0;
+}
+
+// The optional ATTRIBUTES line, then the BITMAP line.
+bool read_attributes_and_bitmap_keyword(BdfReader &r, GlyphSection &g) {
+    if (!next_line(r))
+        return false;
+    g.attributes = 0;
+    if (starts_with(r.line, "ATTRIBUTES")) {
+        g.attributes = bdf_attributes(r.line);
+        if (!next_line(r))
+            return false;
+    }
+    return starts_with(r.line, "BITMAP");
+}
+
+bool fits_int32(int64_t value) {
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+void count_statistics(BdfReader &r, const GlyphSection &g, int32_t ascent) {
+    if (g.name[0] == '\0' || g.name[1] != '\0')
+        return;
+    char c = g.name[0];
+    if (c >= '0' && c <= '9') {
+        r.digit_width_sum += g.advance_width;
+        ++r.digit_count;
+    } else if (c == 'x') {
+        r.x_height = ascent > 0 ? ascent : g.box_height;
+    }
+}
+
+bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap) {
+    int32_t row_size = (g.box_width + 7) / 8;
+    for (int32_t y = 0; y < g.box_height; ++y) {
+        if (!next_line(r))
+            return false;
+        if (row_size > 0)
+            bdf_fill_row(bitmap + static_cast<size_t>(row_size) * static_cast<size_t>(y), row_size,
+                         g.box_width, r.line);
+    }
+    return true;
+}
+
+// Stores an encoded glyph and reads its bitmap and ENDCHAR line.
+bool store_glyph(BdfReader &r, const GlyphSection &g) {
+    // Formed in 64 bits: offsets and sizes near the 32-bit limits must not wrap.
+    // Values outside 32 bits cannot be passed on; glyph_set itself refuses
+    // anything beyond 16 bits.
+    int64_t left = g.x_offset;
+    int64_t right = int64_t(g.x_offset) + g.box_width;
+    int64_t ascent = int64_t(g.y_offset) + g.box_height;
+    int64_t descent = -int64_t(g.y_offset);
+    if (!fits_int32(right) || !fits_int32(ascent) || !fits_int32(descent))
+        return false;
+    count_statistics(r, g, static_cast<int32_t>(ascent));
+    int32_t row = (g.code >> 8) & 0xFF;
+    int32_t col = g.code & 0xFF;
+    unsigned char *bitmap = glyph_set(r.font, row, col, static_cast<int32_t>(left),
+                                      static_cast<int32_t>(right), static_cast<int32_t>(ascent),
+                                      static_cast<int32_t>(descent), g.advance_width, g.attributes);
+    if (bitmap == nullptr)
+        return false;
+    // glyph_set sized the buffer as box height rows of (box width + 7) / 8 bytes.
+    if (!read_bitmap_rows(r, g, bitmap))
+        return false;
+    return next_line(r) && starts_with(r.line, "ENDCHAR");
+}
+
+// One glyph section, beginning at the current line.
+bool read_glyph_section(BdfReader &r) {
+    GlyphSection g{};
+    // %99s: the name is cut to fit its buffer of glyph_name_size bytes.
+    if (!starts_with(r.line, "STARTCHAR") || scan_pattern(r.line, "STARTCHAR %99s", g.name) != 1)
+        return false;
+    if (!read_encoding(r, g))
+        return false;
+    if (g.code == -1)
+        return skip_unencoded(r);
+    int32_t unused_scalable_width = 0;
+    return read_width(r, "SWIDTH %d %d", unused_scalable_width) &&
+           read_width(r, "DWIDTH %d %d", g.advance_width) && read_box(r, g) &&
+           read_attributes_and_bitmap_keyword(r, g) && store_glyph(r, g);
+}
+
+bool read_glyphs(BdfReader &r) {
+    int32_t count = 0;
+    if (!next_line(r) || scan_pattern(r.line, "CHARS %d", &count) != 1 || count < 1)
+        return false;
+    if (!next_line(r))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!read_glyph_section(r) || !next_line(r))
+            return false;
+    }
+    // A STARTCHAR here is one section more than declared.
+    return !starts_with(r.line, "STARTCHAR") && starts_with(r.line, "ENDFONT");
+}
+
+// X_HEIGHT, QUAD_WIDTH and WEIGHT from the glyphs, for a font without them.
+void derive_glyph_properties(BdfReader &r) {
+    Font *font = r.font;
+    if (props_find(font, "X_HEIGHT") == nullptr)
+        props_set_int(font, "X_HEIGHT", r.x_height != 0 ? r.x_height : font->min_bounds.ascent);
+    if (props_find(font, "QUAD_WIDTH") == nullptr) {
+        // Either mean lies within the 16-bit widths it is taken from.
+        int32_t quad_width = r.digit_count > 0
+                                 ? static_cast<int32_t>(r.digit_width_sum / r.digit_count)
+                                 : (font->min_bounds.width + font->max_bounds.width) / 2;
+        props_set_int(font, "QUAD_WIDTH", quad_width);
+    }
+    if (props_find(font, "WEIGHT") == nullptr)
+        props_set_int(font, "WEIGHT", font_estimate_weight(font));
+}
+
+bool read_font(BdfReader &r) {
+    if (!read_start(r) || !read_name(r) || !read_size(r) || !read_bounding_box(r) ||
+        !read_properties(r))
+        return false;
+    supply_header_properties(r);
+    if (!read_glyphs(r))
+        return false;
+    font_compute_bounds(r.font);
+    derive_glyph_properties(r);
+    return true;
+}
+
+} // namespace
+
+Font *bdf_read_font(FILE *stream) {
+    BdfReader r{};
+    r.stream = stream;
+    r.font = font_new();
+    if (r.font == nullptr)
+        return nullptr;
+    if (!read_font(r)) {
+        font_free(r.font);
+        return nullptr;
+    }
+    return r.font;
+}
+
+int32_t bdf_attributes(const char *line) {
+    const char *p = line + std::strlen("ATTRIBUTES");
+    if (*p != '\0')
+        ++p; // the character right behind the keyword, whatever it is
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    int32_t high = hex_byte(p);
+    // The second pair exists only when the first has two characters.
+    int32_t low = p[0] != '\0' && p[1] != '\0' ? hex_byte(p + 2) : 0;
+    return high * 256 + low;
+}
+
+void bdf_fill_row(unsigned char *row, int32_t row_size, int32_t box_width, const char *text) {
+    size_t pairs = std::strlen(text) / 2;
+    size_t size = static_cast<size_t>(row_size);
+    size_t used = pairs < size ? pairs : size;
+    for (size_t i = 0; i < used; ++i)
+        row[i] = static_cast<unsigned char>(hex_byte(text + 2 * i));
+    int32_t last_bits = box_width % 8;
+    if (pairs >= size && size > 0 && last_bits != 0)
+        row[size - 1] &= static_cast<unsigned char>(0xFF << (8 - last_bits));
+}

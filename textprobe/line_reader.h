@@ -1,0 +1,31 @@
+// The text layer under the BDF reader: one meaningful line at a time, and the
+// string tests with which the reader recognises keywords and values.
+#pragma once
+
+#include <cstdio>
+
+// Every caller's line buffer holds at least this many bytes: at most 511
+// characters of one line and the terminating NUL.
+const int line_buffer_size = 512;
+
+// Reads the next line that is neither empty (first byte NUL) nor a comment
+// (begins with "COMMENT"), then cuts it at its first carriage return or line
+// feed. A blank line comes back as an empty string; a line longer than 511
+// characters arrives in pieces. Returns the buffer, or null at end of input or on
+// a read error; the buffer then keeps the last line this call read, exactly as
+// read.
+char *read_line(FILE *stream, char *buffer);
+
+// 1 when text begins with prefix (an empty prefix always matches), else 0.
+int starts_with(const char *text, const char *prefix);
+
+// 1 when the two strings are equal byte for byte, else 0.
+int str_equals(const char *a, const char *b);
+
+// 1 when text is an optional sign followed only by the digits 0 to 9 (a lone sign
+// counts), else 0.
+int is_integer(const char *text);
+
+// The value of the two hexadecimal digits at the start of text, or 0 when either
+// is not a hexadecimal digit. Never reads past a bad first character.
+int hex_byte(const char *text);

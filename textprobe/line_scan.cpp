@@ -1,0 +1,181 @@
+#include "line_scan.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdlib>
+
+namespace {
+
+// White space as the C locale's isspace sees it.
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+const char *skip_space(const char *p) {
+    while (is_space(*p))
+        ++p;
+    return p;
+}
+
+const int64_t int32_span = int64_t(INT32_MAX) + 1; // magnitude of INT32_MIN
+
+bool scan_int(const char **cursor, int32_t *value) {
+    const char *p = skip_space(*cursor);
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (!is_digit(*p))
+        return false;
+    int64_t magnitude = 0;
+    for (; is_digit(*p); ++p) {
+        magnitude = magnitude * 10 + (*p - '0');
+        if (magnitude > int32_span)
+            return false;
+    }
+    if (!negative && magnitude == int32_span)
+        return false;
+    *value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+    *cursor = p;
+    return true;
+}
+
+// Skips a run of digits and tells whether there was at least one.
+bool skip_digits(const char **p) {
+    const char *start = *p;
+    while (is_digit(**p))
+        ++*p;
+    return *p != start;
+}
+
+bool scan_float(const char **cursor, float *value) {
+    const char *start = skip_space(*cursor);
+    const char *p = start;
+    if (*p == '-' || *p == '+')
+        ++p;
+    const char *mantissa = p;
+    bool whole = skip_digits(&p);
+    bool fraction = false;
+    if (*p == '.') {
+        ++p;
+        fraction = skip_digits(&p);
+    }
+    if (!whole && !fraction)
+        return false;
+    // An exponent marker without digits is passed over and adds nothing, as the
+    // C library's formatted input does.
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        if (*p == '-' || *p == '+')
+            ++p;
+        skip_digits(&p);
+    }
+    // strtof would read "0x.." as a hexadecimal number; as a decimal it is a
+    // zero that ends before the x.
+    bool hex_prefix = p == mantissa + 1 && mantissa[0] == '0' && (*p == 'x' || *p == 'X');
+    if (hex_prefix)
+        *value = *start == '-' ? -0.0f : 0.0f;
+    else
+        *value = std::strtof(start, nullptr);
+    *cursor = p;
+    return true;
+}
+
+bool scan_word(const char **cursor, size_t width, char *out) {
+    const char *p = skip_space(*cursor);
+    size_t length = 0;
+    while (p[length] != '\0' && !is_space(p[length]) && (width == 0 || length < width)) {
+        out[length] = p[length];
+        ++length;
+    }
+    if (length == 0)
+        return false;
+    out[length] = '\0';
+    *cursor = p + length;
+    return true;
+}
+
+// Everything up to the end of the line; no white space is skipped first.
+bool scan_rest_of_line(const char **cursor, size_t width, char *out) {
+    const char *p = *cursor;
+    size_t length = 0;
+    while (p[length] != '\0' && p[length] != '\n' && (width == 0 || length < width)) {
+        out[length] = p[length];
+        ++length;
+    }
+    if (length == 0)
+        return false;
+    out[length] = '\0';
+    *cursor = p + length;
+    return true;
+}
+
+} // namespace
+
+int scan_pattern(const char *text, const char *pattern, ...) {
+    va_list args;
+    va_start(args, pattern);
+    const char *in = text;
+    int values = 0;
+    for (const char *p = pattern; *p != '\0'; ++p) {
+        if (is_space(*p)) {
+            in = skip_space(in);
+            continue;
+        }
+        if (*p != '%') {
+            if (*in != *p)
+                break;
+            ++in;
+            continue;
+        }
+        ++p;
+        size_t width = 0;
+        for (; is_digit(*p); ++p)
+            width = width * 10 + static_cast<size_t>(*p - '0');
+        bool stored = false;
+        if (*p == 'd')
+            stored = scan_int(&in, va_arg(args, int32_t *));
+        else if (*p == 'f')
+            stored = scan_float(&in, va_arg(args, float *));
+        else if (*p == 's')
+            stored = scan_word(&in, width, va_arg(args, char *));
+        else if (p[0] == '[' && p[1] == '^' && p[2] == '\n' && p[3] == ']') {
+            p += 3;
+            stored = scan_rest_of_line(&in, width, va_arg(args, char *));
+        }
+        if (!stored)
+            break;
+        ++values;
+    }
+    va_end(args);
+    return values;
+}
+
+int32_t decimal_value(const char *text) {
+    const char *p = text;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    int64_t magnitude = 0;
+    for (; is_digit(*p); ++p) {
+        magnitude = magnitude * 10 + (*p - '0');
+        if (magnitude > int32_span)
+            magnitude = int32_span; // saturated; further digits cannot lower it
+    }
+    if (negative)
+        return static_cast<int32_t>(-magnitude);
+    return magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
+}
+
+int32_t truncate_to_int32(double value) {
+    if (value != value)
+        return 0;
+    if (value >= 2147483648.0)
+        return INT32_MAX;
+    if (value <= -2147483649.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}

@@ -1,0 +1,36 @@
+// Reading values out of a line by pattern, the way formatted input does, but
+// with every result defined: no input can overflow a number or a buffer.
+#pragma once
+
+#include <cstdint>
+
+// Matches text against pattern and stores the values it reads. Directives:
+//   %d        an optionally signed decimal integer (int32_t *)
+//   %f        a decimal floating-point number (float *)
+//   %Ns       one word of at most N characters; the rest of a longer word is
+//             left unread (char * of N + 1 bytes; without N the word is unlimited)
+//   %N[^\n]   every character up to the end of the line, at least one, at most N
+// %d, %f and %s first skip white space. A white-space character in the pattern
+// matches any run of white space, an empty one too; any other character must
+// equal the text's. Matching stops at the first character that does not fit,
+// and the result is the number of values stored up to there (0 when the text
+// ends before the first value). Text after the last directive is ignored.
+//
+// On every input that the C library's sscanf reads with a defined result, the
+// outcome is the same as with sscanf, with two differences that keep it defined
+// and narrow:
+// - %d stops matching at a number outside the signed 32-bit range; that number
+//   is not stored and the values before it are all the result holds;
+// - %f reads decimal numbers only (digits, an optional point and fraction, an
+//   optional exponent). "inf", "nan" and hexadecimal forms are not numbers: the
+//   match stops there, or, for "0x..", after the leading 0. A decimal too large
+//   for single precision reads as infinity, as with sscanf.
+[[gnu::format(scanf, 2, 3)]] int scan_pattern(const char *text, const char *pattern, ...);
+
+// The value of an optionally signed run of decimal digits at the start of text,
+// saturated to INT32_MIN or INT32_MAX when it lies outside the signed 32-bit
+// range. A sign without digits, and any text without digits, gives 0.
+int32_t decimal_value(const char *text);
+
+// value truncated toward zero, saturated to the signed 32-bit range; NaN gives 0.
+int32_t truncate_to_int32(double value);

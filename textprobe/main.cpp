@@ -1,0 +1,6 @@
+#include "bdf_reader.h"
+#include "driver.h"
+
+int main(int argc, char **argv) {
+    return run_font_tool(argc, argv, "r", bdf_read_font, "failed to get BDF font in %s\n");
+}
