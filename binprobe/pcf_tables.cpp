@@ -1,7 +1,5 @@
 #include "pcf_tables.h"
 
-#include <limits>
-
 #include "memory.h"
 #include "pcf_byte_order.h"
 #include "pcf_format.h"
@@ -96,12 +94,6 @@ PcfTable *read_directory(FILE *stream, uint32_t count, int64_t file_length) {
     return head;
 }
 
-// Where long has 32 bits, the upper half of offsets cannot be seeked to.
-bool fits_long(uint32_t offset) {
-    const uint64_t long_max = static_cast<uint64_t>(std::numeric_limits<long>::max());
-    return offset <= long_max;
-}
-
 // Reads each held table's data with one seek and one read. Bytes that cannot be
 // read, because the table reaches past the end of the file or the seek fails,
 // stay zero: files commonly declare their last table longer than what is left.
@@ -109,8 +101,9 @@ void read_table_data(FILE *stream, PcfTable *tables) {
     for (PcfTable *table = tables; table != nullptr; table = table->next) {
         if (table->data == nullptr || table->size == 0)
             continue;
-        if (!fits_long(table->offset) ||
-            std::fseek(stream, static_cast<long>(table->offset), SEEK_SET) != 0)
+        // Where long has 32 bits, offsets above its range turn negative and
+        // the seek fails, leaving the data zero.
+        if (std::fseek(stream, static_cast<long>(table->offset), SEEK_SET) != 0)
             continue;
         size_t got = std::fread(table->data, 1, table->size, stream);
         (void)got;
