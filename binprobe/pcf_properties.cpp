@@ -56,18 +56,37 @@ void convert_entries(const PropertiesLayout &layout) {
     }
 }
 
-// A string is usable when it starts inside the string area and ends there.
-bool is_string_in_area(const PropertiesLayout &layout, uint32_t offset) {
-    return offset < layout.strings_size &&
-           std::memchr(layout.strings + offset, 0, layout.strings_size - offset) != nullptr;
+// Entries may share strings, so the strings stored can add up to more than the
+// string area; beyond this much the table is refused, so that a small table
+// cannot make the Font copy one long string many times over.
+uint64_t copy_allowance(const PropertiesLayout &layout) {
+    return uint64_t(4) * layout.strings_size + (uint64_t(1) << 20);
+}
+
+// A string is usable when it starts inside the string area and ends there,
+// within what is left of the allowance, which it then uses up. The search for
+// its end never runs past the allowance either.
+bool take_string(const PropertiesLayout &layout, uint32_t offset, uint64_t *allowance) {
+    if (offset >= layout.strings_size)
+        return false;
+    uint64_t limit = layout.strings_size - offset;
+    if (limit > *allowance)
+        limit = *allowance;
+    const char *start = layout.strings + offset;
+    const char *end = static_cast<const char *>(std::memchr(start, 0, static_cast<size_t>(limit)));
+    if (end == nullptr)
+        return false;
+    *allowance -= static_cast<uint64_t>(end - start) + 1;
+    return true;
 }
 
 bool entries_point_into_area(const PropertiesLayout &layout) {
+    uint64_t allowance = copy_allowance(layout);
     for (uint32_t i = 0; i < layout.count; ++i) {
         const unsigned char *entry = layout.entries + entry_size * i;
-        if (!is_string_in_area(layout, pcf_host32(entry)))
+        if (!take_string(layout, pcf_host32(entry), &allowance))
             return false;
-        if (entry[4] != 0 && !is_string_in_area(layout, pcf_host32(entry + 5)))
+        if (entry[4] != 0 && !take_string(layout, pcf_host32(entry + 5), &allowance))
             return false;
     }
     return true;

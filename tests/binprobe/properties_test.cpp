@@ -178,6 +178,37 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST(Properties, EntriesMayShareStringsUpToACopyAllowance) {
+    // Several entries naming the value of the first: each gets its own copy.
+    TestFont font;
+    for (int i = 0; i < 8; ++i)
+        font.properties.push_back(string_property("P" + std::to_string(i), "shared"));
+    PcfBreaks breaks;
+    PropertiesRead plain = read_properties(font);
+    for (size_t i = 1; i < 8; ++i)
+        breaks.value_offsets[i] = 3; // "shared", right after "P0"
+    PropertiesRead shared = read_properties(font, PcfLayout{}, breaks);
+    EXPECT_EQ(shared.result, 1);
+    EXPECT_EQ(listed(shared.font), listed(plain.font));
+    font_free(plain.font);
+    font_free(shared.font);
+
+    // Sixteen entries naming one 300 kB value would copy 4.8 MB out of a table
+    // of about 300 kB.
+    font.properties.clear();
+    for (int i = 0; i < 16; ++i)
+        font.properties.push_back(
+            string_property("P" + std::to_string(i), i == 0 ? std::string(300000, 'v') : ""));
+    breaks.value_offsets.clear();
+    for (size_t i = 1; i < 16; ++i)
+        breaks.value_offsets[i] = 3;
+    PropertiesRead refused = read_properties(font, PcfLayout{}, breaks);
+    EXPECT_EQ(refused.result, 0);
+    EXPECT_EQ(refused.messages, "bad size in Props\n");
+    EXPECT_EQ(refused.font->prop_count, 0);
+    font_free(refused.font);
+}
+
 TEST(Properties, TablesTooShortForTheirFixedFieldsAreRefused) {
     for (size_t size : {0, 3, 4, 7, 8, 11}) {
         PcfTableBlob table = pcf_tables(TestFont{}, PcfLayout{})[0];
