@@ -43,7 +43,10 @@ TestProperty int_property(const std::string &name, int32_t value);
 
 struct TestFont {
     std::vector<TestProperty> properties;
-    std::vector<TestGlyph> glyphs; // in glyph-number order
+    // In glyph-number order. Index entries are 16 bits and 0xFFFF stands for
+    // "no glyph", so glyph number 65535 cannot be encoded; compressed metrics
+    // count at most 65535 glyphs.
+    std::vector<TestGlyph> glyphs;
     // The encodings range; each one left unset is the smallest that holds
     // every code.
     std::optional<uint16_t> first_col, last_col, first_row, last_row;
