@@ -1,0 +1,6 @@
+#include "driver.h"
+#include "pcf_font.h"
+
+int main(int argc, char **argv) {
+    return run_font_tool(argc, argv, "rb", pcf_read_font, "failed to get PCF font in %s\n");
+}

@@ -1,0 +1,75 @@
+// Assembling a whole Font: its name, and every out-of-memory path.
+#include <gtest/gtest.h>
+
+#include "memory.h"
+#include "pcf_test_support.h"
+
+namespace {
+
+TEST(ReadFont, OnlyANonEmptyStringPropertyNamesTheFont) {
+    struct NameCase {
+        std::vector<TestProperty> properties;
+        const char *name; // null: no name
+    };
+    const NameCase cases[] = {
+        {{string_property("FONT", "Sample")}, "Sample"},
+        {{int_property("FONT", 12)}, nullptr},
+        {{string_property("FONT", "")}, nullptr},
+        {{string_property("FONT_NAME", "Sample")}, nullptr},
+        {{}, nullptr},
+    };
+    for (const NameCase &c : cases) {
+        TestFont font = sample_font();
+        font.properties = c.properties;
+        ReadOutcome read = read_pcf(pcf_font_file(font));
+        ASSERT_NE(read.font, nullptr);
+        if (c.name == nullptr)
+            EXPECT_EQ(read.font->name, nullptr);
+        else
+            EXPECT_STREQ(read.font->name, c.name);
+        font_free(read.font);
+    }
+}
+
+TEST(ReadFont, ComputesTheBoundsOverEveryGlyph) {
+    ReadOutcome read = read_pcf(pcf_font_file(sample_font()));
+    ASSERT_NE(read.font, nullptr);
+    std::string report = report_text(read.font);
+    const std::string bounds = "minbound\nleft -1, right 0, ascent 0, descent -4, width 4\n"
+                               "maxbound\nleft 2, right 19, ascent 9, descent 2, width 20\n";
+    EXPECT_EQ(report.substr(report.find('\n') + 1, bounds.size()), bounds);
+    font_free(read.font);
+}
+
+// Failing each allocation in turn: every run must end cleanly, with the font
+// either missing or complete except for what could not be allocated. Leaks on
+// these paths show up in the sanitizer build.
+TEST(ReadFont, EveryAllocationFailureEndsCleanly) {
+    Bytes file = pcf_font_file(sample_font());
+    mem_fail_at(0);
+    const std::string clean = probe(file);
+    long needed = mem_allocations();
+    ASSERT_GT(needed, 10);
+    int failed_reads = 0;
+    for (long n = 1; n <= needed + 1; ++n) {
+        mem_fail_at(n);
+        ReadOutcome read = read_pcf(file);
+        mem_fail_at(0);
+        if (read.font == nullptr) {
+            ++failed_reads;
+            EXPECT_TRUE(read.messages == "" ||
+                        read.messages.rfind("failed to alloc. data block\n", 0) == 0)
+                << "allocation " << n << ": " << read.messages;
+            continue;
+        }
+        std::string report = read.messages + report_text(read.font);
+        font_free(read.font);
+        if (n > needed)
+            EXPECT_EQ(report, clean);
+        else
+            EXPECT_NE(report, clean) << "allocation " << n << " failed without a trace";
+    }
+    EXPECT_GT(failed_reads, 0);
+}
+
+} // namespace

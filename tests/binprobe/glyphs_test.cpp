@@ -1,0 +1,397 @@
+// The metrics, bitmaps and encodings tables: their checks and the glyphs and
+// range they give the Font.
+#include <gtest/gtest.h>
+
+#include "memory.h"
+#include "pcf_byte_order.h"
+#include "pcf_format.h"
+#include "pcf_metrics.h"
+#include "pcf_test_support.h"
+
+namespace {
+
+std::string probe_with(const PcfBreaks &breaks, const PcfLayout &layout = {}) {
+    return probe(pcf_font_file(sample_font(), layout, breaks));
+}
+
+std::string probe_without(std::initializer_list<uint32_t> types) {
+    std::vector<PcfTableBlob> blobs = pcf_tables(sample_font(), PcfLayout{});
+    for (uint32_t type : types) {
+        for (auto it = blobs.begin(); it != blobs.end(); ++it) {
+            if (it->type == type) {
+                blobs.erase(it);
+                break;
+            }
+        }
+    }
+    return probe(pcf_file(blobs));
+}
+
+bool has_glyph(const std::string &report, const char *heading) {
+    return report.find(std::string("\nCHAR ") + heading + "\n") != std::string::npos;
+}
+
+TEST(GlyphTables, MissingTablesAreReportedInReadingOrder) {
+    EXPECT_EQ(probe_without({PCF_TYPE_METRICS}), "no Metrics Block\n");
+    EXPECT_EQ(probe_without({PCF_TYPE_BITMAPS}), "no Bitmap Block\n");
+    EXPECT_EQ(probe_without({PCF_TYPE_ENCODINGS}), "no Encoding Block\n");
+    EXPECT_EQ(probe_without({PCF_TYPE_METRICS, PCF_TYPE_ENCODINGS}), "no Metrics Block\n");
+    EXPECT_EQ(probe_without({PCF_TYPE_PROPERTIES, PCF_TYPE_METRICS}), "no Property Block\n");
+}
+
+struct BreakCase {
+    const char *what;
+    PcfBreaks breaks;
+    bool compressed;
+    const char *message;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const BreakCase &c, std::ostream *os) {
+    *os << c.what;
+}
+
+class BrokenGlyphTable : public testing::TestWithParam<BreakCase> {};
+
+TEST_P(BrokenGlyphTable, FailsTheFontWithItsMessage) {
+    PcfLayout layout;
+    layout.compressed_metrics = GetParam().compressed;
+    EXPECT_EQ(probe_with(GetParam().breaks, layout), GetParam().message);
+}
+
+PcfBreaks with(void (*change)(PcfBreaks &)) {
+    PcfBreaks breaks;
+    change(breaks);
+    return breaks;
+}
+
+// The sample font has 7 glyphs.
+INSTANTIATE_TEST_SUITE_P(
+    Tables, BrokenGlyphTable,
+    testing::Values(
+        BreakCase{"metrics kind", with([](PcfBreaks &b) { b.metrics_kind = 0x200; }), false,
+                  "bad metrics format\n"},
+        BreakCase{"bitmaps kind compressed", with([](PcfBreaks &b) { b.bitmaps_kind = 0x100; }),
+                  false, "bad Bitmap Format\n"},
+        BreakCase{"encodings kind", with([](PcfBreaks &b) { b.encodings_kind = 0x100; }), false,
+                  "bad encoding format\n"},
+        BreakCase{"more bitmaps than metrics", with([](PcfBreaks &b) { b.bitmaps_count = 8; }),
+                  false, "unmatched Metrics/Glyph counts\n"},
+        BreakCase{"metrics entries past the end", with([](PcfBreaks &b) {
+                      b.metrics_count = 8;
+                      b.bitmaps_count = 8;
+                  }),
+                  false, "bad size in Metrics\n"},
+        BreakCase{"compressed entries past the end", with([](PcfBreaks &b) {
+                      b.metrics_count = 8;
+                      b.bitmaps_count = 8;
+                  }),
+                  true, "bad size in Metrics\n"},
+        BreakCase{"huge metrics count", with([](PcfBreaks &b) {
+                      b.metrics_count = 0xFFFFFFFFu;
+                      b.bitmaps_count = 0xFFFFFFFFu;
+                  }),
+                  false, "bad size in Metrics\n"},
+        BreakCase{"bitmap size past the end", with([](PcfBreaks &b) {
+                      b.bitmap_sizes = {{64, 64, 0xFFFFFFF0u, 64}};
+                  }),
+                  false, "bad size in Bitmaps\n"}),
+    [](const testing::TestParamInfo<BreakCase> &info) {
+        std::string name = info.param.what;
+        for (char &c : name)
+            if (!isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST(GlyphTables, TheBitmapSizeOfTheFilesOwnPadIsTheOneUsed) {
+    // Glyph pad 4 uses the third size, 120 bytes here; the others may hold
+    // anything.
+    const std::string intact = probe(pcf_font_file(sample_font()));
+    PcfBreaks others_broken;
+    others_broken.bitmap_sizes = {{0xFFFFFFFFu, 7, 120, 0xFFFFFFFFu}};
+    EXPECT_EQ(probe_with(others_broken), intact);
+
+    // With no bitmap data, only glyphs without pixels are kept.
+    PcfBreaks no_data;
+    no_data.bitmap_sizes = {{120, 120, 0, 120}};
+    std::string report = probe_with(no_data);
+    EXPECT_TRUE(has_glyph(report, "00 20"));
+    EXPECT_FALSE(has_glyph(report, "00 41"));
+    EXPECT_FALSE(has_glyph(report, "01 42"));
+}
+
+TEST(GlyphTables, TablesTooShortForTheirFixedFieldsAreRefused) {
+    struct Cut {
+        size_t table; // position in pcf_tables()
+        size_t size;
+        const char *message;
+    };
+    const Cut cuts[] = {
+        {1, 3, "bad size in Metrics\n"},
+        {1, 7, "bad size in Metrics\n"},
+        {2, 3, "bad size in Bitmaps\n"},
+        {2, 7, "bad size in Bitmaps\n"},
+        {2, 8 + 4 * 7 + 15, "bad size in Bitmaps\n"},
+        {3, 3, "bad size in Encodings\n"},
+        {3, 13, "bad size in Encodings\n"},
+        {3, 14, "bad size in Encodings\n"},
+    };
+    for (const Cut &cut : cuts) {
+        std::vector<PcfTableBlob> blobs = pcf_tables(sample_font(), PcfLayout{});
+        blobs[cut.table].bytes.resize(cut.size);
+        EXPECT_EQ(probe(pcf_file(blobs)), cut.message) << cut.table << " cut to " << cut.size;
+    }
+}
+
+TEST(GlyphTables, AnIndexLargerThanItsTableIsRefused) {
+    // The range widened to 65536 x 65536 codes; the index stays as it is.
+    std::vector<PcfTableBlob> blobs = pcf_tables(sample_font(), PcfLayout{});
+    pcf_patch16(blobs[3], 4, 0);
+    pcf_patch16(blobs[3], 6, 0xFFFF);
+    pcf_patch16(blobs[3], 8, 0);
+    pcf_patch16(blobs[3], 10, 0xFFFF);
+    EXPECT_EQ(probe(pcf_file(blobs)), "bad size in Encodings\n");
+    // One column more than the index holds.
+    blobs = pcf_tables(sample_font(), PcfLayout{});
+    pcf_patch16(blobs[3], 6, 127);
+    EXPECT_EQ(probe(pcf_file(blobs)), "bad size in Encodings\n");
+}
+
+// Glyph 3 is 'g' at code 0x67.
+TEST(GlyphTables, GlyphsThatDoNotFitTheirTablesAreSkippedWithoutAllocating) {
+    std::string intact = probe(pcf_font_file(sample_font()));
+    PcfBreaks unmapped;
+    unmapped.index_entries[0x67 - 0x20] = 0xFFFF;
+    mem_fail_at(0);
+    std::string without_g = probe(pcf_font_file(sample_font(), {}, unmapped));
+    long allocations_without_g = mem_allocations();
+    ASSERT_TRUE(has_glyph(intact, "00 67"));
+    ASSERT_FALSE(has_glyph(without_g, "00 67"));
+
+    PcfBreaks past_the_data;
+    past_the_data.glyph_offsets[3] = 0xFFFFFFF0u;
+    // Its five rows lie 4 bytes apart; the last would end 1 byte past the 120
+    // bytes of bitmap data.
+    PcfBreaks last_row_outside;
+    last_row_outside.glyph_offsets[3] = 120 - 4 * 4;
+    PcfBreaks beyond_the_metrics;
+    beyond_the_metrics.index_entries[0x67 - 0x20] = 7;
+    PcfBreaks far_beyond_the_metrics;
+    far_beyond_the_metrics.index_entries[0x67 - 0x20] = 0xFFFE;
+    for (const PcfBreaks &breaks :
+         {past_the_data, last_row_outside, beyond_the_metrics, far_beyond_the_metrics}) {
+        mem_fail_at(0);
+        EXPECT_EQ(probe(pcf_font_file(sample_font(), {}, breaks)), without_g);
+        EXPECT_EQ(mem_allocations(), allocations_without_g);
+    }
+}
+
+TEST(GlyphTables, AGlyphEndingExactlyAtTheDataEndIsKept) {
+    // The last glyph (9 rows, 4 bytes apart, 1 byte each) moved so that its last
+    // row ends on the last byte of the 120 bytes of data, then one byte further.
+    PcfBreaks breaks;
+    breaks.glyph_offsets[6] = 120 - (8 * 4 + 1);
+    EXPECT_TRUE(has_glyph(probe_with(breaks), "01 42"));
+    breaks.glyph_offsets[6] += 1;
+    EXPECT_FALSE(has_glyph(probe_with(breaks), "01 42"));
+}
+
+TEST(GlyphTables, HugeMetricsCostNoAllocationWithoutBitmapData) {
+    // Glyph 3 claims 65534 rows of 8192 bytes, which its 20 bytes of data lack.
+    std::vector<PcfTableBlob> blobs = pcf_tables(sample_font(), PcfLayout{});
+    size_t entry = 8 + 12 * 3;
+    pcf_patch16(blobs[1], entry, 0x8000);     // left bearing -32768
+    pcf_patch16(blobs[1], entry + 2, 0x7FFF); // right bearing 32767
+    pcf_patch16(blobs[1], entry + 6, 0x7FFF); // ascent
+    pcf_patch16(blobs[1], entry + 8, 0x7FFF); // descent
+    mem_fail_at(0);
+    std::string report = probe(pcf_file(blobs));
+    long allocations = mem_allocations();
+    EXPECT_FALSE(has_glyph(report, "00 67"));
+    PcfBreaks unmapped;
+    unmapped.index_entries[0x67 - 0x20] = 0xFFFF;
+    mem_fail_at(0);
+    EXPECT_EQ(report, probe(pcf_font_file(sample_font(), {}, unmapped)));
+    EXPECT_EQ(mem_allocations(), allocations);
+}
+
+TEST(GlyphTables, CodesSharingAGlyphStopAtTheBitmapAllowance) {
+    // A 2000 x 2000 glyph of 500 kB, mapped from 256 codes: far more than the
+    // file holds, so later copies are skipped; the first ones are stored.
+    TestFont font;
+    std::vector<std::string> picture(2000, std::string(2000, '#'));
+    font.glyphs = {make_glyph(0, 0, 2000, 2000, 2000, 0, picture)};
+    font.last_col = 255;
+    PcfBreaks breaks;
+    for (size_t i = 1; i < 256; ++i)
+        breaks.index_entries[i] = 0;
+    ReadOutcome read = read_pcf(pcf_font_file(font, PcfLayout{}, breaks));
+    ASSERT_NE(read.font, nullptr);
+    int stored = 0;
+    for (int col = 0; col < 256; ++col)
+        stored += glyph_get(read.font, 0, col) != nullptr;
+    EXPECT_NE(glyph_get(read.font, 0, 0), nullptr);
+    EXPECT_GT(stored, 1);
+    EXPECT_LT(stored * 500000, 20 << 20);
+    font_free(read.font);
+}
+
+TEST(GlyphTables, TheRangeIsTheOneTheEncodingsDeclare) {
+    PcfBreaks no_space;
+    no_space.index_entries[0] = 0xFFFF;
+    std::string report = probe_with(no_space);
+    EXPECT_EQ(report.rfind("-test-sample-medium-r-normal--9-90-75-75-c-60-iso10646-1 : col 32 - "
+                           "126 row 0 - 1\n",
+                           0),
+              0u)
+        << report;
+    EXPECT_FALSE(has_glyph(report, "00 20"));
+    EXPECT_TRUE(has_glyph(report, "00 41"));
+}
+
+TEST(GlyphTables, IndexEntriesRunRowByRow) {
+    // Rows 0x20-0x21, columns 0x21-0x7E: entry 94 is row 0x21, column 0x21.
+    TestFont font;
+    font.glyphs = {make_glyph(-1, 0, 2, 3, 1, 0, {"##"}), make_glyph(-1, 0, 1, 2, 1, 0, {"#"})};
+    font.first_row = 0x20;
+    font.last_row = 0x21;
+    font.first_col = 0x21;
+    font.last_col = 0x7E;
+    PcfBreaks breaks;
+    breaks.index_entries[94] = 0;
+    breaks.index_entries[93] = 1;
+    ReadOutcome read = read_pcf(pcf_font_file(font, PcfLayout{}, breaks));
+    ASSERT_NE(read.font, nullptr);
+    EXPECT_EQ(read.font->first_row, 0x20);
+    EXPECT_EQ(read.font->last_col, 0x7E);
+    Glyph *at_94 = glyph_get(read.font, 0x21, 0x21);
+    Glyph *at_93 = glyph_get(read.font, 0x20, 0x7E);
+    ASSERT_NE(at_94, nullptr);
+    ASSERT_NE(at_93, nullptr);
+    EXPECT_EQ(at_94->metrics.right_bearing, 2);
+    EXPECT_EQ(at_93->metrics.right_bearing, 1);
+    int present = 0;
+    for (int row = 0; row < 256; ++row)
+        for (int col = 0; col < 256; ++col)
+            present += glyph_get(read.font, row, col) != nullptr;
+    EXPECT_EQ(present, 2);
+    font_free(read.font);
+}
+
+TEST(GlyphTables, ColumnsAbove255AreWalkedButHoldNoGlyph) {
+    TestFont font;
+    font.glyphs = {make_glyph(-1, 0, 2, 3, 1, 0, {"##"}), make_glyph(-1, 0, 1, 2, 1, 0, {"#"})};
+    font.first_col = 250;
+    font.last_col = 300;
+    font.first_row = 0;
+    font.last_row = 1;
+    PcfBreaks breaks;
+    breaks.index_entries[6] = 0;      // row 0, column 256
+    breaks.index_entries[51 + 5] = 1; // row 1, column 255
+    std::string report = probe(pcf_font_file(font, PcfLayout{}, breaks));
+    EXPECT_EQ(report.rfind("(null) : col 250 - 300 row 0 - 1\n", 0), 0u) << report;
+    EXPECT_TRUE(has_glyph(report, "01 ff"));
+    EXPECT_EQ(report.find("\nCHAR 00"), std::string::npos);
+}
+
+TEST(GlyphTables, AnEmptyOrInvertedRangeStoresNoGlyph) {
+    struct Range {
+        uint16_t first_col, last_col, first_row, last_row;
+        const char *line;
+    };
+    for (const Range &r : {Range{10, 5, 0, 0, "(null) : col 10 - 5 row 0 - 0\n"},
+                           Range{10, 5, 3, 1, "(null) : col 10 - 5 row 3 - 1\n"},
+                           Range{0, 0, 3, 1, "(null) : col 0 - 0 row 3 - 1\n"}}) {
+        TestFont font;
+        font.glyphs = {make_glyph(-1, 0, 2, 3, 1, 0, {"##"})};
+        font.first_col = r.first_col;
+        font.last_col = r.last_col;
+        font.first_row = r.first_row;
+        font.last_row = r.last_row;
+        std::vector<PcfTableBlob> blobs = pcf_tables(font, PcfLayout{});
+        // Entries that a product of two negative spans would take for glyphs.
+        blobs[3].bytes.insert(blobs[3].bytes.end(), 16, 0);
+        ReadOutcome read = read_pcf(pcf_file(blobs));
+        ASSERT_NE(read.font, nullptr);
+        EXPECT_EQ(read.messages, "");
+        EXPECT_EQ(report_text(read.font), std::string(r.line) +
+                                              "minbound\nleft 32767, right 32767, ascent 32767, "
+                                              "descent 32767, width 32767\nmaxbound\nleft -32767, "
+                                              "right -32767, ascent -32767, descent -32767, width "
+                                              "-32767\n");
+        font_free(read.font);
+    }
+}
+
+TEST(GlyphTables, RowPaddingIsNeverCopied) {
+    // A 10-pixel glyph has 2-byte rows; in the file they are padded to the
+    // glyph pad, and the padding may hold anything.
+    TestFont font;
+    font.glyphs = {make_glyph(0x41, 0, 10, 11, 3, 0, {"#--------#", "-########-", "##########"})};
+    for (int pad : {4, 8}) {
+        PcfLayout layout;
+        layout.glyph_pad = pad;
+        std::vector<PcfTableBlob> blobs = pcf_tables(font, layout);
+        Bytes &bitmaps = blobs[2].bytes;
+        size_t data_at = 8 + 4 + 16;
+        for (size_t row = 0; row < 3; ++row)
+            for (size_t x = 2; x < size_t(pad); ++x)
+                bitmaps[data_at + row * size_t(pad) + x] = 0xA5;
+        ReadOutcome read = read_pcf(pcf_file(blobs));
+        ASSERT_NE(read.font, nullptr);
+        Glyph *glyph = glyph_get(read.font, 0, 0x41);
+        ASSERT_NE(glyph, nullptr);
+        const unsigned char expected[6] = {0x80, 0x40, 0x7F, 0x80, 0xFF, 0xC0};
+        EXPECT_EQ(0, std::memcmp(glyph->bitmap, expected, 6)) << "pad " << pad;
+        font_free(read.font);
+    }
+}
+
+TEST(GlyphTables, GlyphsWithoutPixelsShareTheEmptyBitmap) {
+    TestFont font;
+    font.glyphs = {make_glyph(0x20, 3, 3, 4, 5, 0, {}), make_glyph(0x21, 0, 4, 4, 0, 0, {})};
+    ReadOutcome read = read_pcf(pcf_font_file(font));
+    ASSERT_NE(read.font, nullptr);
+    EXPECT_EQ(glyph_get(read.font, 0, 0x20)->bitmap, empty_bitmap);
+    EXPECT_EQ(glyph_get(read.font, 0, 0x21)->bitmap, empty_bitmap);
+    EXPECT_EQ(report_text(read.font).substr(report_text(read.font).find("\nCHAR 00 20")),
+              "\nCHAR 00 20\nleft 3, right 3, ascent 5, descent 0, width 4\n\n\n\n\n\n"
+              "\nCHAR 00 21\nleft 0, right 4, ascent 0, descent 0, width 4\n");
+    font_free(read.font);
+}
+
+TEST(Metrics, CompressedBytesAreBiasedBy128) {
+    const unsigned char entries[] = {0, 0, 0, 0, 0, 0x80, 0x7F, 0x00, 0xFF, 0x81};
+    CharMetrics m;
+    pcf_unpack_metrics(entries, 1, &m);
+    EXPECT_EQ(m.left_bearing, 0);
+    EXPECT_EQ(m.right_bearing, -1);
+    EXPECT_EQ(m.width, -128);
+    EXPECT_EQ(m.ascent, 127);
+    EXPECT_EQ(m.descent, 1);
+    EXPECT_EQ(m.attributes, 0);
+}
+
+TEST(Metrics, DefaultEntriesAreSigned16BitValuesWithRawAttributes) {
+    TestFont font;
+    font.glyphs = {make_glyph(0x41, -1, 1, -1, 1, -1, {}, 0xFFFF),
+                   make_glyph(0x42, 0, 1, 2, 1, 0, {"#"}, 0x0100)};
+    ReadOutcome read = read_pcf(pcf_font_file(font));
+    ASSERT_NE(read.font, nullptr);
+    const CharMetrics &m = glyph_get(read.font, 0, 0x41)->metrics;
+    EXPECT_EQ(m.left_bearing, -1);
+    EXPECT_EQ(m.width, -1);
+    EXPECT_EQ(m.descent, -1);
+    EXPECT_EQ(static_cast<uint16_t>(m.attributes), 0xFFFF);
+    EXPECT_EQ(static_cast<uint16_t>(read.font->min_bounds.attributes), 0x0100);
+    EXPECT_EQ(static_cast<uint16_t>(read.font->max_bounds.attributes), 0xFFFF);
+    font_free(read.font);
+
+    const unsigned char host_entries[12] = {};
+    CharMetrics copied;
+    pcf_copy_metrics(host_entries, 0, &copied);
+    EXPECT_EQ(copied.attributes, 0);
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#include "pcf_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include "pcf_font.h"
+#include "report.h"
+
+FILE *stream_of(const Bytes &bytes) {
+    FILE *stream = std::tmpfile();
+    if (stream == nullptr)
+        return nullptr;
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::rewind(stream);
+    return stream;
+}
+
+ReadOutcome read_pcf(const Bytes &bytes) {
+    FILE *stream = stream_of(bytes);
+    if (stream == nullptr) {
+        ADD_FAILURE() << "no temporary file";
+        return {nullptr, ""};
+    }
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    Font *font = pcf_read_font(stream);
+    std::string messages = testing::internal::GetCapturedStdout();
+    std::fclose(stream);
+    return {font, messages};
+}
+
+std::string report_text(Font *font) {
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    report_font(font);
+    return testing::internal::GetCapturedStdout();
+}
+
+std::string probe(const Bytes &bytes) {
+    ReadOutcome outcome = read_pcf(bytes);
+    std::string text = outcome.messages;
+    if (outcome.font != nullptr) {
+        text += report_text(outcome.font);
+        font_free(outcome.font);
+    }
+    return text;
+}
+
+TestFont sample_font() {
+    TestFont font;
+    font.properties = {
+        string_property("FONT", "-test-sample-medium-r-normal--9-90-75-75-c-60-iso10646-1"),
+        string_property("FAMILY_NAME", "Sample"),
+        int_property("FONT_ASCENT", 7),
+        int_property("FONT_DESCENT", 2),
+        int_property("UNDERLINE_POSITION", -1),
+        string_property("COPYRIGHT", ""),
+    };
+    font.glyphs = {
+        make_glyph(0x20, 0, 0, 4, 0, 0, {}),
+        make_glyph(0x41, 0, 5, 6, 7, 0,
+                   {"--#--", "-#-#-", "#---#", "#---#", "#####", "#---#", "#---#"}, 0x0001),
+        make_glyph(0x57, 0, 11, 12, 4, 0,
+                   {"#----#----#", "#---#-#---#", "-#-#---#-#-", "--#-----#--"}),
+        make_glyph(0x67, -1, 4, 5, 3, 2, {"-###-", "#--#-", "-###-", "---#-", "###--"}),
+        make_glyph(0x7E, 0, 3, 4, 6, -4, {"#-#", "-#-"}),
+        make_glyph(0x141, 0, 19, 20, 3, 0,
+                   {"###################", "#-#-#-#-#-#-#-#-#-#", "-#################-"}, 0x8000),
+        make_glyph(0x142, 2, 3, 4, 9, 0, {"#", "-", "#", "-", "#", "-", "#", "-", "#"}),
+    };
+    return font;
+}

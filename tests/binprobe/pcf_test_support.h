@@ -1,0 +1,29 @@
+// Runs the PCF reader over bytes built by the test writer and captures what it
+// prints, so tests compare messages and reports as text.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "font.h"
+#include "pcf_writer.h"
+
+// A stream holding the bytes, positioned at the start; the caller closes it.
+FILE *stream_of(const Bytes &bytes);
+
+struct ReadOutcome {
+    Font *font;           // owned by the caller; null when the read failed
+    std::string messages; // what the reader printed on standard output
+};
+ReadOutcome read_pcf(const Bytes &bytes);
+
+// The report of a Font as report_font prints it.
+std::string report_text(Font *font);
+
+// What the program prints on standard output for one file: the reader's
+// messages, then the report when a font was read.
+std::string probe(const Bytes &bytes);
+
+// A font with glyphs of several widths (up to 19 pixels), negative bearings, a
+// negative descent, an empty bitmap, codes in rows 0 and 1 and some properties.
+TestFont sample_font();
