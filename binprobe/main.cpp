@@ -2,5 +2,7 @@
 #include "pcf_font.h"
 
 int main(int argc, char **argv) {
-    return run_font_tool(argc, argv, "rb", pcf_read_font, "failed to get PCF font in %s\n");
+    FontToolOptions options;
+    options.compressed_messages = COMPRESSED_ON_STDOUT;
+    return run_font_tool(argc, argv, "rb", pcf_read_font, "failed to get PCF font in %s\n", options);
 }
