@@ -7,8 +7,9 @@ Art file lines:
   FONT name / SIZE p x y       copied into the header
   PROPERTY NAME value          one property line, in order
   COMMENT text                 copied into the header
-  GLYPH name code              starts a glyph (code -1: unencoded); the rows
-                               that follow draw it with '#' (ink) and '.'
+  GLYPH name code [advance]    starts a glyph (code -1: unencoded); the rows
+                               that follow draw it with '#' (ink) and '.';
+                               advance, when given, replaces the cell's
 Rows a glyph leaves out at the bottom are blank. Each glyph gets the tightest
 box around its ink; a glyph without ink gets BBX 0 0 0 0.
 Usage: art2bdf.py FILE.art > FILE.bdf
@@ -54,15 +55,17 @@ def main(path):
         elif word == "PROPERTY":
             props.append(line.split(" ", 1)[1])
         elif word == "GLYPH":
-            _, name, code = line.split()
-            current = (name, int(code), [])
+            fields = line.split()
+            own_advance = int(fields[3]) if len(fields) > 3 else None
+            current = (fields[1], int(fields[2]), [], own_advance)
             glyphs.append(current)
         elif line.strip() and current is not None:
             current[2].append(line.strip())
     sections, boxes = [], []
-    for name, code, rows in glyphs:
+    for name, code, rows, own_advance in glyphs:
         rows = rows + ["."] * (rows_per_cell - len(rows))
-        lines, box = glyph_lines(name, code, rows, advance, ascent, point_size, resolution)
+        lines, box = glyph_lines(name, code, rows, own_advance or advance, ascent, point_size,
+                                 resolution)
         sections += lines
         if box[0] and box[1]:
             boxes.append(box)

@@ -2,41 +2,21 @@
 // standard error and exit status with expected files byte for byte.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
+#include <vector>
+
+#include "program_run.h"
 
 namespace {
 
-std::string read_file(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "cannot read " << path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct ProgramRun {
-    std::string out;
-    std::string err;
-    int status;
-};
-
 // Runs the program in the fixture folder, so file names in messages are short.
 ProgramRun run_binprobe(const std::string &arguments) {
-    // Tests may run in parallel: each gets files of its own.
-    std::string base = testing::TempDir() + "binprobe_" +
-                       testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::string out = base + ".out";
-    std::string err = base + ".err";
-    std::string command = std::string("cd '") + PCF_FIXTURES_DIR + "' && '" + BINPROBE_PATH + "' " +
-                          arguments + " >'" + out + "' 2>'" + err + "' </dev/null";
-    int raw = std::system(command.c_str());
-    ProgramRun run{read_file(out), read_file(err), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return run;
+    std::vector<std::string> args;
+    std::istringstream words(arguments);
+    for (std::string word; words >> word;)
+        args.push_back(word);
+    return run_program(BINPROBE_PATH, PCF_FIXTURES_DIR, args);
 }
 
 TEST(EndToEnd, NoArgumentsPrintNothing) {
@@ -49,7 +29,7 @@ TEST(EndToEnd, NoArgumentsPrintNothing) {
 // The fixtures bdftopcf made from probe.bdf in every glyph pad, scan unit, byte
 // order and bit order all give the one report checked against the BDF source.
 TEST(EndToEnd, EveryConverterLayoutGivesTheExpectedReport) {
-    const std::string expected = read_file(std::string(PCF_FIXTURES_DIR) + "/probe.expected");
+    const std::string expected = file_text(std::string(PCF_FIXTURES_DIR) + "/probe.expected");
     ASSERT_NE(expected.find("\nCHAR 01 41\n"), std::string::npos);
     for (int pad : {1, 2, 4}) {
         for (int unit : {1, 2, 4}) {
@@ -70,8 +50,8 @@ TEST(EndToEnd, EveryConverterLayoutGivesTheExpectedReport) {
 TEST(EndToEnd, BadFilesAreNamedAndGoodOnesReportedInArgumentOrder) {
     ProgramRun run =
         run_binprobe("missing.pcf probe.bdf short.pcf probe-p4-u1-Mm.pcf truncated.pcf");
-    EXPECT_EQ(run.out, read_file(std::string(EXPECTED_DIR) + "/mixed.stdout"));
-    EXPECT_EQ(run.err, read_file(std::string(EXPECTED_DIR) + "/mixed.stderr"));
+    EXPECT_EQ(run.out, file_text(std::string(EXPECTED_DIR) + "/mixed.stdout"));
+    EXPECT_EQ(run.err, file_text(std::string(EXPECTED_DIR) + "/mixed.stderr"));
     EXPECT_EQ(run.status, 0);
 }
 

@@ -91,65 +91,8 @@ int32_t int_property(Font *font, const char *name) {
     return property->int_value;
 }
 
-namespace {
-
-std::string shell_quoted(const std::string &text) {
-    std::string result = "'";
-    for (char c : text) {
-        if (c == '\'')
-            result += "'\\''";
-        else
-            result += c;
-    }
-    return result + "'";
-}
-
-} // namespace
-
 ProgramRun run_textprobe(const std::string &dir, const std::vector<std::string> &args) {
-    // Named for the test and the process, so that tests run in parallel apart.
-    std::string base = testing::TempDir() + "textprobe_" +
-                       testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                       std::to_string(getpid());
-    std::string out_path = base + ".out";
-    std::string err_path = base + ".err";
-    std::string command = "cd " + shell_quoted(dir) + " && " + shell_quoted(TEXTPROBE_PATH);
-    for (const std::string &arg : args)
-        command += " " + shell_quoted(arg);
-    command += " >" + shell_quoted(out_path) + " 2>" + shell_quoted(err_path) + " </dev/null";
-    int result = std::system(command.c_str());
-    ProgramRun run;
-    run.status = result != -1 && WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-    run.out = file_text(out_path);
-    run.err = file_text(err_path);
-    std::remove(out_path.c_str());
-    std::remove(err_path.c_str());
-    return run;
-}
-
-std::string file_text(const std::string &path) {
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        ADD_FAILURE() << "cannot read " << path;
-        return "";
-    }
-    std::string text;
-    char block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        text.append(block, got);
-    std::fclose(file);
-    return text;
-}
-
-void write_file(const std::string &path, const std::string &text) {
-    FILE *file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        ADD_FAILURE() << "cannot write " << path;
-        return;
-    }
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
+    return run_program(TEXTPROBE_PATH, dir, args);
 }
 
 std::vector<std::string> property_lines(Font *font) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fontmodel.h"
+#include "program_run.h"
 
 // A well-formed font with one glyph: A at code 65, box 5 x 2, bitmap F8 88.
 extern const char minimal_bdf[];
@@ -36,21 +37,8 @@ std::string glyph_section(const std::string &name, const std::string &encoding,
 // The integer value of a property; fails the test when it is absent or a string.
 int32_t int_property(Font *font, const char *name);
 
-// What one run of the built program wrote and how it ended.
-struct ProgramRun {
-    std::string out;
-    std::string err;
-    int status; // exit status, or -1 when the program did not exit normally
-};
-
 // Runs textprobe in directory dir with the given arguments.
 ProgramRun run_textprobe(const std::string &dir, const std::vector<std::string> &args);
-
-// The whole content of a file; fails the test when it cannot be read.
-std::string file_text(const std::string &path);
-
-// Writes text to path; fails the test when that is not possible.
-void write_file(const std::string &path, const std::string &text);
 
 // Every property of font in list order, as "NAME : value" (strings as stored).
 std::vector<std::string> property_lines(Font *font);

@@ -1,0 +1,67 @@
+#include "program_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string shell_quoted(const std::string &text) {
+    std::string result = "'";
+    for (char c : text) {
+        if (c == '\'')
+            result += "'\\''";
+        else
+            result += c;
+    }
+    return result + "'";
+}
+
+} // namespace
+
+ProgramRun run_program(const std::string &program, const std::string &dir,
+                       const std::vector<std::string> &args) {
+    // Named for the test and the process, so that tests run in parallel apart.
+    std::string base = testing::TempDir() + "run_" +
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                       std::to_string(getpid());
+    std::string out_path = base + ".out";
+    std::string err_path = base + ".err";
+    std::string command = "cd " + shell_quoted(dir) + " && " + shell_quoted(program);
+    for (const std::string &arg : args)
+        command += " " + shell_quoted(arg);
+    command += " >" + shell_quoted(out_path) + " 2>" + shell_quoted(err_path) + " </dev/null";
+    int result = std::system(command.c_str());
+    ProgramRun run;
+    run.status = result != -1 && WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    run.out = file_text(out_path);
+    run.err = file_text(err_path);
+    std::remove(out_path.c_str());
+    std::remove(err_path.c_str());
+    return run;
+}
+
+std::string file_text(const std::string &path) {
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot read " << path;
+        return "";
+    }
+    std::string text;
+    char block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+        text.append(block, got);
+    std::fclose(file);
+    return text;
+}
+
+void write_file(const std::string &path, const std::string &bytes) {
+    FILE *file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << "cannot write " << path;
+    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    EXPECT_EQ(std::fclose(file), 0);
+}
