@@ -314,12 +314,13 @@ int32_t bdf_attributes(const char *line) {
 }
 
 void bdf_fill_row(unsigned char *row, int32_t row_size, int32_t box_width, const char *text) {
-    size_t pairs = std::strlen(text) / 2;
     size_t size = static_cast<size_t>(row_size);
-    size_t used = pairs < size ? pairs : size;
-    for (size_t i = 0; i < used; ++i)
-        row[i] = static_cast<unsigned char>(hex_byte(text + 2 * i));
+    // The line offers a pair wherever both of its characters exist; it is read
+    // no further than the row needs.
+    size_t used = 0;
+    for (; used < size && text[2 * used] != '\0' && text[2 * used + 1] != '\0'; ++used)
+        row[used] = static_cast<unsigned char>(hex_byte(text + 2 * used));
     int32_t last_bits = box_width % 8;
-    if (pairs >= size && size > 0 && last_bits != 0)
+    if (used == size && size > 0 && last_bits != 0)
         row[size - 1] &= static_cast<unsigned char>(0xFF << (8 - last_bits));
 }

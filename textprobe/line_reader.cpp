@@ -10,15 +10,31 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The value of one hexadecimal digit, or -1 for any other character.
+// The value of every byte as a hexadecimal digit, or -1 for a byte that is
+// none; bitmap lines are decoded through it two characters at a time.
+struct HexDigits {
+    signed char value[256];
+};
+
+constexpr HexDigits make_hex_digits() {
+    HexDigits digits{};
+    for (int c = 0; c < 256; ++c) {
+        if (c >= '0' && c <= '9')
+            digits.value[c] = static_cast<signed char>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            digits.value[c] = static_cast<signed char>(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f')
+            digits.value[c] = static_cast<signed char>(c - 'a' + 10);
+        else
+            digits.value[c] = -1;
+    }
+    return digits;
+}
+
+constexpr HexDigits hex_digits = make_hex_digits();
+
 int hex_digit_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    return hex_digits.value[static_cast<unsigned char>(c)];
 }
 
 } // namespace
@@ -31,17 +47,14 @@ char *read_line(FILE *stream, char *buffer) {
         // line is not skipped: it is returned as an empty string below.
         if (buffer[0] == '\0' || starts_with(buffer, comment_keyword))
             continue;
-        size_t length = std::strlen(buffer);
-        for (size_t i = 0; i < length; ++i) {
-            if (buffer[i] == '\r' || buffer[i] == '\n')
-                buffer[i] = '\0';
+        // One pass up to the terminator as read; the line ends put in its way
+        // lie behind the cursor and do not stop it.
+        for (char *p = buffer; *p != '\0'; ++p) {
+            if (*p == '\r' || *p == '\n')
+                *p = '\0';
         }
         return buffer;
     }
-}
-
-int starts_with(const char *text, const char *prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0 ? 1 : 0;
 }
 
 int str_equals(const char *a, const char *b) {
@@ -59,12 +72,11 @@ int is_integer(const char *text) {
 }
 
 int hex_byte(const char *text) {
-    int value = 0;
-    for (int i = 0; i < 2; ++i) {
-        int digit = hex_digit_value(text[i]);
-        if (digit < 0)
-            return 0;
-        value = (value << 4) + digit;
-    }
-    return value;
+    int high = hex_digit_value(text[0]);
+    if (high < 0)
+        return 0; // the second character is not read
+    int low = hex_digit_value(text[1]);
+    if (low < 0)
+        return 0;
+    return (high << 4) | low;
 }

@@ -17,7 +17,15 @@ const int line_buffer_size = 512;
 char *read_line(FILE *stream, char *buffer);
 
 // 1 when text begins with prefix (an empty prefix always matches), else 0.
-int starts_with(const char *text, const char *prefix);
+// Defined here so that every keyword test compiles to a few byte compares.
+inline int starts_with(const char *text, const char *prefix) {
+    // A text shorter than the prefix differs from it at its terminator.
+    for (; *prefix != '\0'; ++text, ++prefix) {
+        if (*text != *prefix)
+            return 0;
+    }
+    return 1;
+}
 
 // 1 when the two strings are equal byte for byte, else 0.
 int str_equals(const char *a, const char *b);

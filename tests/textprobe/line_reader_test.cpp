@@ -1,6 +1,8 @@
 // The line reader and the string tests the BDF reader builds on.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,19 @@ TEST(StringTests, HexByte) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(hex_byte(c.text), c.expected) << '"' << c.text << '"';
+}
+
+// Every pair of bytes against the C library: two hexadecimal digits as its
+// character test sees them, read as one base-16 number; anything else is 0.
+TEST(StringTests, HexByteOfEveryPairMatchesTheCLibrary) {
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            const char text[3] = {static_cast<char>(first), static_cast<char>(second), '\0'};
+            long expected =
+                std::isxdigit(first) && std::isxdigit(second) ? std::strtol(text, nullptr, 16) : 0;
+            ASSERT_EQ(hex_byte(text), expected) << first << " " << second;
+        }
+    }
 }
 
 TEST(StringTests, HexByteReadsNothingBehindABadFirstCharacter) {
