@@ -154,6 +154,20 @@ int scan_pattern(const char *text, const char *pattern, ...) {
     return values;
 }
 
+int scan_numbers(const char *text, const char *keyword, int count, int32_t *values) {
+    const char *in = text;
+    for (const char *k = keyword; *k != '\0'; ++k, ++in) {
+        if (*in != *k)
+            return 0;
+    }
+    // Each number skips the white space before it, which is all that a blank
+    // in front of its directive would have matched.
+    int stored = 0;
+    while (stored < count && scan_int(&in, &values[stored]))
+        ++stored;
+    return stored;
+}
+
 int32_t decimal_value(const char *text) {
     const char *p = text;
     bool negative = *p == '-';
