@@ -10,31 +10,19 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The value of every byte as a hexadecimal digit, or -1 for a byte that is
-// none; bitmap lines are decoded through it two characters at a time.
-struct HexDigits {
-    signed char value[256];
-};
-
-constexpr HexDigits make_hex_digits() {
-    HexDigits digits{};
-    for (int c = 0; c < 256; ++c) {
-        if (c >= '0' && c <= '9')
-            digits.value[c] = static_cast<signed char>(c - '0');
-        else if (c >= 'A' && c <= 'F')
-            digits.value[c] = static_cast<signed char>(c - 'A' + 10);
-        else if (c >= 'a' && c <= 'f')
-            digits.value[c] = static_cast<signed char>(c - 'a' + 10);
-        else
-            digits.value[c] = -1;
+// Overwrites every carriage return and line feed before the terminator with
+// NUL, in one pass up to the terminator as read: the NULs put in its way lie
+// behind the cursor and do not stop it.
+void cut_line_ends(char *line) {
+    for (char *p = line;; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c > '\r')
+            continue; // one test passes every printing character
+        if (c == '\0')
+            return;
+        if (c == '\r' || c == '\n')
+            *p = '\0';
     }
-    return digits;
-}
-
-constexpr HexDigits hex_digits = make_hex_digits();
-
-int hex_digit_value(char c) {
-    return hex_digits.value[static_cast<unsigned char>(c)];
 }
 
 } // namespace
@@ -47,12 +35,7 @@ char *read_line(FILE *stream, char *buffer) {
         // line is not skipped: it is returned as an empty string below.
         if (buffer[0] == '\0' || starts_with(buffer, comment_keyword))
             continue;
-        // One pass up to the terminator as read; the line ends put in its way
-        // lie behind the cursor and do not stop it.
-        for (char *p = buffer; *p != '\0'; ++p) {
-            if (*p == '\r' || *p == '\n')
-                *p = '\0';
-        }
+        cut_line_ends(buffer);
         return buffer;
     }
 }
@@ -69,14 +52,4 @@ int is_integer(const char *text) {
             return 0;
     }
     return 1;
-}
-
-int hex_byte(const char *text) {
-    int high = hex_digit_value(text[0]);
-    if (high < 0)
-        return 0; // the second character is not read
-    int low = hex_digit_value(text[1]);
-    if (low < 0)
-        return 0;
-    return (high << 4) | low;
 }

@@ -34,6 +34,38 @@ int str_equals(const char *a, const char *b);
 // counts), else 0.
 int is_integer(const char *text);
 
+// The value of every byte as a hexadecimal digit, or -1 for a byte that is
+// none. Bitmap lines are decoded through it, so it is defined here to be
+// inlined into the decoding loop.
+struct HexDigits {
+    signed char value[256];
+};
+
+constexpr HexDigits make_hex_digits() {
+    HexDigits digits{};
+    for (int c = 0; c < 256; ++c) {
+        if (c >= '0' && c <= '9')
+            digits.value[c] = static_cast<signed char>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            digits.value[c] = static_cast<signed char>(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f')
+            digits.value[c] = static_cast<signed char>(c - 'a' + 10);
+        else
+            digits.value[c] = -1;
+    }
+    return digits;
+}
+
+inline constexpr HexDigits hex_digits = make_hex_digits();
+
 // The value of the two hexadecimal digits at the start of text, or 0 when either
 // is not a hexadecimal digit. Never reads past a bad first character.
-int hex_byte(const char *text);
+inline int hex_byte(const char *text) {
+    int high = hex_digits.value[static_cast<unsigned char>(text[0])];
+    if (high < 0)
+        return 0; // the second character is not read
+    int low = hex_digits.value[static_cast<unsigned char>(text[1])];
+    if (low < 0)
+        return 0;
+    return (high << 4) | low;
+}

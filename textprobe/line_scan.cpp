@@ -6,9 +6,10 @@
 
 namespace {
 
-// White space as the C locale's isspace sees it.
+// White space as the C locale's isspace sees it: the blank, and the tab, line
+// feed, vertical tab, form feed and carriage return, which are 9 to 13.
 bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 bool is_digit(char c) {
