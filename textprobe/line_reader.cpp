@@ -25,11 +25,46 @@ void cut_line_ends(char *line) {
     }
 }
 
+// The next character of the stream. The programs run on one thread, so the
+// stream is not locked for every character where POSIX offers the form that
+// skips the lock; the character then costs a few instructions instead of a
+// call into the C library.
+inline int next_char(FILE *stream) {
+#if defined(__unix__) || defined(__APPLE__)
+    return getc_unlocked(stream);
+#else
+    return std::getc(stream);
+#endif
+}
+
+// Reads one line as fgets does: at most line_buffer_size - 1 characters, up to
+// and including the first line feed, then a terminating NUL. False when
+// nothing could be read, the buffer then untouched, or when a read error
+// occurred.
+bool read_raw_line(FILE *stream, char *buffer) {
+    int count = 0;
+    while (count < line_buffer_size - 1) {
+        int c = next_char(stream);
+        if (c == EOF) {
+            if (std::ferror(stream))
+                return false;
+            break;
+        }
+        buffer[count++] = static_cast<char>(c);
+        if (c == '\n')
+            break;
+    }
+    if (count == 0)
+        return false;
+    buffer[count] = '\0';
+    return true;
+}
+
 } // namespace
 
 char *read_line(FILE *stream, char *buffer) {
     for (;;) {
-        if (std::fgets(buffer, line_buffer_size, stream) == nullptr)
+        if (!read_raw_line(stream, buffer))
             return nullptr;
         // Both tests look at the line as read, line end included, so a blank
         // line is not skipped: it is returned as an empty string below.
