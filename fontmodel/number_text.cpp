@@ -5,6 +5,16 @@ size_t format_decimal(char *out, int64_t value) {
     // INT64_MIN too.
     uint64_t magnitude =
         value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    // Metrics are mostly one or two digits long; those need no digit loop.
+    if (magnitude < 100) {
+        size_t length = 0;
+        if (value < 0)
+            out[length++] = '-';
+        if (magnitude >= 10)
+            out[length++] = static_cast<char>('0' + magnitude / 10);
+        out[length++] = static_cast<char>('0' + magnitude % 10);
+        return length;
+    }
     char digits[decimal_text_max];
     size_t count = 0;
     do {
