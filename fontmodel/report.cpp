@@ -112,25 +112,27 @@ void append_property(ReportText &text, const FontProperty &property) {
     text.used = static_cast<size_t>(out - text.bytes);
 }
 
-// One bitmap row of width pixels (width > 0) from its bytes, and its line end.
-void append_row(ReportText &text, const unsigned char *bytes, int32_t width) {
+// One bitmap row of width pixels (width > 0) and its line end, into space of
+// at least width + 1 characters; returns the end of what was written.
+char *put_row(char *out, const unsigned char *bytes, int32_t width) {
     size_t whole = static_cast<size_t>(width) >> 3;
     size_t rest = static_cast<size_t>(width) & 7;
-    if (static_cast<size_t>(width) + 1 <= room(text)) {
-        char *out = text.bytes + text.used;
-        for (size_t i = 0; i < whole; ++i, out += 8)
-            std::memcpy(out, pixel_table.pixels[bytes[i]], 8);
-        // Only the pixels inside the width: the bits behind them are never shown,
-        // and a row that ends on a byte boundary reads no byte beyond it.
-        if (rest != 0) {
-            std::memcpy(out, pixel_table.pixels[bytes[whole]], rest);
-            out += rest;
-        }
-        *out++ = '\n';
-        text.used = static_cast<size_t>(out - text.bytes);
-        return;
+    for (size_t i = 0; i < whole; ++i, out += 8)
+        std::memcpy(out, pixel_table.pixels[bytes[i]], 8);
+    // Only the pixels inside the width: the bits behind them are never shown,
+    // and a row that ends on a byte boundary reads no byte beyond it.
+    if (rest != 0) {
+        std::memcpy(out, pixel_table.pixels[bytes[whole]], rest);
+        out += rest;
     }
-    // A row longer than the room left goes out in pieces.
+    *out++ = '\n';
+    return out;
+}
+
+// A row too long for the room left goes out in pieces.
+void append_long_row(ReportText &text, const unsigned char *bytes, int32_t width) {
+    size_t whole = static_cast<size_t>(width) >> 3;
+    size_t rest = static_cast<size_t>(width) & 7;
     for (size_t i = 0; i < whole; ++i)
         append(text, pixel_table.pixels[bytes[i]], 8);
     if (rest != 0)
@@ -142,15 +144,31 @@ void append_bitmap(ReportText &text, const Glyph &glyph) {
     const CharMetrics &m = glyph.metrics;
     int32_t height = m.ascent + m.descent;
     int32_t width = m.right_bearing - m.left_bearing;
-    int32_t stride = bitmap_stride(m.left_bearing, m.right_bearing);
-    for (int32_t y = 0; y < height; ++y) {
-        if (width <= 0) {
-            // No pixels: nothing of the bitmap is read, the row is an empty line.
+    if (height <= 0)
+        return;
+    if (width <= 0) {
+        // No pixels: nothing of the bitmap is read, each row is an empty line.
+        for (int32_t y = 0; y < height; ++y)
             append(text, "\n", 1);
-            continue;
-        }
-        append_row(text, glyph.bitmap + static_cast<size_t>(stride) * static_cast<size_t>(y),
-                   width);
+        return;
+    }
+    size_t stride = static_cast<size_t>(bitmap_stride(m.left_bearing, m.right_bearing));
+    size_t row_chars = static_cast<size_t>(width) + 1;
+    const unsigned char *bytes = glyph.bitmap;
+    // A bitmap that fits in one block is written without a test per row.
+    if (row_chars * static_cast<size_t>(height) <= sizeof text.bytes) {
+        char *out = reserve(text, row_chars * static_cast<size_t>(height));
+        for (int32_t y = 0; y < height; ++y, bytes += stride)
+            out = put_row(out, bytes, width);
+        text.used = static_cast<size_t>(out - text.bytes);
+        return;
+    }
+    for (int32_t y = 0; y < height; ++y, bytes += stride) {
+        if (row_chars <= room(text))
+            text.used =
+                static_cast<size_t>(put_row(text.bytes + text.used, bytes, width) - text.bytes);
+        else
+            append_long_row(text, bytes, width);
     }
 }
 

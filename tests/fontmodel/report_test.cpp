@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "fontmodel.h"
 
@@ -164,6 +166,37 @@ TEST(Report, RowsAndStringsLongerThanTheReportBlockAreWrittenWhole) {
     ASSERT_GT(text.size(), rows.size());
     EXPECT_EQ(text.substr(text.size() - rows.size()), rows);
     font_free(font);
+}
+
+// Bitmaps larger than the report's block, in rows that fit it or not, against
+// the pixels read one by one.
+TEST(Report, LargeBitmapsOfEveryShapeMatchTheirPixels) {
+    struct Shape {
+        int width;
+        int height;
+    };
+    for (Shape shape : {Shape{1000, 100}, Shape{13, 9000}, Shape{30001, 3}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
+        unsigned char bitmap[1] = {0};
+        Glyph glyph{
+            {0, static_cast<int16_t>(shape.width), 1, static_cast<int16_t>(shape.height), 0, 0},
+            bitmap};
+        int stride = (shape.width + 7) / 8;
+        std::vector<unsigned char> bits(static_cast<size_t>(stride) * shape.height);
+        for (size_t i = 0; i < bits.size(); ++i)
+            bits[i] = static_cast<unsigned char>(i * 131 + i / 7);
+        glyph.bitmap = bits.data();
+        std::string expected;
+        for (int y = 0; y < shape.height; ++y) {
+            for (int x = 0; x < shape.width; ++x)
+                expected += (bits[y * stride + (x >> 3)] >> (7 - (x & 7))) & 1 ? '#' : '-';
+            expected += '\n';
+        }
+        testing::internal::CaptureStdout();
+        std::printf("x"); // the block then starts partly filled
+        report_bitmap(&glyph);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "x" + expected);
+    }
 }
 
 // Each operation has handed its text to the stream when it returns, so output
