@@ -327,7 +327,7 @@ void bdf_fill_row(unsigned char *row, int32_t row_size, int32_t box_width, const
     // no further than the row needs.
     size_t used = 0;
     for (; used < size && text[2 * used] != '\0' && text[2 * used + 1] != '\0'; ++used)
-        row[used] = static_cast<unsigned char>(hex_byte(text + 2 * used));
+        row[used] = static_cast<unsigned char>(hex_pair_value(text + 2 * used));
     int32_t last_bits = box_width % 8;
     if (used == size && size > 0 && last_bits != 0)
         row[size - 1] &= static_cast<unsigned char>(0xFF << (8 - last_bits));

@@ -88,3 +88,7 @@ int is_integer(const char *text) {
     }
     return 1;
 }
+
+int hex_byte(const char *text) {
+    return hex_pair_value(text);
+}

@@ -35,8 +35,7 @@ int str_equals(const char *a, const char *b);
 int is_integer(const char *text);
 
 // The value of every byte as a hexadecimal digit, or -1 for a byte that is
-// none. Bitmap lines are decoded through it, so it is defined here to be
-// inlined into the decoding loop.
+// none.
 struct HexDigits {
     signed char value[256];
 };
@@ -58,9 +57,9 @@ constexpr HexDigits make_hex_digits() {
 
 inline constexpr HexDigits hex_digits = make_hex_digits();
 
-// The value of the two hexadecimal digits at the start of text, or 0 when either
-// is not a hexadecimal digit. Never reads past a bad first character.
-inline int hex_byte(const char *text) {
+// What hex_byte returns, defined here so that the loop decoding bitmap lines
+// has it inlined.
+inline int hex_pair_value(const char *text) {
     int high = hex_digits.value[static_cast<unsigned char>(text[0])];
     if (high < 0)
         return 0; // the second character is not read
@@ -69,3 +68,7 @@ inline int hex_byte(const char *text) {
         return 0;
     return (high << 4) | low;
 }
+
+// The value of the two hexadecimal digits at the start of text, or 0 when either
+// is not a hexadecimal digit. Never reads past a bad first character.
+int hex_byte(const char *text);
