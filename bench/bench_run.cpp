@@ -2,8 +2,8 @@
 // the peak resident memory of the finished process as the kernel accounts it
 // (ru_maxrss from wait4).
 //
-// Usage: bench_run RUNS OUTFILE PROGRAM [ARG...]
-// One warm-up run comes first and is not printed. Standard output of every run
+// Usage: bench_run WARMUPS RUNS OUTFILE PROGRAM [ARG...]
+// WARMUPS untimed runs come first and are not printed. Standard output of every run
 // goes to OUTFILE (truncated each time), standard error to /dev/null, standard
 // input from /dev/null. Each timed run prints "SECONDS PEAK_BYTES EXIT_STATUS".
 //
@@ -62,22 +62,23 @@ bool run_once(const char *out_path, char **argv, RunResult *result) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: bench_run RUNS OUTFILE PROGRAM [ARG...]\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: bench_run WARMUPS RUNS OUTFILE PROGRAM [ARG...]\n");
         return 2;
     }
-    int runs = std::atoi(argv[1]);
-    if (runs < 1) {
-        std::fprintf(stderr, "bench_run: RUNS must be 1 or more\n");
+    int warmups = std::atoi(argv[1]);
+    int runs = std::atoi(argv[2]);
+    if (warmups < 0 || runs < 0) {
+        std::fprintf(stderr, "bench_run: WARMUPS and RUNS must be 0 or more\n");
         return 2;
     }
     RunResult result;
-    for (int i = 0; i <= runs; ++i) {
-        if (!run_once(argv[2], argv + 3, &result)) {
+    for (int i = 0; i < warmups + runs; ++i) {
+        if (!run_once(argv[3], argv + 4, &result)) {
             std::perror("bench_run");
             return 1;
         }
-        if (i > 0)
+        if (i >= warmups)
             std::printf("%.6f %ld %d\n", result.seconds, result.peak_bytes, result.status);
     }
     return 0;

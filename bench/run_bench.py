@@ -2,8 +2,9 @@
 """Times textprobe and binprobe on large fonts, with Debian's converters as
 reference points when they are installed.
 
-For every program and font: one warm-up run, then --runs timed runs, launched
-by bench_run (a small C program, so that the kernel's peak-memory accounting of
+For every program and font: one warm-up run, then --runs timed runs that
+alternate with those of the reference converter on the same font, launched by
+bench_run (a small C program, so that the kernel's peak-memory accounting of
 each run does not include this interpreter). Prints the median wall time and
 its spread (min to max), input and output MB/s from the median, and the peak
 resident memory of the finished process (ru_maxrss from wait4).
@@ -38,12 +39,28 @@ class Bench:
         self.out_dir = out_dir
         self.results = {}  # (program, font) -> result
 
-    def measure(self, program, argv, font, input_path):
-        """Times argv; the output of the last run is kept for comparisons."""
-        out_path = os.path.join(self.out_dir, f"{program}-{font}.out")
-        lines = subprocess.run([self.launcher, str(self.runs), out_path] + argv,
+    def launch(self, warmups, runs, out_path, argv):
+        lines = subprocess.run([self.launcher, str(warmups), str(runs), out_path] + argv,
                                check=True, capture_output=True, text=True).stdout.split("\n")
-        runs = [line.split() for line in lines if line.strip()]
+        return [line.split() for line in lines if line.strip()]
+
+    def measure(self, programs, font, input_path):
+        """Times each (name, argv) of programs on one font. After one warm-up
+        run each, the timed runs alternate between the programs, so that a
+        change in the machine's speed during the runs falls on all of them
+        alike. The output of the last run of each is kept for comparisons."""
+        out_paths = {name: os.path.join(self.out_dir, f"{name}-{font}.out")
+                     for name, _ in programs}
+        for name, argv in programs:
+            self.launch(1, 0, out_paths[name], argv)
+        runs = {name: [] for name, _ in programs}
+        for _ in range(self.runs):
+            for name, argv in programs:
+                runs[name] += self.launch(0, 1, out_paths[name], argv)
+        for name, _ in programs:
+            self.record(name, font, input_path, out_paths[name], runs[name])
+
+    def record(self, program, font, input_path, out_path, runs):
         times = [float(r[0]) for r in runs]
         peaks = [int(r[1]) for r in runs]
         statuses = {int(r[2]) for r in runs}
@@ -68,7 +85,6 @@ class Bench:
               f"{result['min'] * 1000:8.1f}-{result['max'] * 1000:<8.1f} "
               f"{result['in_mbs']:8.1f} {result['out_mbs']:8.1f} "
               f"{result['peak_mib']:8.1f}{note}", flush=True)
-        return result
 
 
 def make_synthetic_fonts(build, fonts_dir, sizes):
@@ -100,9 +116,7 @@ def add_unifont(fonts_dir, pcf2bdf, jobs):
 def launcher_floor(bench):
     """Peak memory of a trivial program under the same launcher."""
     true = shutil.which("true") or "/bin/true"
-    lines = subprocess.run([bench.launcher, "1", os.devnull, true], check=True,
-                           capture_output=True, text=True).stdout.split()
-    return int(lines[1]) / (1 << 20)
+    return int(bench.launch(0, 1, os.devnull, [true])[0][1]) / (1 << 20)
 
 
 def print_ratios(bench, jobs):
@@ -119,10 +133,14 @@ def print_ratios(bench, jobs):
 
 
 def print_scaling(bench, sizes):
+    """Cost per glyph at each size, and the cost of each glyph added from one
+    size to the next: time that grows linearly has a steady added cost, while
+    the per-glyph figure also carries the fixed cost of starting a process."""
     print()
-    print("time per 1,000 glyphs (median ms / glyphs * 1000; includes process start)")
-    print(f"{'program':<10} {'font form':<16}" + "".join(f"{n:>10}" for n in sizes)
-          + f"{'growth':>10}")
+    steps = list(zip(sizes, sizes[1:]))
+    print("microseconds per glyph (median / glyphs), and per glyph added between sizes")
+    print(f"{'program':<10} {'font form':<16}" + "".join(f"{n:>9}" for n in sizes)
+          + "".join(f"{f'{a}->{b}':>14}" for a, b in steps))
     for program, form in (("textprobe", "{n}.bdf"), ("binprobe", "{n}-lsb.pcf"),
                           ("binprobe", "{n}-msb.pcf"), ("bdftopcf", "{n}.bdf"),
                           ("pcf2bdf", "{n}-lsb.pcf"), ("pcf2bdf", "{n}-msb.pcf")):
@@ -130,11 +148,10 @@ def print_scaling(bench, sizes):
                    for n in sizes]
         if None in medians:
             continue
-        cells = "".join(f"{m / n * 1000 * 1000:10.3f}" for m, n in zip(medians, sizes))
-        growth = medians[-1] / medians[0]
-        print(f"{program:<10} {'synth-' + form.format(n='N'):<16}{cells}"
-              f"{growth:9.1f}x")
-    print(f"(glyphs grow {sizes[-1] // sizes[0]}x from the first to the last size)")
+        per_glyph = "".join(f"{m / n * 1e6:9.3f}" for m, n in zip(medians, sizes))
+        added = "".join(f"{(medians[i + 1] - medians[i]) / (b - a) * 1e6:14.3f}"
+                        for i, (a, b) in enumerate(steps))
+        print(f"{program:<10} {'synth-' + form.format(n='N'):<16}{per_glyph}{added}")
 
 
 def print_peaks(bench, largest):
@@ -191,25 +208,28 @@ def main():
     add_unifont(fonts_dir, pcf2bdf, jobs)
     if not pcf2bdf or not bdftopcf:
         print("(reference converters missing: apt-get install pcf2bdf xfonts-utils)")
+    # The fonts just written are flushed to disk now rather than during the runs.
+    os.sync()
 
     scratch = "/dev/shm" if os.path.isdir("/dev/shm") else None
     with tempfile.TemporaryDirectory(dir=scratch) as out_dir:
         bench = Bench(launcher, args.runs, out_dir)
-        print(f"{args.runs} runs after one warm-up; spread is min-max; MB/s from the median; "
-              f"peak is the largest ru_maxrss")
+        print(f"{args.runs} runs after one warm-up, alternating with the reference converter; "
+              f"spread is min-max; MB/s from the median; peak is the largest ru_maxrss")
         print(f"(a trivial program peaks at {launcher_floor(bench):.1f} MiB under the same "
               f"launcher; output goes to {scratch or 'a temporary directory'})")
         print(f"{'program':<10} {'font':<22} {'median ms':>9} {'spread ms':>17} "
               f"{'in MB/s':>8} {'out MB/s':>8} {'peak MiB':>8}")
         for kind, font, path in jobs:
             if kind == "bdf":
-                bench.measure("textprobe", [textprobe, path], font, path)
+                programs = [("textprobe", [textprobe, path])]
                 if bdftopcf:
-                    bench.measure("bdftopcf", [bdftopcf, path], font, path)
+                    programs.append(("bdftopcf", [bdftopcf, path]))
             else:
-                bench.measure("binprobe", [binprobe, path], font, path)
+                programs = [("binprobe", [binprobe, path])]
                 if pcf2bdf:
-                    bench.measure("pcf2bdf", [pcf2bdf, path], font, path)
+                    programs.append(("pcf2bdf", [pcf2bdf, path]))
+            bench.measure(programs, font, path)
         print_ratios(bench, jobs)
         print_scaling(bench, args.sizes)
         print_peaks(bench, max(args.sizes))
