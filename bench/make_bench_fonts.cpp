@@ -4,6 +4,16 @@
 //
 // Usage: make_bench_fonts OUTDIR N...
 // Writes OUTDIR/synth-N.bdf, OUTDIR/synth-N-lsb.pcf and OUTDIR/synth-N-msb.pcf.
+//
+// The BDF file lists every property that the text reader would otherwise
+// supply or derive, except FONT, and the PCF files list the same properties in
+// the order the text reader ends with, so all three forms of one font give the
+// same report.
+//
+// A PCF index entry of 0xFFFF means "no glyph", so an index can reach at most
+// 65,535 distinct glyph numbers. With N = 65536 the PCF files therefore hold
+// 65,535 glyphs and code 0xFFFF shares glyph 0; the BDF file draws that code
+// with glyph 0's bitmap too, and all forms report 65,536 codes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,13 +25,23 @@
 namespace {
 
 const int cell = 16;
+const int ascent = 14;
+const int descent = 2;
+const int last_code = 0xFFFF;
+const char font_name[] = "-bench-synthetic-medium-r-normal--16-160-75-75-c-160-iso10646-1";
 
-// A deterministic pattern that differs from glyph to glyph, so no two
-// bitmaps compress or print alike.
+// A deterministic pattern that differs from glyph to glyph, so no two bitmaps
+// print alike.
 uint16_t glyph_row(int code, int y) {
     uint32_t x = static_cast<uint32_t>(code) * 2654435761u + static_cast<uint32_t>(y) * 40503u;
     x ^= x >> 13;
     return static_cast<uint16_t>(x * 0x5bd1e995u >> 16);
+}
+
+// The glyph whose bitmap a code shows: its own, except the one code that a PCF
+// index cannot give a glyph of its own.
+int pattern_of(int code) {
+    return code == last_code ? 0 : code;
 }
 
 std::vector<int> codes_for(int count) {
@@ -32,22 +52,34 @@ std::vector<int> codes_for(int count) {
     return codes;
 }
 
+// The BDF file leaves FONT out of its property section; the text reader then
+// adds it last, from the FONT line, and the PCF files list it last as well.
+std::vector<TestProperty> section_properties() {
+    return {int_property("FONT_ASCENT", ascent), int_property("FONT_DESCENT", descent),
+            int_property("DEFAULT_CHAR", 0),     int_property("POINT_SIZE", 160),
+            int_property("RESOLUTION", 103),     int_property("X_HEIGHT", ascent),
+            int_property("QUAD_WIDTH", cell),    int_property("WEIGHT", 0)};
+}
+
 bool write_bdf(const std::string &path, const std::vector<int> &codes) {
     FILE *out = std::fopen(path.c_str(), "w");
     if (out == nullptr)
         return false;
-    std::fprintf(out, "STARTFONT 2.1\nFONT -bench-synthetic-medium-r-normal--16-160-75-75-c-160-"
-                      "iso10646-1\nSIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 -2\n"
-                      "STARTPROPERTIES 3\nFONT_ASCENT 14\nFONT_DESCENT 2\nDEFAULT_CHAR 0\n"
-                      "ENDPROPERTIES\nCHARS %zu\n",
-                 codes.size());
+    std::vector<TestProperty> properties = section_properties();
+    std::fprintf(out, "STARTFONT 2.1\nFONT %s\nSIZE 16 75 75\nFONTBOUNDINGBOX %d %d 0 %d\n",
+                 font_name, cell, cell, -descent);
+    std::fprintf(out, "STARTPROPERTIES %zu\n", properties.size());
+    for (const TestProperty &p : properties) {
+        std::fprintf(out, "%s %d\n", p.name.c_str(), p.int_value);
+    }
+    std::fprintf(out, "ENDPROPERTIES\nCHARS %zu\n", codes.size());
     for (int code : codes) {
         std::fprintf(out,
-                     "STARTCHAR u%04X\nENCODING %d\nSWIDTH 1000 0\nDWIDTH 16 0\n"
-                     "BBX 16 16 0 -2\nBITMAP\n",
-                     static_cast<unsigned>(code), code);
+                     "STARTCHAR u%04X\nENCODING %d\nSWIDTH 1000 0\nDWIDTH %d 0\n"
+                     "BBX %d %d 0 %d\nBITMAP\n",
+                     static_cast<unsigned>(code), code, cell, cell, cell, -descent);
         for (int y = 0; y < cell; ++y)
-            std::fprintf(out, "%04X\n", glyph_row(code, y));
+            std::fprintf(out, "%04X\n", glyph_row(pattern_of(code), y));
         std::fputs("ENDCHAR\n", out);
     }
     std::fputs("ENDFONT\n", out);
@@ -56,17 +88,18 @@ bool write_bdf(const std::string &path, const std::vector<int> &codes) {
 
 TestFont pcf_model(const std::vector<int> &codes) {
     TestFont font;
-    font.properties = {
-        string_property("FONT", "-bench-synthetic-medium-r-normal--16-160-75-75-c-160-iso10646-1"),
-        int_property("FONT_ASCENT", 14), int_property("FONT_DESCENT", 2)};
+    font.properties = section_properties();
+    font.properties.push_back(string_property("FONT", font_name));
     for (int code : codes) {
+        if (pattern_of(code) != code)
+            continue; // reaches its glyph through the index alone
         TestGlyph glyph{};
         glyph.code = code;
         glyph.left_bearing = 0;
         glyph.right_bearing = cell;
         glyph.width = cell;
-        glyph.ascent = 14;
-        glyph.descent = 2;
+        glyph.ascent = ascent;
+        glyph.descent = descent;
         for (int y = 0; y < cell; ++y) {
             uint16_t bits = glyph_row(code, y);
             glyph.bitmap.push_back(static_cast<unsigned char>(bits >> 8));
@@ -77,6 +110,40 @@ TestFont pcf_model(const std::vector<int> &codes) {
     return font;
 }
 
+// Appends values in the table's byte order.
+struct TableBytes {
+    bool msb_first;
+    Bytes bytes;
+    void u8(unsigned value) {
+        bytes.push_back(static_cast<unsigned char>(value));
+    }
+    void put(uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            u8(value >> (8 * (msb_first ? size - 1 - i : i)) & 0xFFu);
+    }
+};
+
+// The accelerators table (type 2): the programs never read it, but converters
+// that the benchmark compares against refuse a font without it.
+PcfTableBlob accelerators_table(const PcfLayout &layout) {
+    TableBytes t{layout.msb_byte_first, {}};
+    uint32_t format = pcf_layout_format(layout, 0);
+    for (int i = 0; i < 4; ++i)
+        t.u8(format >> (8 * i) & 0xFFu); // the format word is always LSB first
+    // no overlap, constant metrics, terminal font, constant width, ink inside,
+    // ink metrics, draw direction, padding
+    for (unsigned flag : {1u, 1u, 1u, 1u, 1u, 0u, 0u, 0u})
+        t.u8(flag);
+    t.put(ascent, 4);
+    t.put(descent, 4);
+    t.put(0, 4); // maximum overlap
+    for (int bound = 0; bound < 2; ++bound) {
+        for (int value : {0, cell, cell, ascent, descent, 0})
+            t.put(static_cast<uint32_t>(value), 2);
+    }
+    return {2, t.bytes, {}, {}};
+}
+
 bool write_bytes(const std::string &path, const Bytes &bytes) {
     FILE *out = std::fopen(path.c_str(), "wb");
     if (out == nullptr)
@@ -85,13 +152,19 @@ bool write_bytes(const std::string &path, const Bytes &bytes) {
     return std::fclose(out) == 0 && written == bytes.size();
 }
 
-bool write_pcf(const std::string &path, const TestFont &font, bool msb_first) {
+bool write_pcf(const std::string &path, const TestFont &font, const std::vector<int> &codes,
+               bool msb_first) {
     PcfLayout layout;
     layout.msb_byte_first = msb_first;
     layout.msb_bit_first = msb_first;
     layout.glyph_pad = 4;
     layout.scan_unit = 1;
-    return write_bytes(path, pcf_font_file(font, layout));
+    PcfBreaks shared;
+    if (codes.back() == last_code)
+        shared.index_entries[last_code] = 0; // the index covers all 256 x 256 codes
+    std::vector<PcfTableBlob> tables = pcf_tables(font, layout, shared);
+    tables.insert(tables.begin() + 1, accelerators_table(layout));
+    return write_bytes(path, pcf_file(tables));
 }
 
 } // namespace
@@ -111,8 +184,8 @@ int main(int argc, char **argv) {
         std::vector<int> codes = codes_for(count);
         std::string stem = dir + "/synth-" + std::to_string(count);
         TestFont font = pcf_model(codes);
-        if (!write_bdf(stem + ".bdf", codes) || !write_pcf(stem + "-lsb.pcf", font, false) ||
-            !write_pcf(stem + "-msb.pcf", font, true)) {
+        if (!write_bdf(stem + ".bdf", codes) || !write_pcf(stem + "-lsb.pcf", font, codes, false) ||
+            !write_pcf(stem + "-msb.pcf", font, codes, true)) {
             std::fprintf(stderr, "make_bench_fonts: cannot write %s\n", stem.c_str());
             return 1;
         }

@@ -1,5 +1,7 @@
 #include "pcf_byte_order.h"
 
+#include <cstring>
+
 #include "pcf_format.h"
 
 namespace {
@@ -32,6 +34,14 @@ bool msb_bit_first(uint32_t format) {
     return (format & PCF_MSB_BIT_FIRST) != 0;
 }
 
+// The bits of each of the eight bytes of word reversed, by swapping neighbouring
+// bits, then pairs, then nibbles within every byte at once.
+uint64_t reverse_bits_in_bytes(uint64_t word) {
+    word = ((word >> 1) & 0x5555555555555555u) | ((word & 0x5555555555555555u) << 1);
+    word = ((word >> 2) & 0x3333333333333333u) | ((word & 0x3333333333333333u) << 2);
+    return ((word >> 4) & 0x0F0F0F0F0F0F0F0Fu) | ((word & 0x0F0F0F0F0F0F0F0Fu) << 4);
+}
+
 } // namespace
 
 uint32_t pcf_get8(uint8_t value) {
@@ -51,7 +61,16 @@ uint32_t pcf_get32(uint32_t value, uint32_t format) {
 }
 
 void pcf_invert_bits(unsigned char *buffer, int64_t length) {
-    for (int64_t i = 0; i < length; ++i)
+    // Eight bytes at a time through a word (bytes keep their places, so the
+    // host's byte order does not matter), the rest through the table.
+    int64_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, buffer + i, sizeof word);
+        word = reverse_bits_in_bytes(word);
+        std::memcpy(buffer + i, &word, sizeof word);
+    }
+    for (; i < length; ++i)
         buffer[i] = reversed_bits[buffer[i]];
 }
 

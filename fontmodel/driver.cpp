@@ -34,7 +34,7 @@ int run_font_tool(int argc, char **argv, const char *open_mode, FontReader reade
     for (int i = 1; i < argc; ++i) {
         FILE *file = std::fopen(argv[i], open_mode);
         if (file == nullptr) {
-            std::fprintf(stderr, "cannot open %s\n", argv[i]);
+            report_failure("cannot open %s\n", argv[i]);
             continue;
         }
         FILE *input;

@@ -1,72 +1,241 @@
 #include "report.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+
+#include "number_text.h"
 
 namespace {
 
 // The heading of the glyph being printed; "\nCHAR rr cc" is 11 characters.
 char heading[12];
 
+// Report text gathered into large blocks, so that a font of many glyphs reaches
+// standard output in a few large writes instead of several calls per line.
+// Every public operation hands its text to the stream before it returns, so
+// the report keeps its place among other output on standard output.
+struct ReportText {
+    char bytes[64 * 1024];
+    size_t used;
+};
+
+size_t room(const ReportText &text) {
+    return sizeof text.bytes - text.used;
+}
+
+void flush_text(ReportText &text) {
+    if (text.used > 0)
+        std::fwrite(text.bytes, 1, text.used, stdout);
+    text.used = 0;
+}
+
+// Makes room for at least count bytes; count must not exceed the block.
+char *reserve(ReportText &text, size_t count) {
+    if (room(text) < count)
+        flush_text(text);
+    return text.bytes + text.used;
+}
+
+void append(ReportText &text, const char *bytes, size_t count) {
+    if (count > room(text)) {
+        flush_text(text);
+        if (count > sizeof text.bytes) {
+            std::fwrite(bytes, 1, count, stdout);
+            return;
+        }
+    }
+    std::memcpy(text.bytes + text.used, bytes, count);
+    text.used += count;
+}
+
+void append_string(ReportText &text, const char *string) {
+    append(text, string, std::strlen(string));
+}
+
+// Ordinary characters and one number into space already reserved.
+char *put_literal(char *out, const char *literal, size_t length) {
+    std::memcpy(out, literal, length);
+    return out + length;
+}
+
+char *put_decimal(char *out, int64_t value) {
+    return out + format_decimal(out, value);
+}
+
+// The eight pixels of every byte value, most significant bit first.
+struct PixelTable {
+    char pixels[256][8];
+};
+
+constexpr PixelTable make_pixel_table() {
+    PixelTable table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        for (int x = 0; x < 8; ++x)
+            table.pixels[byte][x] = (byte >> (7 - x)) & 1 ? '#' : '-';
+    }
+    return table;
+}
+
+constexpr PixelTable pixel_table = make_pixel_table();
+
+void append_metrics(ReportText &text, const char *label, const CharMetrics &m) {
+    append_string(text, label);
+    // "\nleft %d, right %d, ascent %d, descent %d, width %d\n": 40 characters of
+    // text and five 16-bit numbers of at most 6 characters each.
+    char *out = reserve(text, 40 + 5 * 6);
+    out = put_literal(out, "\nleft ", 6);
+    out = put_decimal(out, m.left_bearing);
+    out = put_literal(out, ", right ", 8);
+    out = put_decimal(out, m.right_bearing);
+    out = put_literal(out, ", ascent ", 9);
+    out = put_decimal(out, m.ascent);
+    out = put_literal(out, ", descent ", 10);
+    out = put_decimal(out, m.descent);
+    out = put_literal(out, ", width ", 8);
+    out = put_decimal(out, m.width);
+    *out++ = '\n';
+    text.used = static_cast<size_t>(out - text.bytes);
+}
+
+void append_property(ReportText &text, const FontProperty &property) {
+    append_string(text, property.name);
+    append(text, " : ", 3);
+    if (property.string_value != nullptr) {
+        append_string(text, property.string_value);
+        append(text, "\n", 1);
+        return;
+    }
+    char *out = reserve(text, decimal_text_max + 1);
+    out = put_decimal(out, property.int_value);
+    *out++ = '\n';
+    text.used = static_cast<size_t>(out - text.bytes);
+}
+
+// One bitmap row of width pixels (width > 0) and its line end, into space of
+// at least width + 1 characters; returns the end of what was written.
+char *put_row(char *out, const unsigned char *bytes, int32_t width) {
+    size_t whole = static_cast<size_t>(width) >> 3;
+    size_t rest = static_cast<size_t>(width) & 7;
+    for (size_t i = 0; i < whole; ++i, out += 8)
+        std::memcpy(out, pixel_table.pixels[bytes[i]], 8);
+    // Only the pixels inside the width: the bits behind them are never shown,
+    // and a row that ends on a byte boundary reads no byte beyond it.
+    if (rest != 0) {
+        std::memcpy(out, pixel_table.pixels[bytes[whole]], rest);
+        out += rest;
+    }
+    *out++ = '\n';
+    return out;
+}
+
+// A row too long for the room left goes out in pieces.
+void append_long_row(ReportText &text, const unsigned char *bytes, int32_t width) {
+    size_t whole = static_cast<size_t>(width) >> 3;
+    size_t rest = static_cast<size_t>(width) & 7;
+    for (size_t i = 0; i < whole; ++i)
+        append(text, pixel_table.pixels[bytes[i]], 8);
+    if (rest != 0)
+        append(text, pixel_table.pixels[bytes[whole]], rest);
+    append(text, "\n", 1);
+}
+
+void append_bitmap(ReportText &text, const Glyph &glyph) {
+    const CharMetrics &m = glyph.metrics;
+    int32_t height = m.ascent + m.descent;
+    int32_t width = m.right_bearing - m.left_bearing;
+    if (height <= 0)
+        return;
+    if (width <= 0) {
+        // No pixels: nothing of the bitmap is read, each row is an empty line.
+        for (int32_t y = 0; y < height; ++y)
+            append(text, "\n", 1);
+        return;
+    }
+    size_t stride = static_cast<size_t>(bitmap_stride(m.left_bearing, m.right_bearing));
+    size_t row_chars = static_cast<size_t>(width) + 1;
+    const unsigned char *bytes = glyph.bitmap;
+    // A bitmap that fits in one block is written without a test per row.
+    if (row_chars * static_cast<size_t>(height) <= sizeof text.bytes) {
+        char *out = reserve(text, row_chars * static_cast<size_t>(height));
+        for (int32_t y = 0; y < height; ++y, bytes += stride)
+            out = put_row(out, bytes, width);
+        text.used = static_cast<size_t>(out - text.bytes);
+        return;
+    }
+    for (int32_t y = 0; y < height; ++y, bytes += stride) {
+        if (row_chars <= room(text))
+            text.used =
+                static_cast<size_t>(put_row(text.bytes + text.used, bytes, width) - text.bytes);
+        else
+            append_long_row(text, bytes, width);
+    }
+}
+
+void append_font_line(ReportText &text, const Font &font) {
+    append_string(text, font.name != nullptr ? font.name : "(null)");
+    // " : col %d - %d row %d - %d\n": 20 characters and four 32-bit numbers.
+    char *out = reserve(text, 20 + 4 * 11);
+    out = put_literal(out, " : col ", 7);
+    out = put_decimal(out, font.first_col);
+    out = put_literal(out, " - ", 3);
+    out = put_decimal(out, font.last_col);
+    out = put_literal(out, " row ", 5);
+    out = put_decimal(out, font.first_row);
+    out = put_literal(out, " - ", 3);
+    out = put_decimal(out, font.last_row);
+    *out++ = '\n';
+    text.used = static_cast<size_t>(out - text.bytes);
+}
+
+void format_heading(int32_t row, int32_t col) {
+    std::memcpy(heading, "\nCHAR ", 6);
+    format_hex_byte(heading + 6, static_cast<unsigned>(row));
+    heading[8] = ' ';
+    format_hex_byte(heading + 9, static_cast<unsigned>(col));
+    heading[11] = '\0';
+}
+
 } // namespace
 
 void report_font(Font *font) {
-    std::printf("%s : col %d - %d row %d - %d\n", font->name != nullptr ? font->name : "(null)",
-                static_cast<int>(font->first_col), static_cast<int>(font->last_col),
-                static_cast<int>(font->first_row), static_cast<int>(font->last_row));
-    report_metrics("minbound", font->min_bounds);
-    report_metrics("maxbound", font->max_bounds);
+    ReportText text;
+    text.used = 0;
+    append_font_line(text, *font);
+    append_metrics(text, "minbound", font->min_bounds);
+    append_metrics(text, "maxbound", font->max_bounds);
     for (int32_t i = 0; i < font->prop_count; ++i)
-        report_property(&font->props[i]);
+        append_property(text, font->props[i]);
     for (int32_t row = walk_first(font->first_row); row <= walk_last(font->last_row); ++row) {
         for (int32_t col = walk_first(font->first_col); col <= walk_last(font->last_col); ++col) {
             Glyph *glyph = glyph_get(font, row, col);
             if (glyph == nullptr)
                 continue;
-            std::snprintf(heading, sizeof heading, "\nCHAR %02x %02x", static_cast<unsigned>(row),
-                          static_cast<unsigned>(col));
-            report_metrics(heading, glyph->metrics);
-            report_bitmap(glyph);
+            format_heading(row, col);
+            append_metrics(text, heading, glyph->metrics);
+            append_bitmap(text, *glyph);
         }
     }
+    flush_text(text);
 }
 
 void report_metrics(const char *label, CharMetrics metrics) {
-    std::printf("%s\nleft %d, right %d, ascent %d, descent %d, width %d\n", label,
-                metrics.left_bearing, metrics.right_bearing, metrics.ascent, metrics.descent,
-                metrics.width);
+    ReportText text;
+    text.used = 0;
+    append_metrics(text, label, metrics);
+    flush_text(text);
 }
 
 void report_property(FontProperty *property) {
-    if (property->string_value != nullptr)
-        std::printf("%s : %s\n", property->name, property->string_value);
-    else
-        std::printf("%s : %ld\n", property->name, static_cast<long>(property->int_value));
+    ReportText text;
+    text.used = 0;
+    append_property(text, *property);
+    flush_text(text);
 }
 
 void report_bitmap(Glyph *glyph) {
-    const CharMetrics &m = glyph->metrics;
-    int32_t height = m.ascent + m.descent;
-    int32_t width = m.right_bearing - m.left_bearing;
-    int32_t stride = bitmap_stride(m.left_bearing, m.right_bearing);
-    // Each row is built in a small buffer and written in pieces, not a character
-    // at a time.
-    char line[512];
-    for (int32_t y = 0; y < height; ++y) {
-        if (width <= 0) {
-            // No pixels: nothing of the bitmap is read, the row is an empty line.
-            std::fputc('\n', stdout);
-            continue;
-        }
-        const unsigned char *bytes = glyph->bitmap + static_cast<size_t>(stride) * y;
-        size_t used = 0;
-        for (int32_t x = 0; x < width; ++x) {
-            line[used++] = (bytes[x >> 3] >> (7 - (x & 7))) & 1 ? '#' : '-';
-            if (used == sizeof line) {
-                std::fwrite(line, 1, used, stdout);
-                used = 0;
-            }
-        }
-        line[used++] = '\n';
-        std::fwrite(line, 1, used, stdout);
-    }
+    ReportText text;
+    text.used = 0;
+    append_bitmap(text, *glyph);
+    flush_text(text);
 }

@@ -134,31 +134,39 @@ bool skip_unencoded(BdfReader &r) {
 
 // A code of -1 marks a glyph without one.
 bool read_encoding(BdfReader &r, GlyphSection &g) {
-    int32_t second = 0;
     if (!next_line(r))
         return false;
-    int numbers = scan_pattern(r.line, "ENCODING %d %d", &g.code, &second);
-    if (numbers < 1 || g.code < -1)
+    int32_t values[2] = {0, 0};
+    int numbers = scan_numbers(r.line, "ENCODING", 2, values);
+    if (numbers < 1 || values[0] < -1)
         return false;
+    g.code = values[0];
     if (numbers == 2) {
-        if (second < -1)
+        if (values[1] < -1)
             return false;
         if (g.code == -1)
-            g.code = second;
+            g.code = values[1];
     }
     return true;
 }
 
 // SWIDTH and DWIDTH: two numbers, the second 0. Returns the first in width.
-bool read_width(BdfReader &r, const char *pattern, int32_t &width) {
-    int32_t vertical = 0;
-    return next_line(r) && scan_pattern(r.line, pattern, &width, &vertical) == 2 && vertical == 0;
+bool read_width(BdfReader &r, const char *keyword, int32_t &width) {
+    int32_t values[2];
+    if (!next_line(r) || scan_numbers(r.line, keyword, 2, values) != 2 || values[1] != 0)
+        return false;
+    width = values[0];
+    return true;
 }
 
 bool read_box(BdfReader &r, GlyphSection &g) {
-    if (!next_line(r) || scan_pattern(r.line, "BBX %d %d %d %d", &g.box_width, &g.box_height,
-                                      &g.x_offset, &g.y_offset) != 4)
+    int32_t values[4];
+    if (!next_line(r) || scan_numbers(r.line, "BBX", 4, values) != 4)
         return false;
+    g.box_width = values[0];
+    g.box_height = values[1];
+    g.x_offset = values[2];
+    g.y_offset = values[3];
     return g.box_height >= 0 && g.box_width >= 0;
 }
 
@@ -239,8 +247,8 @@ bool read_glyph_section(BdfReader &r) {
     if (g.code == -1)
         return skip_unencoded(r);
     int32_t unused_scalable_width = 0;
-    return read_width(r, "SWIDTH %d %d", unused_scalable_width) &&
-           read_width(r, "DWIDTH %d %d", g.advance_width) && read_box(r, g) &&
+    return read_width(r, "SWIDTH", unused_scalable_width) &&
+           read_width(r, "DWIDTH", g.advance_width) && read_box(r, g) &&
            read_attributes_and_bitmap_keyword(r, g) && store_glyph(r, g);
 }
 
@@ -314,12 +322,13 @@ int32_t bdf_attributes(const char *line) {
 }
 
 void bdf_fill_row(unsigned char *row, int32_t row_size, int32_t box_width, const char *text) {
-    size_t pairs = std::strlen(text) / 2;
     size_t size = static_cast<size_t>(row_size);
-    size_t used = pairs < size ? pairs : size;
-    for (size_t i = 0; i < used; ++i)
-        row[i] = static_cast<unsigned char>(hex_byte(text + 2 * i));
+    // The line offers a pair wherever both of its characters exist; it is read
+    // no further than the row needs.
+    size_t used = 0;
+    for (; used < size && text[2 * used] != '\0' && text[2 * used + 1] != '\0'; ++used)
+        row[used] = static_cast<unsigned char>(hex_pair_value(text + 2 * used));
     int32_t last_bits = box_width % 8;
-    if (pairs >= size && size > 0 && last_bits != 0)
+    if (used == size && size > 0 && last_bits != 0)
         row[size - 1] &= static_cast<unsigned char>(0xFF << (8 - last_bits));
 }

@@ -10,38 +10,69 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The value of one hexadecimal digit, or -1 for any other character.
-int hex_digit_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+// Overwrites every carriage return and line feed before the terminator with
+// NUL, in one pass up to the terminator as read: the NULs put in its way lie
+// behind the cursor and do not stop it.
+void cut_line_ends(char *line) {
+    for (char *p = line;; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c > '\r')
+            continue; // one test passes every printing character
+        if (c == '\0')
+            return;
+        if (c == '\r' || c == '\n')
+            *p = '\0';
+    }
+}
+
+// The next character of the stream. The programs run on one thread, so the
+// stream is not locked for every character where POSIX offers the form that
+// skips the lock; the character then costs a few instructions instead of a
+// call into the C library.
+inline int next_char(FILE *stream) {
+#if defined(__unix__) || defined(__APPLE__)
+    return getc_unlocked(stream);
+#else
+    return std::getc(stream);
+#endif
+}
+
+// Reads one line as fgets does: at most line_buffer_size - 1 characters, up to
+// and including the first line feed, then a terminating NUL. False when
+// nothing could be read, the buffer then untouched, or when a read error
+// occurred.
+bool read_raw_line(FILE *stream, char *buffer) {
+    int count = 0;
+    while (count < line_buffer_size - 1) {
+        int c = next_char(stream);
+        if (c == EOF) {
+            if (std::ferror(stream))
+                return false;
+            break;
+        }
+        buffer[count++] = static_cast<char>(c);
+        if (c == '\n')
+            break;
+    }
+    if (count == 0)
+        return false;
+    buffer[count] = '\0';
+    return true;
 }
 
 } // namespace
 
 char *read_line(FILE *stream, char *buffer) {
     for (;;) {
-        if (std::fgets(buffer, line_buffer_size, stream) == nullptr)
+        if (!read_raw_line(stream, buffer))
             return nullptr;
         // Both tests look at the line as read, line end included, so a blank
         // line is not skipped: it is returned as an empty string below.
         if (buffer[0] == '\0' || starts_with(buffer, comment_keyword))
             continue;
-        size_t length = std::strlen(buffer);
-        for (size_t i = 0; i < length; ++i) {
-            if (buffer[i] == '\r' || buffer[i] == '\n')
-                buffer[i] = '\0';
-        }
+        cut_line_ends(buffer);
         return buffer;
     }
-}
-
-int starts_with(const char *text, const char *prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0 ? 1 : 0;
 }
 
 int str_equals(const char *a, const char *b) {
@@ -59,12 +90,5 @@ int is_integer(const char *text) {
 }
 
 int hex_byte(const char *text) {
-    int value = 0;
-    for (int i = 0; i < 2; ++i) {
-        int digit = hex_digit_value(text[i]);
-        if (digit < 0)
-            return 0;
-        value = (value << 4) + digit;
-    }
-    return value;
+    return hex_pair_value(text);
 }

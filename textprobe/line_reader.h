@@ -17,7 +17,15 @@ const int line_buffer_size = 512;
 char *read_line(FILE *stream, char *buffer);
 
 // 1 when text begins with prefix (an empty prefix always matches), else 0.
-int starts_with(const char *text, const char *prefix);
+// Defined here so that every keyword test compiles to a few byte compares.
+inline int starts_with(const char *text, const char *prefix) {
+    // A text shorter than the prefix differs from it at its terminator.
+    for (; *prefix != '\0'; ++text, ++prefix) {
+        if (*text != *prefix)
+            return 0;
+    }
+    return 1;
+}
 
 // 1 when the two strings are equal byte for byte, else 0.
 int str_equals(const char *a, const char *b);
@@ -25,6 +33,41 @@ int str_equals(const char *a, const char *b);
 // 1 when text is an optional sign followed only by the digits 0 to 9 (a lone sign
 // counts), else 0.
 int is_integer(const char *text);
+
+// The value of every byte as a hexadecimal digit, or -1 for a byte that is
+// none.
+struct HexDigits {
+    signed char value[256];
+};
+
+constexpr HexDigits make_hex_digits() {
+    HexDigits digits{};
+    for (int c = 0; c < 256; ++c) {
+        if (c >= '0' && c <= '9')
+            digits.value[c] = static_cast<signed char>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            digits.value[c] = static_cast<signed char>(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f')
+            digits.value[c] = static_cast<signed char>(c - 'a' + 10);
+        else
+            digits.value[c] = -1;
+    }
+    return digits;
+}
+
+inline constexpr HexDigits hex_digits = make_hex_digits();
+
+// What hex_byte returns, defined here so that the loop decoding bitmap lines
+// has it inlined.
+inline int hex_pair_value(const char *text) {
+    int high = hex_digits.value[static_cast<unsigned char>(text[0])];
+    if (high < 0)
+        return 0; // the second character is not read
+    int low = hex_digits.value[static_cast<unsigned char>(text[1])];
+    if (low < 0)
+        return 0;
+    return (high << 4) | low;
+}
 
 // The value of the two hexadecimal digits at the start of text, or 0 when either
 // is not a hexadecimal digit. Never reads past a bad first character.

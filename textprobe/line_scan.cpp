@@ -6,9 +6,10 @@
 
 namespace {
 
-// White space as the C locale's isspace sees it.
+// White space as the C locale's isspace sees it: the blank, and the tab, line
+// feed, vertical tab, form feed and carriage return, which are 9 to 13.
 bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 bool is_digit(char c) {
@@ -152,6 +153,20 @@ int scan_pattern(const char *text, const char *pattern, ...) {
     }
     va_end(args);
     return values;
+}
+
+int scan_numbers(const char *text, const char *keyword, int count, int32_t *values) {
+    const char *in = text;
+    for (const char *k = keyword; *k != '\0'; ++k, ++in) {
+        if (*in != *k)
+            return 0;
+    }
+    // Each number skips the white space before it, which is all that a blank
+    // in front of its directive would have matched.
+    int stored = 0;
+    while (stored < count && scan_int(&in, &values[stored]))
+        ++stored;
+    return stored;
 }
 
 int32_t decimal_value(const char *text) {

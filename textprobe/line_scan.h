@@ -27,6 +27,13 @@
 //   for single precision reads as infinity, as with sscanf.
 [[gnu::format(scanf, 2, 3)]] int scan_pattern(const char *text, const char *pattern, ...);
 
+// The same match as scan_pattern with the pattern "KEYWORD %d %d ..." of count
+// directives, without the work of reading a pattern: keyword (no white space
+// and no %) must begin the text, then up to count numbers are read, each after
+// optional white space, into values[0] onwards. Returns how many were stored.
+// Used for the lines that every glyph section repeats.
+int scan_numbers(const char *text, const char *keyword, int count, int32_t *values);
+
 // The value of an optionally signed run of decimal digits at the start of text,
 // saturated to INT32_MIN or INT32_MAX when it lies outside the signed 32-bit
 // range. A sign without digits, and any text without digits, gives 0.

@@ -49,6 +49,28 @@ TEST(ByteOrder, InvertBitsReversesEachByte) {
     }
 }
 
+// Every byte value at every position of buffers of 0 to 40 bytes, so that runs
+// of whole words, the bytes behind them and short buffers all take their turn.
+TEST(ByteOrder, InvertBitsTouchesExactlyTheGivenBytes) {
+    for (int64_t length = 0; length <= 40; ++length) {
+        for (int start = 0; start < 256; start += 37) {
+            unsigned char bytes[48];
+            for (int i = 0; i < 48; ++i)
+                bytes[i] = static_cast<unsigned char>(start + i * 7);
+            pcf_invert_bits(bytes + 1, length);
+            for (int i = 0; i < 48; ++i) {
+                unsigned char original = static_cast<unsigned char>(start + i * 7);
+                unsigned char reversed = 0;
+                for (int bit = 0; bit < 8; ++bit)
+                    reversed |= static_cast<unsigned char>(((original >> bit) & 1) << (7 - bit));
+                bool inside = i >= 1 && i < 1 + length;
+                ASSERT_EQ(bytes[i], inside ? reversed : original)
+                    << "length " << length << " byte " << i;
+            }
+        }
+    }
+}
+
 TEST(ByteOrder, SwapsReverseWholeUnitsOnly) {
     unsigned char pairs[] = {1, 2, 3, 4, 5};
     pcf_swap_pairs(pairs, 5);

@@ -55,4 +55,19 @@ TEST(EndToEnd, BadFilesAreNamedAndGoodOnesReportedInArgumentOrder) {
     EXPECT_EQ(run.status, 0);
 }
 
+// With both streams on one file, as in a terminal or "2>&1", each message stands
+// after the report of the file before it.
+TEST(EndToEnd, MessagesFollowEarlierReportsOnASharedStream) {
+    std::string both = testing::TempDir() + "binprobe_shared_stream.out";
+    std::string command = std::string("cd '") + PCF_FIXTURES_DIR + "' && '" + BINPROBE_PATH +
+                          "' probe-p4-u1-Mm.pcf missing.pcf probe-p4-u1-Mm.pcf probe.bdf >'" +
+                          both + "' 2>&1 </dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string text = file_text(both);
+    std::remove(both.c_str());
+    const std::string report = file_text(std::string(PCF_FIXTURES_DIR) + "/probe.expected");
+    EXPECT_EQ(text, report + "cannot open missing.pcf\n" + report +
+                        "PCF version mismatch\nfailed to get PCF font in probe.bdf\n");
+}
+
 } // namespace

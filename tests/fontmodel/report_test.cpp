@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "fontmodel.h"
 
@@ -133,6 +135,86 @@ TEST(Report, WideRowsAreWrittenWhole) {
         expected += "#-";
     EXPECT_EQ(text.substr(text.size() - width - 1), expected + "\n");
     font_free(font);
+}
+
+// Rows and strings longer than the report's block of text, placed behind text
+// already gathered, so that they straddle a block boundary.
+TEST(Report, RowsAndStringsLongerThanTheReportBlockAreWrittenWhole) {
+    Font *font = font_new();
+    replace_string(&font->name, "F");
+    props_init(font, 1);
+    const std::string long_value(100000, 'v');
+    props_set_string(font, "LONG", long_value.c_str());
+    // The widest row the metrics allow, 65535 pixels, ending mid-byte.
+    unsigned char *bits = glyph_set(font, 0, 0, INT16_MIN, INT16_MAX, 2, 0, 1, 0);
+    ASSERT_NE(bits, nullptr);
+    const int stride = 8192;
+    for (int i = 0; i < stride; ++i) {
+        bits[i] = static_cast<unsigned char>(i * 37);
+        bits[stride + i] = 0xFF;
+    }
+    font_compute_bounds(font);
+    std::string text = report_of(font);
+
+    std::string rows;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 65535; ++x)
+            rows += (bits[y * stride + (x >> 3)] >> (7 - (x & 7))) & 1 ? '#' : '-';
+        rows += '\n';
+    }
+    EXPECT_NE(text.find("\nLONG : " + long_value + "\n\nCHAR 00 00\n"), std::string::npos);
+    ASSERT_GT(text.size(), rows.size());
+    EXPECT_EQ(text.substr(text.size() - rows.size()), rows);
+    font_free(font);
+}
+
+// Bitmaps larger than the report's block, in rows that fit it or not, against
+// the pixels read one by one.
+TEST(Report, LargeBitmapsOfEveryShapeMatchTheirPixels) {
+    struct Shape {
+        int width;
+        int height;
+    };
+    for (Shape shape : {Shape{1000, 100}, Shape{13, 9000}, Shape{30001, 3}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
+        unsigned char bitmap[1] = {0};
+        Glyph glyph{
+            {0, static_cast<int16_t>(shape.width), 1, static_cast<int16_t>(shape.height), 0, 0},
+            bitmap};
+        int stride = (shape.width + 7) / 8;
+        std::vector<unsigned char> bits(static_cast<size_t>(stride) * shape.height);
+        for (size_t i = 0; i < bits.size(); ++i)
+            bits[i] = static_cast<unsigned char>(i * 131 + i / 7);
+        glyph.bitmap = bits.data();
+        std::string expected;
+        for (int y = 0; y < shape.height; ++y) {
+            for (int x = 0; x < shape.width; ++x)
+                expected += (bits[y * stride + (x >> 3)] >> (7 - (x & 7))) & 1 ? '#' : '-';
+            expected += '\n';
+        }
+        testing::internal::CaptureStdout();
+        std::printf("x"); // the block then starts partly filled
+        report_bitmap(&glyph);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "x" + expected);
+    }
+}
+
+// Each operation has handed its text to the stream when it returns, so output
+// written around it keeps its order.
+TEST(Report, OperationsKeepTheirPlaceAmongOtherOutput) {
+    FontProperty property{const_cast<char *>("P"), nullptr, -5};
+    unsigned char bitmap[1] = {0x80};
+    Glyph glyph{{0, 1, 1, 1, 0, 0}, bitmap};
+    testing::internal::CaptureStdout();
+    std::printf("a\n");
+    report_property(&property);
+    std::printf("b\n");
+    report_metrics("m", glyph.metrics);
+    std::printf("c\n");
+    report_bitmap(&glyph);
+    std::printf("d\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "a\nP : -5\nb\nm\nleft 0, right 1, ascent 1, descent 0, width 1\nc\n#\nd\n");
 }
 
 } // namespace

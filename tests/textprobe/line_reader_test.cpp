@@ -1,6 +1,10 @@
 // The line reader and the string tests the BDF reader builds on.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -53,6 +57,104 @@ TEST(ReadLine, DeliversMeaningfulLinesWithoutLineEnds) {
         std::fclose(stream);
         EXPECT_EQ(lines, c.lines);
     }
+}
+
+// read_line's steps done with the C library's own line input, fgets.
+char *fgets_read_line(FILE *stream, char *buffer) {
+    for (;;) {
+        if (std::fgets(buffer, line_buffer_size, stream) == nullptr)
+            return nullptr;
+        if (buffer[0] == '\0' || std::strncmp(buffer, "COMMENT", 7) == 0)
+            continue;
+        size_t length = std::strlen(buffer);
+        for (size_t i = 0; i < length; ++i) {
+            if (buffer[i] == '\r' || buffer[i] == '\n')
+                buffer[i] = '\0';
+        }
+        return buffer;
+    }
+}
+
+// Texts built from the characters that matter to line reading, at lengths
+// around the 511-character limit; the whole 512-byte buffer is compared after
+// every call, the one at end of input too.
+TEST(ReadLine, LeavesTheBufferAsLineInputByTheCLibraryDoes) {
+    std::vector<std::string> inputs = {
+        std::string(510, 'a') + "\n",
+        std::string(511, 'a') + "\r\n",
+        std::string(512, 'a'),
+        std::string(1022, 'b') + "\nCOMMENT" + std::string(600, 'c'),
+        std::string("x\0y\r\nCOMMENT\0\n\0\nz", 17),
+        "\r\r\n\rA\rB\n\n",
+        "COMMENT",
+    };
+    const char alphabet[] = {'a', ' ', '\n', '\r', '\0', 'C', 'O', 'M', 'E', 'N', 'T'};
+    uint32_t state = 12345;
+    for (int i = 0; i < 300; ++i) {
+        std::string text;
+        state = state * 1103515245u + 12345u;
+        size_t length = (state >> 8) % 1600;
+        for (size_t k = 0; k < length; ++k) {
+            state = state * 1103515245u + 12345u;
+            uint32_t pick = (state >> 16) % 40;
+            // Mostly plain letters, so that long lines occur as well.
+            text += pick < sizeof alphabet ? alphabet[pick] : 'a';
+        }
+        inputs.push_back(text);
+    }
+    for (const std::string &input : inputs) {
+        SCOPED_TRACE(testing::PrintToString(input.substr(0, 40)));
+        FILE *ours = text_stream(input);
+        FILE *theirs = text_stream(input);
+        ASSERT_NE(ours, nullptr);
+        ASSERT_NE(theirs, nullptr);
+        char ours_buffer[line_buffer_size];
+        char theirs_buffer[line_buffer_size];
+        std::memset(ours_buffer, '?', sizeof ours_buffer);
+        std::memset(theirs_buffer, '?', sizeof theirs_buffer);
+        for (int call = 0;; ++call) {
+            char *ours_line = read_line(ours, ours_buffer);
+            char *theirs_line = fgets_read_line(theirs, theirs_buffer);
+            ASSERT_EQ(ours_line != nullptr, theirs_line != nullptr) << "call " << call;
+            ASSERT_EQ(std::memcmp(ours_buffer, theirs_buffer, sizeof ours_buffer), 0)
+                << "call " << call;
+            if (ours_line == nullptr)
+                break;
+        }
+        std::fclose(ours);
+        std::fclose(theirs);
+    }
+}
+
+// A stream that delivers "AB" and then fails, as a disk or network file may.
+ssize_t failing_read(void *cookie, char *buffer, size_t size) {
+    int *calls = static_cast<int *>(cookie);
+    if ((*calls)++ > 0 || size < 2)
+        return -1;
+    buffer[0] = 'A';
+    buffer[1] = 'B';
+    return 2;
+}
+
+FILE *failing_stream(int *calls) {
+    cookie_io_functions_t functions = {failing_read, nullptr, nullptr, nullptr};
+    return fopencookie(calls, "r", functions);
+}
+
+// A read error ends the input even in the middle of a line, as it does for
+// fgets: the characters read before it are not a line.
+TEST(ReadLine, AReadErrorInsideALineEndsTheInput) {
+    int ours_calls = 0, theirs_calls = 0;
+    FILE *ours = failing_stream(&ours_calls);
+    FILE *theirs = failing_stream(&theirs_calls);
+    ASSERT_NE(ours, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    char ours_buffer[line_buffer_size] = "KEEP";
+    char theirs_buffer[line_buffer_size] = "KEEP";
+    EXPECT_EQ(read_line(ours, ours_buffer), nullptr);
+    EXPECT_EQ(fgets_read_line(theirs, theirs_buffer), nullptr);
+    std::fclose(ours);
+    std::fclose(theirs);
 }
 
 TEST(ReadLine, AtEndOfInputTheBufferHoldsTheLastSkippedLineAsRead) {
@@ -118,6 +220,19 @@ TEST(StringTests, HexByte) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(hex_byte(c.text), c.expected) << '"' << c.text << '"';
+}
+
+// Every pair of bytes against the C library: two hexadecimal digits as its
+// character test sees them, read as one base-16 number; anything else is 0.
+TEST(StringTests, HexByteOfEveryPairMatchesTheCLibrary) {
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            const char text[3] = {static_cast<char>(first), static_cast<char>(second), '\0'};
+            long expected =
+                std::isxdigit(first) && std::isxdigit(second) ? std::strtol(text, nullptr, 16) : 0;
+            ASSERT_EQ(hex_byte(text), expected) << first << " " << second;
+        }
+    }
 }
 
 TEST(StringTests, HexByteReadsNothingBehindABadFirstCharacter) {

@@ -77,6 +77,56 @@ TEST(ScanPattern, IntegersAsFormattedInputReadsThem) {
     }
 }
 
+// "KEYWORD %d %d" as scan_numbers takes it: the keyword and the count.
+struct NumbersPattern {
+    std::string keyword;
+    int count;
+};
+
+NumbersPattern numbers_pattern(const char *pattern) {
+    std::string text = pattern;
+    NumbersPattern parsed{text.substr(0, text.find(' ')), 0};
+    for (size_t at = text.find("%d"); at != std::string::npos; at = text.find("%d", at + 1))
+        ++parsed.count;
+    return parsed;
+}
+
+TEST(ScanNumbers, MatchesFormattedInputOnEveryIntegerPattern) {
+    for (const PatternCase &c : integer_cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " on \"" + c.text + "\"");
+        NumbersPattern numbers = numbers_pattern(c.pattern);
+        int32_t ours[4] = {-7, -7, -7, -7};
+        int theirs[4] = {-7, -7, -7, -7};
+        int ours_read = scan_numbers(c.text.c_str(), numbers.keyword.c_str(), numbers.count, ours);
+        int theirs_read =
+            std::sscanf(c.text.c_str(), c.pattern, &theirs[0], &theirs[1], &theirs[2], &theirs[3]);
+        EXPECT_EQ(ours_read, values_of(theirs_read));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(ours[i], theirs[i]) << "value " << i;
+    }
+}
+
+// Where formatted input has no defined result, the answer of scan_pattern.
+TEST(ScanNumbers, StopsAtNumbersBeyond32BitsLikeThePatternScanner) {
+    const PatternCase cases[] = {
+        {"CHARS %d", "CHARS 2147483648"},
+        {"ENCODING %d %d", "ENCODING 65 4294967296"},
+        {"BBX %d %d %d %d", "BBX 1 2 3 -9999999999"},
+        {"BBX %d %d %d %d", "BBX -2147483649 1 2 3"},
+    };
+    for (const PatternCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        NumbersPattern numbers = numbers_pattern(c.pattern);
+        int32_t ours[4] = {-7, -7, -7, -7};
+        int32_t pattern[4] = {-7, -7, -7, -7};
+        EXPECT_EQ(scan_numbers(c.text.c_str(), numbers.keyword.c_str(), numbers.count, ours),
+                  scan_pattern(c.text.c_str(), c.pattern, &pattern[0], &pattern[1], &pattern[2],
+                               &pattern[3]));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(ours[i], pattern[i]) << "value " << i;
+    }
+}
+
 const char *const float_texts[] = {
     "SIZE 12 75 75",
     "SIZE 14.7 75 75",
