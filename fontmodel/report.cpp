@@ -81,9 +81,9 @@ constexpr PixelTable pixel_table = make_pixel_table();
 
 void append_metrics(ReportText &text, const char *label, const CharMetrics &m) {
     append_string(text, label);
-    // "\nleft %d, right %d, ascent %d, descent %d, width %d\n": 40 characters of
+    // "\nleft %d, right %d, ascent %d, descent %d, width %d\n": 42 characters of
     // text and five 16-bit numbers of at most 6 characters each.
-    char *out = reserve(text, 40 + 5 * 6);
+    char *out = reserve(text, 42 + 5 * 6);
     out = put_literal(out, "\nleft ", 6);
     out = put_decimal(out, m.left_bearing);
     out = put_literal(out, ", right ", 8);

@@ -217,4 +217,25 @@ TEST(Report, OperationsKeepTheirPlaceAmongOtherOutput) {
               "a\nP : -5\nb\nm\nleft 0, right 1, ascent 1, descent 0, width 1\nc\n#\nd\n");
 }
 
+// The widest metrics line (five values of -32768) written when the report's
+// block has just too little room for it: it must go into the next block whole.
+TEST(Report, WidestMetricsLineAtTheEndOfABlock) {
+    for (size_t room : {68, 69, 70, 71, 72, 73}) {
+        SCOPED_TRACE(room);
+        Font *font = font_new();
+        font->first_col = font->last_col = font->first_row = font->last_row = 0;
+        // Font line " : col 0 - 0 row 0 - 0\n" (23) and the label "minbound" (8)
+        // leave room bytes of a 64 KiB block.
+        std::string name(64 * 1024 - 23 - 8 - room, 'N');
+        replace_string(&font->name, name.c_str());
+        const int16_t low = -32768;
+        font->min_bounds = CharMetrics{low, low, low, low, low, 0};
+        std::string widest = "left -32768, right -32768, ascent -32768, descent -32768, "
+                             "width -32768\n";
+        EXPECT_EQ(report_of(font), name + " : col 0 - 0 row 0 - 0\nminbound\n" + widest +
+                                       "maxbound\nleft 0, right 0, ascent 0, descent 0, width 0\n");
+        font_free(font);
+    }
+}
+
 } // namespace
