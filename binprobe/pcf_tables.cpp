@@ -44,12 +44,26 @@ uint32_t used_type_bit(uint32_t type) {
     }
 }
 
+// Whether a table of size bytes may be held after held bytes of earlier
+// tables. One table larger than the whole file cannot be meant, and the held
+// tables together may reach at most twice the file: real files hold each byte
+// in one table, and a table may reach past the end of the file. Beyond that a
+// small file (or a small compressed one) could make every table a copy of the
+// whole file.
+bool fits_file(uint64_t size, uint64_t held, int64_t file_length) {
+    if (file_length == unknown_length)
+        return true;
+    uint64_t length = static_cast<uint64_t>(file_length);
+    return size <= length && held + size <= 2 * length;
+}
+
 // Allocates the record, with room for its data when the data is to be held.
-// Data larger than the whole file cannot be meant and is refused like a failed
-// allocation, so a small file cannot claim gigabytes.
-PcfTable *new_table(const unsigned char entry[16], bool hold_data, int64_t file_length) {
+// Data the file cannot account for is refused like a failed allocation, so a
+// small file cannot claim gigabytes.
+PcfTable *new_table(const unsigned char entry[16], bool hold_data, uint64_t held,
+                    int64_t file_length) {
     uint32_t size = pcf_load32(entry + 8);
-    if (hold_data && file_length != unknown_length && size > file_length)
+    if (hold_data && !fits_file(size, held, file_length))
         return nullptr;
     size_t data_bytes = hold_data ? size : 0;
     if (data_bytes > SIZE_MAX - sizeof(PcfTable))
@@ -72,6 +86,7 @@ PcfTable *read_directory(FILE *stream, uint32_t count, int64_t file_length) {
     PcfTable *head = nullptr;
     PcfTable **tail = &head;
     uint32_t types_held = 0;
+    uint64_t bytes_held = 0;
     for (uint32_t i = 0; i < count; ++i) {
         unsigned char entry[16];
         if (std::fread(entry, sizeof entry, 1, stream) != 1) {
@@ -82,12 +97,15 @@ PcfTable *read_directory(FILE *stream, uint32_t count, int64_t file_length) {
         // never read and need no data.
         uint32_t bit = used_type_bit(pcf_load32(entry));
         bool hold_data = bit != 0 && (types_held & bit) == 0;
-        PcfTable *table = new_table(entry, hold_data, file_length);
+        PcfTable *table = new_table(entry, hold_data, bytes_held, file_length);
         if (table == nullptr) {
             std::printf("failed to alloc. data block\n");
             break;
         }
-        types_held |= hold_data ? bit : 0;
+        if (hold_data) {
+            types_held |= bit;
+            bytes_held += table->size;
+        }
         *tail = table;
         tail = &table->next;
     }

@@ -180,6 +180,19 @@ TEST(TableDirectory, AnOversizedTableStopsTheDirectoryLikeAFailedAllocation) {
     EXPECT_EQ(probe(pcf_file(blobs)), "failed to alloc. data block\nno Metrics Block\n");
 }
 
+TEST(TableDirectory, HeldTablesTogetherReachAtMostTwiceTheFile) {
+    // Each table declares the whole file: the first two fit twice its length,
+    // the third would pass it and stops the directory like a failed allocation.
+    std::vector<PcfTableBlob> blobs = pcf_tables(sample_font(), PcfLayout{});
+    uint32_t whole = static_cast<uint32_t>(pcf_file(blobs).size());
+    for (PcfTableBlob &blob : blobs)
+        blob.declared_size = whole;
+    Loaded loaded = load(pcf_file(blobs));
+    EXPECT_EQ(loaded.messages, "failed to alloc. data block\n");
+    EXPECT_EQ(length(loaded.tables), 2u);
+    pcf_free_tables(loaded.tables);
+}
+
 TEST(TableDirectory, AFailedAllocationKeepsTheTablesMadeSoFar) {
     Bytes file = sample_file();
     mem_fail_at(3);
