@@ -4,8 +4,16 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 BENCH_BUILD ?= build-release
 BENCH_RUNS ?= 5
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all packages configure build demo test install bench clean
+# Sanitizer reports end the program that makes them, so a test that triggers
+# one fails; the same options reach the programs the tests run.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: all packages configure build demo test install bench clean test-sanitize fuzz
 
 all: build
 
@@ -24,6 +32,21 @@ demo: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure
 
+# The whole test suite built with AddressSanitizer, UndefinedBehaviorSanitizer
+# and LeakSanitizer, in a build folder of its own.
+test-sanitize:
+	@scripts/ensure-packages.sh clang libclang-rt-14-dev
+	CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DFONTPROBES_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD)
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure
+
+# Each libFuzzer target for FUZZ_SECONDS on its seed corpus.
+fuzz:
+	@scripts/ensure-packages.sh clang libclang-rt-14-dev
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DFONTPROBES_FUZZ=ON -DFONTPROBES_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD)
+	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 # The programs into $(PREFIX)/bin, their manual pages into $(PREFIX)/share/man/man1.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
@@ -38,4 +61,4 @@ bench:
 	python3 bench/run_bench.py --build $(BENCH_BUILD) --runs $(BENCH_RUNS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

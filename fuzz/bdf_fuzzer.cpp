@@ -1,0 +1,13 @@
+// Feeds arbitrary bytes to the BDF reader as a font file.
+#include "bdf_reader.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    fuzz_silence_stdout();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    fuzz_read_and_report(data, size, bdf_read_font);
+    return 0;
+}

@@ -1,0 +1,30 @@
+#include "fuzz_input.h"
+
+#include <cstring>
+
+#include "compressed_input.h"
+#include "memory.h"
+#include "report.h"
+
+void fuzz_silence_stdout() {
+    if (std::freopen("/dev/null", "w", stdout) == nullptr)
+        std::perror("fuzz: /dev/null");
+}
+
+void fuzz_read_and_report(const uint8_t *data, size_t size, FontReader reader) {
+    // The memory stream takes a block of the allocation seam and releases it.
+    unsigned char *bytes = static_cast<unsigned char *>(mem_alloc(size));
+    if (bytes == nullptr)
+        return;
+    if (size != 0)
+        std::memcpy(bytes, data, size);
+    FILE *stream = memory_stream_open(bytes, size);
+    if (stream == nullptr)
+        return;
+    Font *font = reader(stream);
+    if (font != nullptr) {
+        report_font(font);
+        font_free(font);
+    }
+    std::fclose(stream);
+}
