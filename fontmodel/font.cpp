@@ -20,6 +20,7 @@ void font_free(Font *font) {
             property_free(&font->props[i]);
         mem_free(font->props);
     }
+    mem_free(font->prop_index);
     for (GlyphRow *row : font->rows) {
         if (row == nullptr)
             continue;

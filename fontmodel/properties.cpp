@@ -1,4 +1,7 @@
 #include <cstring>
+#include <ctime>
+
+#include <sys/random.h>
 
 #include "font.h"
 #include "memory.h"
@@ -6,6 +9,97 @@
 namespace {
 
 const int32_t growth_step = 20;
+
+// Lists up to this long are only scanned. A longer one gets a hash index, so
+// that a font with many thousands of properties is read in linear time: with a
+// scan alone, each new name is compared with every name before it.
+const int32_t index_threshold = 32;
+
+// Names are hashed as a polynomial in a random point modulo the prime 2^61 - 1.
+// Two different names of n bytes then share a hash with a chance of at most n
+// in 2^61, whatever the names are, so no file can be made to pile its names
+// into one bucket: the point is drawn anew in each run.
+const uint64_t hash_prime = (uint64_t(1) << 61) - 1;
+
+__extension__ typedef unsigned __int128 uint128;
+
+// x modulo the prime, for any x below 2^125.
+uint64_t mod_prime(uint128 x) {
+    uint64_t folded = static_cast<uint64_t>(x & hash_prime) + static_cast<uint64_t>(x >> 61);
+    folded = (folded & hash_prime) + (folded >> 61);
+    return folded >= hash_prime ? folded - hash_prime : folded;
+}
+
+uint64_t hash_point() {
+    static uint64_t point = 0;
+    if (point == 0) {
+        uint64_t bits = 0;
+        if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+            // Without the kernel's randomness, the clock and the address of
+            // this run's stack still differ from run to run.
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            bits = static_cast<uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^
+                   reinterpret_cast<uintptr_t>(&now);
+        }
+        point = bits % (hash_prime - 2) + 2; // 0 and 1 would hash poorly
+    }
+    return point;
+}
+
+uint64_t name_hash(const char *name) {
+    uint64_t point = hash_point();
+    uint64_t hash = 0;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p != 0; ++p)
+        hash = mod_prime(static_cast<uint128>(hash) * point + *p);
+    return hash;
+}
+
+// The bucket of name, or of the first empty bucket of its probe run.
+int32_t *index_bucket(Font *font, const char *name) {
+    uint32_t mask = static_cast<uint32_t>(font->prop_index_size) - 1;
+    for (uint32_t i = static_cast<uint32_t>(name_hash(name)) & mask;; i = (i + 1) & mask) {
+        int32_t *bucket = &font->prop_index[i];
+        if (*bucket == 0 || std::strcmp(font->props[*bucket - 1].name, name) == 0)
+            return bucket;
+    }
+}
+
+void drop_index(Font *font) {
+    mem_free(font->prop_index);
+    font->prop_index = nullptr;
+    font->prop_index_size = 0;
+}
+
+// A new index for slots 0 to prop_count - 1, with at least four buckets per
+// name, so that it is rebuilt only after the list has doubled. When it cannot
+// be allocated, the font is left without one.
+void rebuild_index(Font *font) {
+    drop_index(font);
+    int64_t size = 64;
+    while (size < int64_t(4) * font->prop_count)
+        size *= 2;
+    if (size > INT32_MAX)
+        return;
+    auto *index = static_cast<int32_t *>(mem_zalloc(static_cast<size_t>(size), sizeof(int32_t)));
+    if (index == nullptr)
+        return;
+    font->prop_index = index;
+    font->prop_index_size = static_cast<int32_t>(size);
+    for (int32_t slot = 0; slot < font->prop_count; ++slot)
+        *index_bucket(font, font->props[slot].name) = slot + 1;
+}
+
+// Takes the slot just appended into the index: into the one there is while it
+// stays at most half full, otherwise into a new, larger one.
+void index_appended(Font *font, int32_t slot) {
+    if (font->prop_count <= index_threshold)
+        return;
+    if (font->prop_index != nullptr && font->prop_count <= font->prop_index_size / 2)
+        *index_bucket(font, font->props[slot].name) = slot + 1;
+    else
+        rebuild_index(font);
+}
 
 bool usable(Font *font, const char *name) {
     return font != nullptr && font->props != nullptr && name != nullptr && name[0] != '\0';
@@ -20,11 +114,13 @@ FontProperty *slot_for(Font *font, const char *name) {
     FontProperty *slot = props_find(font, name);
     if (slot != nullptr)
         return slot;
-    slot = &font->props[font->prop_count];
+    int32_t number = font->prop_count;
+    slot = &font->props[number];
     slot->name = mem_strdup(name);
     if (slot->name == nullptr)
         return nullptr;
     ++font->prop_count;
+    index_appended(font, number);
     return slot;
 }
 
@@ -64,6 +160,11 @@ FontProperty *props_grow(Font *font) {
 FontProperty *props_find(Font *font, const char *name) {
     if (!usable(font, name))
         return nullptr;
+    // Names are distinct, so the index finds the one slot a scan would find.
+    if (font->prop_index != nullptr) {
+        int32_t slot = *index_bucket(font, name);
+        return slot != 0 ? &font->props[slot - 1] : nullptr;
+    }
     for (int32_t i = 0; i < font->prop_count; ++i) {
         if (std::strcmp(font->props[i].name, name) == 0)
             return &font->props[i];

@@ -2,6 +2,8 @@
 // allocation fail. Leaks on these paths show up under the sanitizer build.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "fontmodel.h"
 
 namespace {
@@ -66,6 +68,43 @@ TEST_F(AllocationFailure, GrowthFailureStoresNothing) {
     EXPECT_EQ(props_grow(font), nullptr);
     EXPECT_EQ(font->prop_capacity, 1);
     EXPECT_EQ(font->props[0].int_value, 1);
+}
+
+// A long list keeps an index of its names. Without memory for the index the
+// lookups scan the list instead, so such a failure changes nothing at all; a
+// failed name copy loses that one name, as in a short list.
+TEST_F(AllocationFailure, LongListsLoseAtMostTheNameThatFailed) {
+    auto name = [](int i) { return "NAME_" + std::to_string(i); };
+    const int names = 100;
+    long needed = 0;
+    int unchanged_runs = 0;
+    for (long n = 1; needed == 0 || n <= needed; ++n) {
+        Font *list = font_new();
+        props_init(list, names);
+        mem_fail_at(n);
+        for (int i = 0; i < names; ++i)
+            props_set_int(list, name(i).c_str(), i);
+        long attempts = mem_allocations();
+        mem_fail_at(0);
+        if (needed == 0)
+            needed = attempts;
+        int lost = names - list->prop_count;
+        EXPECT_LE(lost, 1) << "allocation " << n;
+        unchanged_runs += lost == 0 ? 1 : 0;
+        int slot = 0;
+        for (int i = 0; i < names; ++i) {
+            FontProperty *p = props_find(list, name(i).c_str());
+            if (p == nullptr)
+                continue;
+            EXPECT_EQ(p, &list->props[slot]) << "allocation " << n << ", " << name(i);
+            EXPECT_EQ(p->int_value, i);
+            ++slot;
+        }
+        EXPECT_EQ(slot, list->prop_count) << "allocation " << n;
+        font_free(list);
+    }
+    EXPECT_GT(needed, names);
+    EXPECT_GT(unchanged_runs, 0);
 }
 
 TEST_F(AllocationFailure, NameCopyFailureAddsNothing) {

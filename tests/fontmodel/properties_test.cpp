@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "fontmodel.h"
 
@@ -160,6 +162,86 @@ TEST(Properties, StoredStringsArePrivateCopies) {
     value[0] = 'X';
     EXPECT_STREQ(f.font->props[0].name, "NAME");
     EXPECT_STREQ(f.font->props[0].string_value, "value");
+}
+
+// Long lists are looked up through an index; every result must be the one a
+// scan in slot order gives. Names that share prefixes, differ only in case or
+// are prefixes of each other are the ones a careless index would mix up.
+std::string long_list_name(int i) {
+    const char *stems[] = {"P", "p", "PROP_", "P_"};
+    return stems[i % 4] + std::to_string(i / 4);
+}
+
+// Expected content of a list, kept the plain way: slot order of first
+// occurrence, values replaced in place.
+struct ReferenceList {
+    std::vector<std::string> names;
+    std::vector<std::string> values; // "s:text" or "i:number"
+    void set(const std::string &name, const std::string &value) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == name) {
+                values[i] = value;
+                return;
+            }
+        }
+        names.push_back(name);
+        values.push_back(value);
+    }
+};
+
+void expect_same_list(Font *font, const ReferenceList &reference) {
+    ASSERT_EQ(font->prop_count, static_cast<int32_t>(reference.names.size()));
+    for (int32_t i = 0; i < font->prop_count; ++i) {
+        const FontProperty &p = font->props[i];
+        std::string value = p.string_value != nullptr ? std::string("s:") + p.string_value
+                                                      : "i:" + std::to_string(p.int_value);
+        EXPECT_EQ(p.name, reference.names[i]) << "slot " << i;
+        EXPECT_EQ(value, reference.values[i]) << "slot " << i;
+        EXPECT_EQ(props_find(font, reference.names[i].c_str()), &font->props[i]);
+    }
+}
+
+TEST(Properties, LongListsKeepOrderReplacementAndLookup) {
+    FontPtr f;
+    ReferenceList reference;
+    props_init(f.font, 3);
+    for (int i = 0; i < 2000; ++i) {
+        std::string name = long_list_name(i);
+        if (i % 3 == 0) {
+            props_set_string(f.font, name.c_str(), name.c_str());
+            reference.set(name, "s:" + name);
+        } else {
+            props_set_int(f.font, name.c_str(), i);
+            reference.set(name, "i:" + std::to_string(i));
+        }
+        // Now and then an earlier name again, with the other kind of value.
+        if (i % 7 == 0) {
+            std::string again = long_list_name(i / 2);
+            props_set_int(f.font, again.c_str(), -i);
+            reference.set(again, "i:" + std::to_string(-i));
+        }
+    }
+    expect_same_list(f.font, reference);
+    for (const char *absent : {"P", "P_", "PROP", "p2000", "P10000", "PROP_1 ", "prop_1"})
+        EXPECT_EQ(props_find(f.font, absent), nullptr) << absent;
+}
+
+// A scan per new name makes this quadratic: minutes instead of a blink.
+TEST(Properties, ManyDistinctNamesCostLinearTime) {
+    FontPtr f;
+    props_init(f.font, 200000);
+    std::vector<std::string> names;
+    for (int i = 0; i < 200000; ++i)
+        names.push_back("NAME_" + std::to_string(i * 7919));
+    auto start = std::chrono::steady_clock::now();
+    for (const std::string &name : names)
+        props_set_int(f.font, name.c_str(), 1);
+    for (const std::string &name : names)
+        ASSERT_NE(props_find(f.font, name.c_str()), nullptr);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(f.font->prop_count, 200000);
+    EXPECT_LT(seconds, 5.0);
 }
 
 } // namespace
