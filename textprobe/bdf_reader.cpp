@@ -11,6 +11,16 @@ namespace {
 // A glyph name longer than this is cut; only one-character names are used.
 const int glyph_name_size = 100;
 
+// The glyph bitmaps of one font may take at most four times the bytes of input
+// read so far, plus 16 MiB (only the 16 MiB from a stream that cannot tell its
+// position); a font that needs more is refused like one for which memory ran
+// out. Real fonts give two hexadecimal digits for every bitmap byte and stay
+// far below this. Without it a file could declare boxes 65535 pixels wide and
+// give each row as a two-digit line, so that every three bytes of input take a
+// page of memory once the row is written.
+const uint64_t bitmap_bytes_beyond_input = uint64_t(16) << 20;
+const uint64_t bitmap_bytes_per_input_byte = 4;
+
 // Everything one call of the reader works with.
 struct BdfReader {
     FILE *stream;
@@ -28,6 +38,7 @@ struct BdfReader {
     int32_t x_height;
     int64_t digit_width_sum; // 64 bits so that no count of digit glyphs overflows it
     int32_t digit_count;
+    uint64_t bitmap_bytes; // allocated for glyph bitmaps so far
 };
 
 // The numbers of one glyph section.
@@ -183,6 +194,13 @@ bool read_attributes_and_bitmap_keyword(BdfReader &r, GlyphSection &g) {
     return starts_with(r.line, "BITMAP");
 }
 
+// How far into the stream the reader is: the bytes read so far from the start
+// of a file. 0 for a stream that cannot tell (a pipe).
+uint64_t bytes_read(FILE *stream) {
+    long position = std::ftell(stream);
+    return position > 0 ? static_cast<uint64_t>(position) : 0;
+}
+
 bool fits_int32(int64_t value) {
     return value >= INT32_MIN && value <= INT32_MAX;
 }
@@ -222,6 +240,11 @@ bool store_glyph(BdfReader &r, const GlyphSection &g) {
     int64_t descent = -int64_t(g.y_offset);
     if (!fits_int32(right) || !fits_int32(ascent) || !fits_int32(descent))
         return false;
+    uint64_t bitmap_size = uint64_t(g.box_height) * uint64_t((int64_t(g.box_width) + 7) / 8);
+    uint64_t allowance =
+        bitmap_bytes_beyond_input + bitmap_bytes_per_input_byte * bytes_read(r.stream);
+    if (r.bitmap_bytes + bitmap_size > allowance)
+        return false;
     count_statistics(r, g, static_cast<int32_t>(ascent));
     int32_t row = (g.code >> 8) & 0xFF;
     int32_t col = g.code & 0xFF;
@@ -230,6 +253,7 @@ bool store_glyph(BdfReader &r, const GlyphSection &g) {
                                       static_cast<int32_t>(descent), g.advance_width, g.attributes);
     if (bitmap == nullptr)
         return false;
+    r.bitmap_bytes += bitmap_size;
     // glyph_set sized the buffer as box height rows of (box width + 7) / 8 bytes.
     if (!read_bitmap_rows(r, g, bitmap))
         return false;

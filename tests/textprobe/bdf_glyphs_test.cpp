@@ -332,4 +332,55 @@ TEST(BdfGlyphs, NothingBehindEndfontIsRead) {
     std::fclose(stream);
 }
 
+// A box 65535 pixels wide has rows of 8192 bytes, and a two-digit line fills
+// each one. Glyph bitmaps may take 16 MiB beyond four times the input read
+// before them; a font that needs more is refused like one without memory.
+TEST(BdfGlyphs, BitmapsMayTakeFourTimesTheInputReadPlus16MiB) {
+    auto wide = [](const std::string &name, int code, int rows) {
+        std::string lines;
+        for (int i = 0; i < rows; ++i)
+            lines += "01\n";
+        return glyph_section(name, std::to_string(code), "1 0",
+                             "65535 " + std::to_string(rows) + " -32768 0", lines);
+    };
+    // 2000 rows of 8192 bytes are 16,384,000 bytes, less than 16 MiB.
+    const std::string within_slack = wide("a", 97, 2000);
+    // 2 MiB more: that takes half a megabyte of input before the glyph.
+    const std::string two_mib = wide("b", 98, 256);
+    std::string filler = "STARTCHAR filler\nENCODING -1\n";
+    for (int i = 0; i < 1200; ++i)
+        filler += std::string(500, 'F') + "\n";
+    filler += "ENDCHAR\n";
+    struct BudgetCase {
+        const char *what;
+        std::string sections;
+        int count;
+        bool read;
+    };
+    const BudgetCase cases[] = {
+        {"within the slack", within_slack, 1, true},
+        {"beyond the slack", within_slack + two_mib, 2, false},
+        {"beyond the slack after enough input", within_slack + filler + two_mib, 3, true},
+        {"32 MiB from 12 KB", wide("c", 99, 4000), 1, false},
+    };
+    for (const BudgetCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Font *font =
+            read_bdf_text(font_with("FONT_ASCENT 1\nFONT_DESCENT 0\n", 2, c.sections, c.count));
+        EXPECT_EQ(font != nullptr, c.read);
+        if (font == nullptr)
+            continue;
+        for (int code : {97, 98}) {
+            Glyph *glyph = glyph_get(font, 0, code);
+            if (glyph == nullptr)
+                continue;
+            int rows = glyph->metrics.ascent;
+            EXPECT_EQ(glyph->bitmap[0], 0x01);
+            EXPECT_EQ(glyph->bitmap[8192 * (rows - 1)], 0x01);
+            EXPECT_EQ(glyph->bitmap[8192 * rows - 1], 0x00);
+        }
+        font_free(font);
+    }
+}
+
 } // namespace
