@@ -10,7 +10,9 @@ const uint32_t no_glyph = 0xFFFF;
 
 // Codes may share a glyph, so the bitmaps stored can add up to more than the
 // bitmap data; beyond this much the glyphs are skipped, so that a small file
-// cannot make every code a copy of one huge bitmap.
+// cannot make every code a copy of one huge bitmap. Each glyph also counts one
+// byte per row: a glyph without pixels still has a report line per row, and
+// shared by every code it would make a file of kilobytes print gigabytes.
 uint64_t bitmap_allowance(const PcfBitmapsTable &bitmaps) {
     return uint64_t(4) * bitmaps.data_size + (uint64_t(16) << 20);
 }
@@ -50,10 +52,12 @@ bool rows_inside_data(const FileBitmap &bitmap, uint32_t data_size) {
     return end <= data_size;
 }
 
-// The size of the buffer that glyph_set will allocate for these metrics.
-uint64_t model_bitmap_size(const CharMetrics &m) {
-    int64_t size = int64_t(m.ascent + m.descent) * bitmap_stride(m.left_bearing, m.right_bearing);
-    return size > 0 ? uint64_t(size) : 0;
+// The size of the buffer that glyph_set will allocate for these metrics, and
+// one byte for each row.
+uint64_t allowance_taken(const CharMetrics &m) {
+    int64_t rows = m.ascent + m.descent;
+    int64_t size = rows * bitmap_stride(m.left_bearing, m.right_bearing);
+    return (size > 0 ? uint64_t(size) : 0) + (rows > 0 ? uint64_t(rows) : 0);
 }
 
 void copy_rows(unsigned char *target, const FileBitmap &bitmap, const unsigned char *data) {
@@ -76,14 +80,14 @@ void store_glyph(Font *font, int32_t row, int32_t col, uint32_t glyph, GlyphTabl
     FileBitmap bitmap = file_bitmap(*tables, glyph, m);
     if (has_pixels(bitmap) && !rows_inside_data(bitmap, tables->bitmaps.data_size))
         return;
-    uint64_t size = model_bitmap_size(m);
-    if (size > tables->bytes_left)
+    uint64_t taken = allowance_taken(m);
+    if (taken > tables->bytes_left)
         return;
     unsigned char *target = glyph_set(font, row, col, m.left_bearing, m.right_bearing, m.ascent,
                                       m.descent, m.width, static_cast<uint16_t>(m.attributes));
     if (target == nullptr)
         return;
-    tables->bytes_left -= size;
+    tables->bytes_left -= taken;
     if (has_pixels(bitmap))
         copy_rows(target, bitmap, tables->bitmaps.data);
 }

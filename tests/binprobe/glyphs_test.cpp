@@ -237,6 +237,29 @@ TEST(GlyphTables, CodesSharingAGlyphStopAtTheBitmapAllowance) {
     font_free(read.font);
 }
 
+TEST(GlyphTables, RowsWithoutPixelsCountTowardsTheAllowanceToo) {
+    // 65534 rows without pixels need no bitmap data but print a line each;
+    // mapped from every code, one 12-byte entry would print 4 billion lines.
+    TestFont font;
+    font.glyphs = {make_glyph(0, 0, 0, 1, 32767, 32767, std::vector<std::string>(65534, ""))};
+    font.last_col = 255;
+    font.last_row = 255;
+    PcfBreaks breaks;
+    for (size_t i = 1; i < 65536; ++i)
+        breaks.index_entries[i] = 0;
+    ReadOutcome read = read_pcf(pcf_font_file(font, PcfLayout{}, breaks));
+    ASSERT_NE(read.font, nullptr);
+    long rows = 0;
+    for (int row = 0; row < 256; ++row) {
+        for (int col = 0; col < 256; ++col)
+            rows += glyph_get(read.font, row, col) != nullptr ? 65534 : 0;
+    }
+    EXPECT_NE(glyph_get(read.font, 0, 0), nullptr);
+    EXPECT_GT(rows, 65534);
+    EXPECT_LT(rows, 20 << 20);
+    font_free(read.font);
+}
+
 TEST(GlyphTables, TheRangeIsTheOneTheEncodingsDeclare) {
     PcfBreaks no_space;
     no_space.index_entries[0] = 0xFFFF;
