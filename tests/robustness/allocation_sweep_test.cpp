@@ -1,0 +1,353 @@
+// Reads fixture fonts through each program's whole walk (driver, compressed
+// input, reader, report) while allocation 1, 2, 3, ... fails in turn, until a
+// run needs no more allocations than the one chosen to fail. Every run must end
+// as the failure handling says: the file named as failed, after at most the
+// reader's message for a table it could not allocate; or the complete report
+// less one thing that could not be stored (a property, its string value, the
+// name, the whole property list, or, from a binary font, one glyph); or the
+// very report of a run without failures. Leaks and bad accesses on any of
+// these paths end the test binary in the sanitizer build.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bdf_reader.h"
+#include "compressed_input.h"
+#include "driver.h"
+#include "fontmodel.h"
+#include "gzip_fixture.h"
+#include "pcf_font.h"
+#include "pcf_writer.h"
+#include "program_run.h"
+
+namespace {
+
+// One program's walk, as its main sets it up.
+struct Tool {
+    const char *mode;
+    FontReader reader;
+    const char *failure_format;
+    CompressedMessages compressed_messages;
+};
+
+const Tool textprobe = {"r", bdf_read_font, "failed to get BDF font in %s\n", COMPRESSED_QUIET};
+const Tool binprobe = {"rb", pcf_read_font, "failed to get PCF font in %s\n", COMPRESSED_ON_STDOUT};
+
+struct Run {
+    std::string out;
+    std::string err;
+    long allocations; // attempted during the run
+};
+
+Run run_tool(const Tool &tool, const std::string &path, long fail_at) {
+    std::string program = "probe";
+    std::string argument = path;
+    char *argv[] = {&program[0], &argument[0], nullptr};
+    FontToolOptions options;
+    options.compressed_messages = tool.compressed_messages;
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    mem_fail_at(fail_at);
+    run_font_tool(2, argv, tool.mode, tool.reader, tool.failure_format, options);
+    Run run;
+    run.allocations = mem_allocations();
+    mem_fail_at(0);
+    run.out = testing::internal::GetCapturedStdout();
+    run.err = testing::internal::GetCapturedStderr();
+    return run;
+}
+
+// A report cut into its parts. A glyph block runs from its heading to its
+// last bitmap row; bitmap rows may be empty lines, headings never are.
+struct Report {
+    std::string font_line;
+    std::vector<std::string> bounds;
+    std::vector<std::string> properties;
+    std::vector<std::string> glyphs;
+};
+
+Report parse_report(const std::string &text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(text.substr(at, end - at));
+    auto heading_at = [&](size_t i) {
+        return i + 1 < lines.size() && lines[i].empty() && lines[i + 1].rfind("CHAR ", 0) == 0;
+    };
+    Report report;
+    size_t i = 0;
+    if (i < lines.size())
+        report.font_line = lines[i++];
+    for (; i < lines.size() && report.bounds.size() < 4; ++i)
+        report.bounds.push_back(lines[i]);
+    for (; i < lines.size() && !heading_at(i); ++i)
+        report.properties.push_back(lines[i]);
+    while (i < lines.size()) {
+        std::string block = lines[++i];
+        for (++i; i < lines.size() && !heading_at(i); ++i)
+            block += "\n" + lines[i];
+        report.glyphs.push_back(block);
+    }
+    return report;
+}
+
+std::string without_name(const std::string &font_line) {
+    return "(null)" + font_line.substr(font_line.find(" : col "));
+}
+
+std::string property_name(const std::string &line) {
+    return line.substr(0, line.find(" : "));
+}
+
+template <typename T> std::vector<T> erased(std::vector<T> items, size_t i) {
+    items.erase(items.begin() + static_cast<long>(i));
+    return items;
+}
+
+// Properties that the text reader supplies or derives when the file lacks
+// them: when a stored one is lost, the reader adds it again later.
+const std::set<std::string> supplied = {"FONT",     "POINT_SIZE", "RESOLUTION",
+                                        "X_HEIGHT", "QUAD_WIDTH", "WEIGHT"};
+
+struct Expectations {
+    const Tool *tool;
+    std::string path;
+    Run clean;
+    Report clean_report;
+    std::set<std::string> string_properties;
+};
+
+struct Loss {
+    std::string kind; // "" when the properties differ in any other way
+    std::string name; // of the property lost
+};
+
+// The one property of the clean run that this run lost, and how.
+Loss property_loss(const Expectations &e, const Report &got) {
+    const std::vector<std::string> &want = e.clean_report.properties;
+    for (size_t i = 0; i < want.size(); ++i) {
+        std::string name = property_name(want[i]);
+        std::vector<std::string> lost = erased(want, i);
+        if (got.properties == lost)
+            return {"property lost", name};
+        if (e.string_properties.count(name) != 0) {
+            std::vector<std::string> zeroed = want;
+            zeroed[i] = name + " : 0";
+            if (got.properties == zeroed)
+                return {"string value lost", name};
+        }
+        // Supplied again in its turn among the ones the reader adds.
+        if (e.tool == &textprobe && supplied.count(name) != 0 &&
+            got.properties.size() == want.size()) {
+            for (size_t j = i; j < got.properties.size(); ++j) {
+                if (property_name(got.properties[j]) == name && erased(got.properties, j) == lost)
+                    return {"property lost and supplied again", name};
+            }
+        }
+    }
+    return {"", ""};
+}
+
+// How the run ended, or "" when that is not one of the ways the failure
+// handling allows.
+std::string classify(const Expectations &e, const Run &run) {
+    const bool binary = e.tool == &binprobe;
+    char failure_line[4096];
+    std::snprintf(failure_line, sizeof failure_line, e.tool->failure_format, e.path.c_str());
+    if (run.err == failure_line && run.err != e.clean.err) {
+        std::set<std::string> outs = {""};
+        if (binary) {
+            outs.insert("failed to alloc. compressed data\n");
+            // The first table could not be allocated: no tables at all.
+            outs.insert("failed to alloc. data block\n");
+            for (const char *table : {"Property", "Metrics", "Bitmap", "Encoding"})
+                outs.insert(std::string("failed to alloc. data block\nno ") + table + " Block\n");
+        }
+        return outs.count(run.out) != 0 ? "no font" : "";
+    }
+    if (run.err != e.clean.err)
+        return "";
+    if (run.out == e.clean.out)
+        return "unchanged";
+    if (binary && run.out == "failed to alloc. data block\n" + e.clean.out)
+        return "directory cut short after the tables in use";
+
+    const Report &want = e.clean_report;
+    Report got = parse_report(run.out);
+    if (got.glyphs != want.glyphs) {
+        // A binary font skips a glyph it cannot store; the bounds then cover
+        // the others. A text font fails instead.
+        if (!binary || got.font_line != want.font_line || got.properties != want.properties)
+            return "";
+        for (size_t i = 0; i < want.glyphs.size(); ++i) {
+            if (got.glyphs == erased(want.glyphs, i))
+                return "glyph lost";
+        }
+        return "";
+    }
+    if (got.bounds != want.bounds)
+        return "";
+    Loss loss = property_loss(e, got);
+    if (got.font_line == want.font_line) {
+        // Without its FONT property a binary font has no name.
+        return binary && loss.name == "FONT" ? "" : loss.kind;
+    }
+    // The name of a text font is read before any property and fails the font
+    // when it cannot be stored; a binary font's is copied from FONT last.
+    if (!binary || got.font_line != without_name(want.font_line))
+        return "";
+    if (got.properties == want.properties)
+        return "name lost";
+    if (got.properties.empty())
+        return "property list lost";
+    return loss.name == "FONT" ? "FONT " + loss.kind : "";
+}
+
+std::set<std::string> string_property_names(const Tool &tool, const std::string &path) {
+    std::set<std::string> names;
+    FILE *file = std::fopen(path.c_str(), tool.mode);
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot open " << path;
+        return names;
+    }
+    FILE *input = nullptr;
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    Font *font = font_input_open(file, expanded_size_limit, &input) == EXPAND_OK
+                     ? tool.reader(input)
+                     : nullptr;
+    testing::internal::GetCapturedStdout();
+    if (font != nullptr) {
+        for (int32_t i = 0; i < font->prop_count; ++i) {
+            if (font->props[i].string_value != nullptr)
+                names.insert(font->props[i].name);
+        }
+    }
+    font_free(font);
+    font_input_close(file, input);
+    std::fclose(file);
+    return names;
+}
+
+struct SweepResult {
+    long allocation_points = 0;
+    std::map<std::string, int> outcomes;
+};
+
+// Fails allocation 1, 2, ... until the run needs fewer allocations than the
+// number chosen: that run met no failure and must equal the clean one.
+void sweep(const Tool &tool, const std::string &path, SweepResult *result) {
+    SCOPED_TRACE(path);
+    Expectations e;
+    e.tool = &tool;
+    e.path = path;
+    e.clean = run_tool(tool, path, 0);
+    ASSERT_EQ(e.clean.err, "") << "the fixture must be a font";
+    e.clean_report = parse_report(e.clean.out);
+    ASSERT_FALSE(e.clean_report.glyphs.empty());
+    e.string_properties = string_property_names(tool, path);
+    for (long n = 1;; ++n) {
+        Run run = run_tool(tool, path, n);
+        if (run.allocations < n) {
+            EXPECT_EQ(run.out, e.clean.out) << "no allocation failed";
+            EXPECT_EQ(run.err, e.clean.err);
+            result->allocation_points += n - 1;
+            return;
+        }
+        std::string outcome = classify(e, run);
+        EXPECT_NE(outcome, "") << "allocation " << n << " of " << e.clean.allocations
+                               << "\nstdout:\n"
+                               << run.out << "\nstderr:\n"
+                               << run.err;
+        ++result->outcomes[outcome];
+        if (n > e.clean.allocations + 1000) {
+            ADD_FAILURE() << "runs keep needing more allocations";
+            return;
+        }
+    }
+}
+
+std::string fixture(const std::string &relative) {
+    return std::string(SOURCE_DIR) + "/" + relative;
+}
+
+std::string many_properties_bdf() {
+    std::string properties;
+    for (int i = 0; i < 40; ++i)
+        properties += "PROPERTY_" + std::to_string(i) + " " + std::to_string(i) + "\n";
+    properties += "FONT \"Many\"\nPOINT_SIZE 90\nFONT_ASCENT 2\nFONT_DESCENT 0\n";
+    return "STARTFONT 2.1\nFONT Many\nSIZE 12 75 75\nFONTBOUNDINGBOX 5 2 0 0\n"
+           "STARTPROPERTIES 44\n" +
+           properties +
+           "ENDPROPERTIES\nCHARS 2\n"
+           "STARTCHAR x\nENCODING 120\nSWIDTH 500 0\nDWIDTH 6 0\nBBX 5 2 0 0\nBITMAP\n"
+           "F8\n88\nENDCHAR\n"
+           "STARTCHAR 1\nENCODING 305\nSWIDTH 500 0\nDWIDTH 6 0\nBBX 3 3 1 -1\nBITMAP\n"
+           "40\nC0\n40\nENDCHAR\nENDFONT\n";
+}
+
+std::string many_properties_pcf() {
+    TestFont font;
+    font.properties.push_back(string_property("FONT", "Many"));
+    for (int i = 0; i < 40; ++i) {
+        std::string name = "PROPERTY_" + std::to_string(i);
+        font.properties.push_back(i % 2 == 0 ? int_property(name, i)
+                                             : string_property(name, std::to_string(i)));
+    }
+    font.glyphs = {make_glyph(0x41, 0, 3, 4, 2, 0, {"#-#", "-#-"}),
+                   make_glyph(0x142, -1, 9, 10, 1, 1, {"#--------#", "-########-"})};
+    Bytes bytes = pcf_font_file(font, PcfLayout{false, false, 2, 2, false});
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(AllocationSweep, TextFonts) {
+    SweepResult result;
+    for (const char *path :
+         {"samples/probe6x9.bdf", "samples/probe-unicode.bdf", "tests/fixtures/bdf/good.bdf",
+          "tests/fixtures/pcf/probe.bdf", "tests/fixtures/regression/line-1mb.bdf"})
+        sweep(textprobe, fixture(path), &result);
+    TempFile many(many_properties_bdf());
+    sweep(textprobe, many.path(), &result);
+    TempFile compressed(gzip_member(file_text(fixture("samples/probe6x9.bdf"))));
+    sweep(textprobe, compressed.path(), &result);
+
+    std::printf("textprobe: %ld allocation points failed in turn\n", result.allocation_points);
+    for (const auto &outcome : result.outcomes)
+        std::printf("  %s: %d\n", outcome.first.c_str(), outcome.second);
+    // A failed glyph, name or required property fails the font; each kind of
+    // optional loss happens somewhere.
+    for (const char *outcome : {"no font", "property lost", "string value lost",
+                                "property lost and supplied again", "unchanged"})
+        EXPECT_GT(result.outcomes[outcome], 0) << outcome;
+}
+
+TEST(AllocationSweep, BinaryFonts) {
+    SweepResult result;
+    for (const char *path :
+         {"samples/probe6x9.pcf", "samples/probe-unicode.pcf",
+          "tests/fixtures/pcf/probe-p4-u1-Mm.pcf", "tests/fixtures/pcf/probe-p1-u1-Ll.pcf",
+          "tests/fixtures/pcf/probe-p2-u2-Lm.pcf", "tests/fixtures/regression/last-column-1ff.pcf",
+          "tests/fixtures/regression/overlapping-tables.pcf",
+          "tests/fixtures/regression/right-below-left.pcf"})
+        sweep(binprobe, fixture(path), &result);
+    TempFile many(many_properties_pcf());
+    sweep(binprobe, many.path(), &result);
+    TempFile compressed(gzip_member(file_text(fixture("samples/probe-unicode.pcf"))));
+    sweep(binprobe, compressed.path(), &result);
+
+    std::printf("binprobe: %ld allocation points failed in turn\n", result.allocation_points);
+    for (const auto &outcome : result.outcomes)
+        std::printf("  %s: %d\n", outcome.first.c_str(), outcome.second);
+    for (const char *outcome :
+         {"no font", "property lost", "string value lost", "name lost", "property list lost",
+          "glyph lost", "FONT property lost", "FONT string value lost",
+          "directory cut short after the tables in use", "unchanged"})
+        EXPECT_GT(result.outcomes[outcome], 0) << outcome;
+}
+
+} // namespace
