@@ -13,7 +13,8 @@ FUZZ_SECONDS ?= 60
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all packages configure build demo test install bench clean test-sanitize fuzz
+.PHONY: all packages configure build demo test install bench clean test-sanitize sanitize-build \
+	real-fonts fuzz
 
 all: build
 
@@ -34,11 +35,18 @@ test: build
 
 # The whole test suite built with AddressSanitizer, UndefinedBehaviorSanitizer
 # and LeakSanitizer, in a build folder of its own.
-test-sanitize:
+test-sanitize: sanitize-build
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure
+
+sanitize-build:
 	@scripts/ensure-packages.sh clang libclang-rt-14-dev
 	CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DFONTPROBES_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD)
-	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure
+
+# Every PCF font of Debian's bitmap font packages through the sanitizer build
+# of binprobe; installs the packages when run as root.
+real-fonts: sanitize-build
+	$(SANITIZER_ENV) tests/real_fonts/sweep.sh $(SANITIZE_BUILD)/binprobe/binprobe
 
 # Each libFuzzer target for FUZZ_SECONDS on its seed corpus.
 fuzz:
