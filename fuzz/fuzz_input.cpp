@@ -21,10 +21,15 @@ void fuzz_read_and_report(const uint8_t *data, size_t size, FontReader reader) {
     FILE *stream = memory_stream_open(bytes, size);
     if (stream == nullptr)
         return;
-    Font *font = reader(stream);
-    if (font != nullptr) {
-        report_font(font);
-        font_free(font);
+    // As the programs do: gzip data is expanded first, anything else read as is.
+    FILE *input;
+    if (font_input_open(stream, expanded_size_limit, &input) == EXPAND_OK) {
+        Font *font = reader(input);
+        if (font != nullptr) {
+            report_font(font);
+            font_free(font);
+        }
+        font_input_close(stream, input);
     }
     std::fclose(stream);
 }

@@ -13,6 +13,6 @@
 void fuzz_silence_stdout();
 
 // Reads the bytes as the driver reads a file: through a stream that reads and
-// seeks like one, past the end included. A font that comes back is reported
-// and released.
+// seeks like one, past the end included, and expanded first when they are gzip
+// data. A font that comes back is reported and released.
 void fuzz_read_and_report(const uint8_t *data, size_t size, FontReader reader);

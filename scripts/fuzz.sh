@@ -28,6 +28,11 @@ collect_seeds() {
 
 collect_seeds bdf .bdf
 collect_seeds pcf .pcf
+# Compressed forms, for the expansion in front of the readers.
+for sample in samples/*.bdf samples/*.pcf; do
+    target=${sample##*.}
+    gzip -9 -n -c "$sample" >"$build/fuzz-seeds/$target/$(basename "$sample").gz"
+done
 mkdir -p "$build/fuzz-artifacts" "$build/fuzz-corpus/bdf" "$build/fuzz-corpus/pcf"
 
 # -timeout: an input that takes this long is a hang. The memory limits stay at
@@ -54,6 +59,8 @@ wait "$pcf_pid" || failed="$failed pcf"
 for target in bdf pcf; do
     log="$build/fuzz-$target.log"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    # With -fork the parent prints no stats, only a count line now and then.
+    [ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9]*\): cov: .*/\1/p' "$log" | tail -n 1)
     corpus=$(find "$build/fuzz-corpus/$target" -type f | wc -l)
     echo "fuzz $target: ${runs:-?} runs in ${seconds}s, corpus of $corpus inputs"
 done
