@@ -103,12 +103,36 @@ bool read_property(BdfReader &r) {
     return true;
 }
 
+// The stream's bytes from its position to its end, or -1 when it cannot be
+// seeked (a pipe). The position is put back where it was.
+int64_t bytes_left(FILE *stream) {
+    long here = std::ftell(stream);
+    if (here < 0 || std::fseek(stream, 0, SEEK_END) != 0)
+        return -1;
+    long end = std::ftell(stream);
+    if (std::fseek(stream, here, SEEK_SET) != 0 || end < here)
+        return -1;
+    return end - here;
+}
+
+// Slots for the declared number of properties, but no more than the rest of
+// the input can fill: every property stored takes a line of at least four
+// bytes (a name, a blank, a value, the line end). A small file declaring
+// millions would otherwise reserve a gigabyte that no line ever uses; the
+// list still grows when the supplied properties need room.
+int32_t property_slots(BdfReader &r) {
+    int64_t left = bytes_left(r.stream);
+    if (left < 0 || r.property_count <= left / 4 + 1)
+        return r.property_count;
+    return static_cast<int32_t>(left / 4 + 1);
+}
+
 bool read_properties(BdfReader &r) {
     if (!next_line(r) || !starts_with(r.line, "STARTPROPERTIES"))
         return false;
     if (scan_pattern(r.line, "STARTPROPERTIES %d", &r.property_count) != 1)
         return false;
-    props_init(r.font, r.property_count);
+    props_init(r.font, property_slots(r));
     if (!next_line(r))
         return false;
     for (int32_t pass = 0; pass < r.property_count; ++pass) {

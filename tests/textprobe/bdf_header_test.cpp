@@ -111,6 +111,19 @@ TEST(BdfHeader, PropertiesTheSectionHoldsAreKept) {
     font_free(font);
 }
 
+TEST(BdfHeader, DeclaredPropertiesBeyondWhatTheFileHoldsReserveNoMemory) {
+    const std::string exact = minimal_bdf;
+    const std::string huge = edited(exact, "STARTPROPERTIES 2", "STARTPROPERTIES 44739242\n");
+    Font *reference = read_bdf_text(exact);
+    Font *font = read_bdf_text(huge);
+    ASSERT_NE(reference, nullptr);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(property_lines(font), property_lines(reference));
+    EXPECT_LE(font->prop_capacity, static_cast<int32_t>(huge.size()));
+    font_free(reference);
+    font_free(font);
+}
+
 TEST(BdfHeader, PropertyValues) {
     const std::string section = "SLANT \"R\"\n"
                                 "FAMILY_NAME \"Fixed\"\n"
