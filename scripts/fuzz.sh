@@ -35,12 +35,14 @@ for sample in samples/*.bdf samples/*.pcf; do
 done
 mkdir -p "$build/fuzz-artifacts" "$build/fuzz-corpus/bdf" "$build/fuzz-corpus/pcf"
 
-# -timeout: an input that takes this long is a hang. The memory limits stay at
-# libFuzzer's defaults (2 GiB resident, no single allocation above that).
+# -timeout: an input that takes this long is a hang. -max_len: inputs up to
+# the size of the larger samples; a seed of a megabyte would otherwise make
+# every input that long (longer seeds are cut to it). The memory limits stay
+# at libFuzzer's defaults (2 GiB resident, no single allocation above that).
 run_target() {
     target=$1
     shift
-    "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 \
+    "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -max_len=16384 \
         -dict="$root/fuzz/$target.dict" -print_final_stats=1 \
         -artifact_prefix="$build/fuzz-artifacts/$target-" "$@" \
         "$build/fuzz-corpus/$target" "$build/fuzz-seeds/$target" \
