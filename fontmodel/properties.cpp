@@ -124,6 +124,20 @@ FontProperty *slot_for(Font *font, const char *name) {
     return slot;
 }
 
+// The slot that a set operation stores into, its old value released: no string
+// value and integer 0. Null for bad arguments or when growing or copying fails.
+FontProperty *cleared_slot(Font *font, const char *name) {
+    if (!usable(font, name))
+        return nullptr;
+    FontProperty *slot = slot_for(font, name);
+    if (slot == nullptr)
+        return nullptr;
+    mem_free(slot->string_value);
+    slot->string_value = nullptr;
+    slot->int_value = 0;
+    return slot;
+}
+
 } // namespace
 
 FontProperty *props_init(Font *font, int32_t count) {
@@ -173,27 +187,18 @@ FontProperty *props_find(Font *font, const char *name) {
 }
 
 FontProperty *props_set_string(Font *font, const char *name, const char *value) {
-    if (!usable(font, name))
-        return nullptr;
-    FontProperty *slot = slot_for(font, name);
+    FontProperty *slot = cleared_slot(font, name);
     if (slot == nullptr)
         return nullptr;
-    mem_free(slot->string_value);
     // A failed copy leaves no string value: the property then reads as integer 0.
     slot->string_value = mem_strdup(value == nullptr ? "" : value);
-    slot->int_value = 0;
     return slot;
 }
 
 FontProperty *props_set_int(Font *font, const char *name, int32_t value) {
-    if (!usable(font, name))
-        return nullptr;
-    FontProperty *slot = slot_for(font, name);
-    if (slot == nullptr)
-        return nullptr;
-    mem_free(slot->string_value);
-    slot->string_value = nullptr;
-    slot->int_value = value;
+    FontProperty *slot = cleared_slot(font, name);
+    if (slot != nullptr)
+        slot->int_value = value;
     return slot;
 }
 
