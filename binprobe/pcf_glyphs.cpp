@@ -14,7 +14,7 @@ const uint32_t no_glyph = 0xFFFF;
 // byte per row: a glyph without pixels still has a report line per row, and
 // shared by every code it would make a file of kilobytes print gigabytes.
 uint64_t bitmap_allowance(const PcfBitmapsTable &bitmaps) {
-    return uint64_t(4) * bitmaps.data_size + (uint64_t(16) << 20);
+    return glyph_bitmap_allowance(bitmaps.data_size);
 }
 
 struct GlyphTables {

@@ -11,16 +11,6 @@ namespace {
 // A glyph name longer than this is cut; only one-character names are used.
 const int glyph_name_size = 100;
 
-// The glyph bitmaps of one font may take at most four times the bytes of input
-// read so far, plus 16 MiB (only the 16 MiB from a stream that cannot tell its
-// position); a font that needs more is refused like one for which memory ran
-// out. Real fonts give two hexadecimal digits for every bitmap byte and stay
-// far below this. Without it a file could declare boxes 65535 pixels wide and
-// give each row as a two-digit line, so that every three bytes of input take a
-// page of memory once the row is written.
-const uint64_t bitmap_bytes_beyond_input = uint64_t(16) << 20;
-const uint64_t bitmap_bytes_per_input_byte = 4;
-
 // Everything one call of the reader works with.
 struct BdfReader {
     FILE *stream;
@@ -265,9 +255,14 @@ bool store_glyph(BdfReader &r, const GlyphSection &g) {
     if (!fits_int32(right) || !fits_int32(ascent) || !fits_int32(descent))
         return false;
     uint64_t bitmap_size = uint64_t(g.box_height) * uint64_t((int64_t(g.box_width) + 7) / 8);
-    uint64_t allowance =
-        bitmap_bytes_beyond_input + bitmap_bytes_per_input_byte * bytes_read(r.stream);
-    if (r.bitmap_bytes + bitmap_size > allowance)
+    // The glyph bitmaps of one font may take no more than the allowance for the
+    // input read so far (a stream that cannot tell its position gets only the
+    // fixed part); a font that needs more is refused like one for which memory
+    // ran out. Real fonts give two hexadecimal digits for every bitmap byte and
+    // stay far below it. Without it a file could declare boxes 65535 pixels
+    // wide and give each row as a two-digit line, so that every three bytes of
+    // input take a page of memory once the row is written.
+    if (r.bitmap_bytes + bitmap_size > glyph_bitmap_allowance(bytes_read(r.stream)))
         return false;
     count_statistics(r, g, static_cast<int32_t>(ascent));
     int32_t row = (g.code >> 8) & 0xFF;
