@@ -85,10 +85,19 @@ bool scan_float(const char **cursor, float *value) {
     return true;
 }
 
-bool scan_word(const char **cursor, size_t width, char *out) {
-    const char *p = skip_space(*cursor);
+bool ends_word(char c) {
+    return c == '\0' || is_space(c);
+}
+
+bool ends_line(char c) {
+    return c == '\0' || c == '\n';
+}
+
+// Copies characters from p up to the first one that ends the run, at most
+// width of them (0: no limit), and a terminator; false when the run is empty.
+bool scan_run(const char **cursor, const char *p, size_t width, bool (*ends)(char), char *out) {
     size_t length = 0;
-    while (p[length] != '\0' && !is_space(p[length]) && (width == 0 || length < width)) {
+    while (!ends(p[length]) && (width == 0 || length < width)) {
         out[length] = p[length];
         ++length;
     }
@@ -99,19 +108,13 @@ bool scan_word(const char **cursor, size_t width, char *out) {
     return true;
 }
 
+bool scan_word(const char **cursor, size_t width, char *out) {
+    return scan_run(cursor, skip_space(*cursor), width, ends_word, out);
+}
+
 // Everything up to the end of the line; no white space is skipped first.
 bool scan_rest_of_line(const char **cursor, size_t width, char *out) {
-    const char *p = *cursor;
-    size_t length = 0;
-    while (p[length] != '\0' && p[length] != '\n' && (width == 0 || length < width)) {
-        out[length] = p[length];
-        ++length;
-    }
-    if (length == 0)
-        return false;
-    out[length] = '\0';
-    *cursor = p + length;
-    return true;
+    return scan_run(cursor, *cursor, width, ends_line, out);
 }
 
 } // namespace
