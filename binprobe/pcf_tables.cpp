@@ -1,24 +1,13 @@
 #include "pcf_tables.h"
 
+#include "compressed_input.h"
 #include "memory.h"
 #include "pcf_byte_order.h"
 #include "pcf_format.h"
 
 namespace {
 
-const int64_t unknown_length = -1;
-
-// The stream's length in bytes, or unknown_length when it cannot be seeked. The
-// position is put back where it was.
-int64_t stream_length(FILE *stream) {
-    long start = std::ftell(stream);
-    if (start < 0 || std::fseek(stream, 0, SEEK_END) != 0)
-        return unknown_length;
-    long end = std::ftell(stream);
-    if (std::fseek(stream, start, SEEK_SET) != 0)
-        return unknown_length;
-    return end < 0 ? unknown_length : end;
-}
+const int64_t unknown_length = -1; // stream_length of a stream that cannot seek
 
 bool read_u32(FILE *stream, uint32_t *value) {
     unsigned char bytes[4];

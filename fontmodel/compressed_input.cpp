@@ -6,10 +6,12 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <zlib.h>
 
 #include "memory.h"
+#include "resource_limits.h"
 
 namespace {
 
@@ -46,6 +48,22 @@ bool refill(CompressedInput *input, z_stream *z) {
     z->next_in = input->chunk;
     z->avail_in = static_cast<uInt>(got);
     return true;
+}
+
+// Whether the rest of the input, from zlib's next byte to the end of the file,
+// is zero bytes only.
+bool only_zeros_follow(CompressedInput *input, z_stream *z) {
+    for (;;) {
+        for (uInt i = 0; i < z->avail_in; ++i) {
+            if (z->next_in[i] != 0)
+                return false;
+        }
+        z->avail_in = 0;
+        if (!refill(input, z))
+            return false;
+        if (z->avail_in == 0)
+            return true;
+    }
 }
 
 // The expanded bytes so far, in a block that doubles as it fills, up to the limit.
@@ -92,11 +110,14 @@ ExpandResult inflate_members(z_stream *z, CompressedInput *input, ExpandedOutput
         switch (status) {
         case Z_STREAM_END:
             // One member is complete. Anything after it must be another member,
-            // as in files joined with cat; other trailing bytes are damage.
+            // as in files joined with cat, or zero bytes to the end, which
+            // tapes and block devices add; other trailing bytes are damage.
             if (!refill(input, z))
                 return EXPAND_BAD_DATA;
             if (z->avail_in == 0)
                 return EXPAND_OK;
+            if (z->next_in[0] == 0)
+                return only_zeros_follow(input, z) ? EXPAND_OK : EXPAND_BAD_DATA;
             if (inflateReset(z) != Z_OK)
                 return EXPAND_BAD_DATA;
             break;
@@ -252,15 +273,99 @@ FILE *memory_stream_open(unsigned char *bytes, size_t size) {
     return stream;
 }
 
-ExpandResult font_input_open(FILE *file, size_t limit, FILE **input) {
+int64_t stream_length(FILE *stream) {
+    long start = std::ftell(stream);
+    if (start < 0 || std::fseek(stream, 0, SEEK_END) != 0)
+        return -1;
+    long end = std::ftell(stream);
+    if (std::fseek(stream, start, SEEK_SET) != 0 || end < 0)
+        return -1;
+    return end;
+}
+
+namespace {
+
+// Whether the stream reads like a file that can be seeked: a regular file, or
+// a stream without a descriptor (a memory stream) that seeks. Pipes, terminals
+// and devices are read whole first instead: their seeks fail or mean nothing.
+bool seekable(FILE *stream) {
+    int descriptor = fileno(stream);
+    if (descriptor < 0)
+        return stream_length(stream) >= 0;
+    struct stat status;
+    return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && stream_length(stream) >= 0;
+}
+
+// Everything the stream still delivers, into one block of the seam. A read
+// error ends the data where it happened, as it ends a file for the readers.
+ExpandResult read_whole(FILE *stream, size_t limit, unsigned char **bytes, size_t *size) {
+    *bytes = nullptr;
+    *size = 0;
+    size_t capacity = 64 * 1024;
+    unsigned char *block = static_cast<unsigned char *>(mem_alloc(capacity));
+    if (block == nullptr)
+        return EXPAND_NO_MEMORY;
+    size_t used = 0;
+    for (;;) {
+        if (used == capacity) {
+            if (capacity > limit) {
+                mem_free(block);
+                return INPUT_TOO_LARGE;
+            }
+            size_t larger = capacity > limit / 2 ? limit + 1 : capacity * 2;
+            void *grown = mem_realloc(block, larger);
+            if (grown == nullptr) {
+                mem_free(block);
+                return EXPAND_NO_MEMORY;
+            }
+            block = static_cast<unsigned char *>(grown);
+            capacity = larger;
+        }
+        size_t got = std::fread(block + used, 1, capacity - used, stream);
+        used += got;
+        if (got == 0)
+            break;
+    }
+    if (used > limit) {
+        mem_free(block);
+        return INPUT_TOO_LARGE;
+    }
+    *bytes = block;
+    *size = used;
+    return EXPAND_OK;
+}
+
+} // namespace
+
+ExpandResult font_input_open(FILE *file, size_t limit, FILE **input, uint64_t *stored_size) {
     *input = nullptr;
-    if (!stream_is_gzip(file)) {
-        *input = file;
+    FILE *stored = file;
+    uint64_t length;
+    if (seekable(file)) {
+        length = static_cast<uint64_t>(stream_length(file));
+    } else {
+        unsigned char *bytes;
+        size_t size;
+        ExpandResult result = read_whole(file, limit, &bytes, &size);
+        if (result != EXPAND_OK)
+            return result;
+        stored = memory_stream_open(bytes, size);
+        if (stored == nullptr)
+            return EXPAND_NO_MEMORY;
+        length = size;
+    }
+    if (stored_size != nullptr)
+        *stored_size = length;
+    if (!stream_is_gzip(stored)) {
+        *input = stored;
         return EXPAND_OK;
     }
     unsigned char *bytes;
     size_t size;
-    ExpandResult result = gzip_expand(file, limit, &bytes, &size);
+    size_t allowance = expanded_size_allowance(length);
+    ExpandResult result = gzip_expand(stored, allowance < limit ? allowance : limit, &bytes, &size);
+    if (stored != file)
+        std::fclose(stored);
     if (result != EXPAND_OK)
         return result;
     *input = memory_stream_open(bytes, size);
@@ -280,6 +385,7 @@ const char *expand_message(ExpandResult result) {
         return "compressed data too large\n";
     case EXPAND_NO_MEMORY:
         return "failed to alloc. compressed data\n";
+    case INPUT_TOO_LARGE:
     case EXPAND_OK:
         break;
     }

@@ -7,17 +7,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
-// The largest expanded size accepted. A file that expands beyond it is refused
-// instead of filling memory.
-const size_t expanded_size_limit = size_t(1) << 30;
+#include "resource_limits.h"
 
 enum ExpandResult {
     EXPAND_OK,
     EXPAND_BAD_DATA,  // damaged, cut short, bad checksum, trailing junk, or unreadable
     EXPAND_TOO_LARGE, // expands beyond the given limit
     EXPAND_NO_MEMORY,
+    INPUT_TOO_LARGE, // a stream that cannot seek delivers more than the limit
 };
 
 // 1 when the next two bytes of the stream are the gzip magic, else 0. The bytes
@@ -37,12 +37,21 @@ ExpandResult gzip_expand(FILE *stream, size_t limit, unsigned char **bytes, size
 FILE *memory_stream_open(unsigned char *bytes, size_t size);
 
 // Prepares an open font file for its reader. *input becomes the file itself when
-// it is not compressed, else a memory stream of its expanded content; on any
-// result but EXPAND_OK it is null. limit bounds the expanded size.
-ExpandResult font_input_open(FILE *file, size_t limit, FILE **input);
+// it is a plain file that can be seeked, else a memory stream that reads like
+// that file would: a pipe or device is read whole first, and a compressed file
+// is expanded. On any result but EXPAND_OK it is null. limit bounds what is held
+// in memory; a compressed file may also expand no further than its stored size
+// allows (expanded_size_allowance). *stored_size, when asked for, becomes the
+// size of the file as stored: its length, or all that the pipe delivered.
+ExpandResult font_input_open(FILE *file, size_t limit, FILE **input,
+                             uint64_t *stored_size = nullptr);
 
 // Closes what font_input_open made for this file. The file itself stays open.
 void font_input_close(FILE *file, FILE *input);
+
+// The stream's length in bytes, or -1 when it cannot be seeked. The position is
+// put back where it was.
+int64_t stream_length(FILE *stream);
 
 // The one-line diagnostic for a failed result, line feed included; "" for EXPAND_OK.
 const char *expand_message(ExpandResult result);

@@ -1,6 +1,7 @@
 // The command-line walk shared by both programs: open each named file, hand the
 // stream to the program's reader, report and release the font or name the file
-// that failed, close the stream. The exit status is always 0.
+// that failed, close the stream. The exit status is 0, or 1 when standard
+// output could not be written.
 //
 // A gzip-compressed file is expanded first and the reader gets a stream of its
 // content, so both programs read compressed fonts as they read plain ones.
@@ -23,7 +24,7 @@ enum CompressedMessages {
 
 struct FontToolOptions {
     CompressedMessages compressed_messages = COMPRESSED_QUIET;
-    size_t expanded_limit = expanded_size_limit; // refuses compressed files expanding beyond
+    size_t expanded_limit = input_size_limit; // bounds what an input may hold in memory
 };
 
 // The platform's command-line expansion: it may replace the argument count and

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "resource_limits.h"
+
 struct CharMetrics {
     int16_t left_bearing;
     int16_t right_bearing; // right_bearing - left_bearing is the bitmap width in pixels
@@ -80,14 +82,6 @@ Glyph *glyph_get(Font *font, int32_t row, int32_t col);
 void glyph_free(Glyph *glyph);
 void font_compute_bounds(Font *font);
 int font_estimate_weight(Font *font);
-
-// How many glyph bitmap bytes a reader stores for a font whose bitmaps come
-// from source_bytes bytes of the file: four times as many, plus 16 MiB. Real
-// fonts stay far below it; beyond it a small file could make the model (and
-// the report) far larger than itself, so a reader refuses what passes it.
-inline uint64_t glyph_bitmap_allowance(uint64_t source_bytes) {
-    return 4 * source_bytes + (uint64_t(16) << 20);
-}
 
 // Bitmap geometry shared by the model, the readers and the report.
 inline int32_t bitmap_stride(int32_t left_bearing, int32_t right_bearing) {

@@ -3,10 +3,28 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <malloc.h>
+
 namespace {
 
 long attempts = 0;
 long fail_at = 0;
+
+// Bytes held by live blocks, as the allocator sized them, and the budget they
+// may not exceed (0: none).
+uint64_t live_bytes = 0;
+uint64_t budget = 0;
+
+// Whether a block of size bytes may be added while released bytes go away.
+bool within_budget(size_t size, size_t released) {
+    return budget == 0 || live_bytes - released + size <= budget;
+}
+
+void *counted(void *block) {
+    if (block != nullptr)
+        live_bytes += malloc_usable_size(block);
+    return block;
+}
 
 // Counts one attempt and tells whether the test hook wants it to fail.
 bool should_fail() {
@@ -17,9 +35,9 @@ bool should_fail() {
 } // namespace
 
 void *mem_alloc(size_t size) {
-    if (should_fail() || size > mem_block_limit)
+    if (should_fail() || size > mem_block_limit || !within_budget(size, 0))
         return nullptr;
-    return std::malloc(size == 0 ? 1 : size);
+    return counted(std::malloc(size == 0 ? 1 : size));
 }
 
 void *mem_zalloc(size_t count, size_t size) {
@@ -28,14 +46,21 @@ void *mem_zalloc(size_t count, size_t size) {
     if (size != 0 && count > mem_block_limit / size)
         return nullptr;
     if (count == 0 || size == 0)
-        return std::calloc(1, 1);
-    return std::calloc(count, size);
+        return counted(std::calloc(1, 1));
+    if (!within_budget(count * size, 0))
+        return nullptr;
+    return counted(std::calloc(count, size));
 }
 
 void *mem_realloc(void *block, size_t size) {
-    if (should_fail() || size > mem_block_limit)
+    size_t old_size = block != nullptr ? malloc_usable_size(block) : 0;
+    if (should_fail() || size > mem_block_limit || !within_budget(size, old_size))
         return nullptr;
-    return std::realloc(block, size == 0 ? 1 : size);
+    void *resized = std::realloc(block, size == 0 ? 1 : size);
+    if (resized == nullptr)
+        return nullptr;
+    live_bytes -= old_size;
+    return counted(resized);
 }
 
 char *mem_strdup(const char *text) {
@@ -47,7 +72,17 @@ char *mem_strdup(const char *text) {
 }
 
 void mem_free(void *block) {
+    if (block != nullptr)
+        live_bytes -= malloc_usable_size(block);
     std::free(block);
+}
+
+void mem_set_budget(uint64_t bytes) {
+    budget = bytes;
+}
+
+uint64_t mem_live_bytes() {
+    return live_bytes;
 }
 
 void mem_fail_at(long n) {

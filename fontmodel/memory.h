@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // The largest block ever requested. A larger size can only come from a damaged
 // file's counts (the largest glyph bitmap is 65535 rows of 8192 bytes), so it is
@@ -17,6 +18,12 @@ void *mem_zalloc(size_t count, size_t size); // zero-filled; null when count * s
 void *mem_realloc(void *block, size_t size);
 char *mem_strdup(const char *text);
 void mem_free(void *block);
+
+// Bounds the bytes that live blocks may hold together; an allocation that would
+// pass the budget fails like exhausted memory. 0 lifts the bound. The drivers
+// set it for each file from the file's stored size.
+void mem_set_budget(uint64_t bytes);
+uint64_t mem_live_bytes();
 
 // Test hooks. mem_fail_at(n) makes the nth allocation counted from this call fail
 // (1 is the very next one); 0 turns failure off. Once the chosen allocation has

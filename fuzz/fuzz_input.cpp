@@ -23,7 +23,7 @@ void fuzz_read_and_report(const uint8_t *data, size_t size, FontReader reader) {
         return;
     // As the programs do: gzip data is expanded first, anything else read as is.
     FILE *input;
-    if (font_input_open(stream, expanded_size_limit, &input) == EXPAND_OK) {
+    if (font_input_open(stream, input_size_limit, &input) == EXPAND_OK) {
         Font *font = reader(input);
         if (font != nullptr) {
             report_font(font);

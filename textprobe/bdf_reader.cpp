@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "compressed_input.h"
 #include "fontmodel.h"
 #include "line_reader.h"
 #include "line_scan.h"
@@ -94,15 +95,11 @@ bool read_property(BdfReader &r) {
 }
 
 // The stream's bytes from its position to its end, or -1 when it cannot be
-// seeked (a pipe). The position is put back where it was.
+// seeked. The position is put back where it was.
 int64_t bytes_left(FILE *stream) {
     long here = std::ftell(stream);
-    if (here < 0 || std::fseek(stream, 0, SEEK_END) != 0)
-        return -1;
-    long end = std::ftell(stream);
-    if (std::fseek(stream, here, SEEK_SET) != 0 || end < here)
-        return -1;
-    return end - here;
+    int64_t end = stream_length(stream);
+    return here < 0 || end < here ? -1 : end - here;
 }
 
 // Slots for the declared number of properties, but no more than the rest of

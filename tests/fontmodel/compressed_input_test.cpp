@@ -74,7 +74,7 @@ ToolRun run_tool(const std::vector<const TempFile *> &files, FontToolOptions opt
     return run;
 }
 
-FontToolOptions explained(size_t limit = expanded_size_limit) {
+FontToolOptions explained(size_t limit = input_size_limit) {
     FontToolOptions options;
     options.compressed_messages = COMPRESSED_ON_STDOUT;
     options.expanded_limit = limit;
@@ -120,6 +120,17 @@ TEST(CompressedInput, ConcatenatedMembersReadAsTheirJoinedContent) {
                     gzip_member("FONT x\n", GZIP_ALL_FIELDS) + gzip_member(noise(70000)));
     run_tool({&joined}, explained());
     EXPECT_EQ(seen, std::vector<std::string>{"STARTFONT 2.1\nFONT x\n" + noise(70000)});
+}
+
+// Tapes and block devices pad a file with zero bytes; gzip -d ignores them.
+TEST(CompressedInput, ZeroBytesAfterTheLastMemberAreIgnored) {
+    for (size_t padding : {size_t(1), size_t(512), size_t(40000)}) {
+        SCOPED_TRACE(padding);
+        TempFile padded(gzip_member(bdf_text) + gzip_member("x") + std::string(padding, '\0'));
+        ToolRun run = run_tool({&padded}, explained());
+        EXPECT_EQ(seen, std::vector<std::string>{bdf_text + "x"});
+        EXPECT_EQ(run.err, "");
+    }
 }
 
 TEST(CompressedInput, ContentThatIsItselfCompressedIsExpandedOnce) {
@@ -171,7 +182,8 @@ std::vector<Damage> damaged_files() {
         {"wrong checksum", flipped(good.size() - 8)},
         {"wrong length", flipped(good.size() - 4)},
         {"junk after the member", good + "junk"},
-        {"zero padding after the member", good + std::string(4, '\0')},
+        {"junk after zero padding", good + std::string(4, '\0') + "junk"},
+        {"a member after zero padding", good + std::string(4, '\0') + good},
         {"second member cut short", good + good.substr(0, 14)},
     };
 }
@@ -259,7 +271,7 @@ ExpandResult open_and_read_failing_at(const std::string &path, long n, std::stri
         return EXPAND_BAD_DATA;
     mem_fail_at(n);
     FILE *input;
-    ExpandResult result = font_input_open(file, expanded_size_limit, &input);
+    ExpandResult result = font_input_open(file, input_size_limit, &input);
     if (result == EXPAND_OK)
         *content = read_all(input);
     else
@@ -301,7 +313,7 @@ TEST(CompressedInput, PipesKeepTheirFirstBytes) {
         FILE *file = fdopen(ends[0], "r");
         ASSERT_NE(file, nullptr);
         FILE *input;
-        ASSERT_EQ(font_input_open(file, expanded_size_limit, &input), EXPAND_OK);
+        ASSERT_EQ(font_input_open(file, input_size_limit, &input), EXPAND_OK);
         EXPECT_EQ(read_all(input), expected[i]);
         font_input_close(file, input);
         std::fclose(file);

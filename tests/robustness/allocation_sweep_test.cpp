@@ -218,7 +218,7 @@ std::set<std::string> string_property_names(const Tool &tool, const std::string 
     FILE *input = nullptr;
     std::fflush(stdout);
     testing::internal::CaptureStdout();
-    Font *font = font_input_open(file, expanded_size_limit, &input) == EXPAND_OK
+    Font *font = font_input_open(file, input_size_limit, &input) == EXPAND_OK
                      ? tool.reader(input)
                      : nullptr;
     testing::internal::GetCapturedStdout();

@@ -333,9 +333,9 @@ TEST(BdfGlyphs, NothingBehindEndfontIsRead) {
 }
 
 // A box 65535 pixels wide has rows of 8192 bytes, and a two-digit line fills
-// each one. Glyph bitmaps may take 16 MiB beyond four times the input read
-// before them; a font that needs more is refused like one without memory.
-TEST(BdfGlyphs, BitmapsMayTakeFourTimesTheInputReadPlus16MiB) {
+// each one. Glyph bitmaps may take 8 MiB beyond twice the input read before
+// them; a font that needs more is refused like one without memory.
+TEST(BdfGlyphs, BitmapsMayTakeTwiceTheInputReadPlus8MiB) {
     auto wide = [](const std::string &name, int code, int rows) {
         std::string lines;
         for (int i = 0; i < rows; ++i)
@@ -343,12 +343,12 @@ TEST(BdfGlyphs, BitmapsMayTakeFourTimesTheInputReadPlus16MiB) {
         return glyph_section(name, std::to_string(code), "1 0",
                              "65535 " + std::to_string(rows) + " -32768 0", lines);
     };
-    // 2000 rows of 8192 bytes are 16,384,000 bytes, less than 16 MiB.
-    const std::string within_slack = wide("a", 97, 2000);
-    // 2 MiB more: that takes half a megabyte of input before the glyph.
+    // 1000 rows of 8192 bytes are 8,192,000 bytes, less than 8 MiB.
+    const std::string within_slack = wide("a", 97, 1000);
+    // 2 MiB more: that takes a megabyte of input before the glyph.
     const std::string two_mib = wide("b", 98, 256);
     std::string filler = "STARTCHAR filler\nENCODING -1\n";
-    for (int i = 0; i < 1200; ++i)
+    for (int i = 0; i < 2200; ++i)
         filler += std::string(500, 'F') + "\n";
     filler += "ENDCHAR\n";
     struct BudgetCase {
