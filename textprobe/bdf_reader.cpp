@@ -12,6 +12,11 @@ namespace {
 // A glyph name longer than this is cut; only one-character names are used.
 const int glyph_name_size = 100;
 
+// The glyph table addresses a glyph by the two bytes of a 16-bit code. A glyph
+// with a larger code (one beyond the first plane of a Unicode font) has no cell:
+// its low 16 bits would name an unrelated glyph, which it must not replace.
+const int32_t last_table_code = 0xFFFF;
+
 // Everything one call of the reader works with.
 struct BdfReader {
     FILE *stream;
@@ -216,6 +221,10 @@ bool fits_int32(int64_t value) {
     return value >= INT32_MIN && value <= INT32_MAX;
 }
 
+bool fits_int16(int64_t value) {
+    return value >= INT16_MIN && value <= INT16_MAX;
+}
+
 void count_statistics(BdfReader &r, const GlyphSection &g, int32_t ascent) {
     if (g.name[0] == '\0' || g.name[1] != '\0')
         return;
@@ -228,12 +237,14 @@ void count_statistics(BdfReader &r, const GlyphSection &g, int32_t ascent) {
     }
 }
 
+// Reads the box height of bitmap lines into bitmap, or only reads them when
+// bitmap is null.
 bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap) {
     int32_t row_size = (g.box_width + 7) / 8;
     for (int32_t y = 0; y < g.box_height; ++y) {
         if (!next_line(r))
             return false;
-        if (row_size > 0)
+        if (bitmap != nullptr && row_size > 0)
             bdf_fill_row(bitmap + static_cast<size_t>(row_size) * static_cast<size_t>(y), row_size,
                          g.box_width, r.line);
     }
@@ -276,6 +287,24 @@ bool store_glyph(BdfReader &r, const GlyphSection &g) {
     return next_line(r) && starts_with(r.line, "ENDCHAR");
 }
 
+// Reads the bitmap and ENDCHAR line of a glyph whose code has no cell in the
+// table, and keeps nothing of it. Its metrics must be ones that glyph_set would
+// take, as for a stored glyph, so that whether a font is read never depends on
+// the codes of its glyphs. It allocates nothing, so the bitmap allowance does
+// not apply, and it is no part of the font for the derived properties.
+bool pass_over_glyph(BdfReader &r, const GlyphSection &g) {
+    int64_t right = int64_t(g.x_offset) + g.box_width;
+    int64_t ascent = int64_t(g.y_offset) + g.box_height;
+    int64_t descent = -int64_t(g.y_offset);
+    // The attributes are four hexadecimal digits and always fit.
+    if (!fits_int16(g.x_offset) || !fits_int16(right) || !fits_int16(ascent) ||
+        !fits_int16(descent) || !fits_int16(g.advance_width))
+        return false;
+    if (!read_bitmap_rows(r, g, nullptr))
+        return false;
+    return next_line(r) && starts_with(r.line, "ENDCHAR");
+}
+
 // One glyph section, beginning at the current line.
 bool read_glyph_section(BdfReader &r) {
     GlyphSection g{};
@@ -289,7 +318,8 @@ bool read_glyph_section(BdfReader &r) {
     int32_t unused_scalable_width = 0;
     return read_width(r, "SWIDTH", unused_scalable_width) &&
            read_width(r, "DWIDTH", g.advance_width) && read_box(r, g) &&
-           read_attributes_and_bitmap_keyword(r, g) && store_glyph(r, g);
+           read_attributes_and_bitmap_keyword(r, g) &&
+           (g.code <= last_table_code ? store_glyph(r, g) : pass_over_glyph(r, g));
 }
 
 bool read_glyphs(BdfReader &r) {

@@ -47,7 +47,6 @@ TEST(BdfGlyphs, CodeGivesRowAndColumn) {
         {"513", 2, 1},
         {"-1 300", 1, 44},
         {"65 -1", 0, 65},
-        {"65601", 0, 65},         // bits above the sixteenth are dropped
         {"65 4294967296", 0, 65}, // a second number beyond 32 bits is not read
         {"65535", 255, 255},
     };
@@ -62,6 +61,70 @@ TEST(BdfGlyphs, CodeGivesRowAndColumn) {
         EXPECT_EQ(font->last_col, c.col);
         font_free(font);
     }
+}
+
+int glyph_count(Font *font) {
+    int count = 0;
+    for (int32_t row = 0; row < 256; ++row)
+        for (int32_t col = 0; col < 256; ++col)
+            count += glyph_get(font, row, col) != nullptr;
+    return count;
+}
+
+TEST(BdfGlyphs, CodesBeyond16BitsAreReadButNotStored) {
+    // The first glyph sits on the cell of the second one's low 16 bits. A second
+    // code beyond 16 bits has no cell: it neither replaces the first glyph nor
+    // appears anywhere else. Its first bitmap row reads ENDCHAR: the rows are
+    // counted by the box height, not searched for the end of the section.
+    struct Case {
+        const char *encoding;
+        int32_t low_code;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"65601", 65, false},          // 0x10041
+        {"119808", 0xD400, false},     // U+1D400
+        {"65536", 0, false},           // the first code beyond the table
+        {"2147483647", 0xFFFF, false}, // the largest code read
+        {"-1 65601", 65, false},       // the second number as the code
+        {"-1 131071", 0xFFFF, false},  // 0x1FFFF
+        {"65535", 0xFFFF, true},       // the last code in the table, row ff column ff
+        {"-1 65535", 0xFFFF, true},    // the same, as the second number
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.encoding);
+        Font *font = read_sections(
+            glyph_section("first", std::to_string(c.low_code), "6 0", "5 2 0 0", "F8\n88\n") +
+                glyph_section("second", c.encoding, "9 0", "8 2 1 -1", "ENDCHAR\nFF\n"),
+            2);
+        ASSERT_NE(font, nullptr);
+        int32_t row = c.low_code >> 8;
+        int32_t col = c.low_code & 0xFF;
+        Glyph *glyph = glyph_get(font, row, col);
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_EQ(glyph->metrics.width, c.stored ? 9 : 6);
+        EXPECT_EQ(bitmap_of(glyph), c.stored ? (Bytes{0x00, 0xFF}) : (Bytes{0xF8, 0x88}));
+        EXPECT_EQ(glyph_count(font), 1);
+        EXPECT_EQ(font->first_row, row);
+        EXPECT_EQ(font->last_row, row);
+        EXPECT_EQ(font->first_col, col);
+        EXPECT_EQ(font->last_col, col);
+        EXPECT_EQ(font->max_bounds.width, c.stored ? 9 : 6);
+        font_free(font);
+    }
+}
+
+TEST(BdfGlyphs, GlyphsBeyond16BitCodesTakeNoPartInDerivedProperties) {
+    // Only A is in the font: X_HEIGHT is its ascent, QUAD_WIDTH its width.
+    std::string sections = glyph_section("A", "65", "6 0", "1 1 0 -3", "80\n") +
+                           glyph_section("x", "119808", "6 0", "1 7 0 0", rows_of(7, "80")) +
+                           glyph_section("5", "65589", "100 0", "0 0 0 0", "") +
+                           glyph_section("7", "-1 65591", "100 0", "0 0 0 0", "");
+    Font *font = read_sections(sections, 4);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(int_property(font, "X_HEIGHT"), -2);
+    EXPECT_EQ(int_property(font, "QUAD_WIDTH"), 6);
+    font_free(font);
 }
 
 TEST(BdfGlyphs, MetricsFromBoxAndAdvance) {
@@ -381,6 +444,30 @@ TEST(BdfGlyphs, BitmapsMayTakeTwiceTheInputReadPlus8MiB) {
         }
         font_free(font);
     }
+}
+
+// A glyph that is not stored allocates nothing, so it takes nothing from the
+// glyph bitmap allowance of 16 MiB beyond four times the input read.
+TEST(BdfGlyphs, GlyphsBeyond16BitCodesTakeNoBitmapAllowance) {
+    auto wide = [](const std::string &encoding, int rows) {
+        std::string lines;
+        for (int i = 0; i < rows; ++i)
+            lines += "01\n";
+        return glyph_section("w", encoding, "1 0", "65535 " + std::to_string(rows) + " -32768 0",
+                             lines);
+    };
+    // 2100 rows of 8192 bytes are 17,203,200 bytes, beyond the allowance at any
+    // point of this 13 KB file; the 2000 rows after them (16,384,000 bytes) fit
+    // only when the first glyph took nothing.
+    Font *font = read_bdf_text(
+        font_with("FONT_ASCENT 1\nFONT_DESCENT 0\n", 2, wide("65601", 2100) + wide("97", 2000), 2));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(glyph_count(font), 1);
+    Glyph *glyph = glyph_get(font, 0, 97);
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->bitmap[0], 0x01);
+    EXPECT_EQ(glyph->bitmap[8192 * 1999], 0x01);
+    font_free(font);
 }
 
 } // namespace
