@@ -456,17 +456,17 @@ TEST(BdfGlyphs, GlyphsBeyond16BitCodesTakeNoBitmapAllowance) {
         return glyph_section("w", encoding, "1 0", "65535 " + std::to_string(rows) + " -32768 0",
                              lines);
     };
-    // 2100 rows of 8192 bytes are 17,203,200 bytes, beyond the allowance at any
-    // point of this 13 KB file; the 2000 rows after them (16,384,000 bytes) fit
+    // 1100 rows of 8192 bytes are 9,011,200 bytes, beyond the allowance at any
+    // point of this 7 KB file; the 1000 rows after them (8,192,000 bytes) fit
     // only when the first glyph took nothing.
     Font *font = read_bdf_text(
-        font_with("FONT_ASCENT 1\nFONT_DESCENT 0\n", 2, wide("65601", 2100) + wide("97", 2000), 2));
+        font_with("FONT_ASCENT 1\nFONT_DESCENT 0\n", 2, wide("65601", 1100) + wide("97", 1000), 2));
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(glyph_count(font), 1);
     Glyph *glyph = glyph_get(font, 0, 97);
     ASSERT_NE(glyph, nullptr);
     EXPECT_EQ(glyph->bitmap[0], 0x01);
-    EXPECT_EQ(glyph->bitmap[8192 * 1999], 0x01);
+    EXPECT_EQ(glyph->bitmap[8192 * 999], 0x01);
     font_free(font);
 }
 
