@@ -7,8 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-
 std::string shell_quoted(const std::string &text) {
     std::string result = "'";
     for (char c : text) {
@@ -20,21 +18,27 @@ std::string shell_quoted(const std::string &text) {
     return result + "'";
 }
 
-} // namespace
-
 ProgramRun run_program(const std::string &program, const std::string &dir,
                        const std::vector<std::string> &args) {
-    // Named for the test and the process, so that tests run in parallel apart.
-    std::string base = testing::TempDir() + "run_" +
-                       testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                       std::to_string(getpid());
-    std::string out_path = base + ".out";
-    std::string err_path = base + ".err";
-    std::string command = "cd " + shell_quoted(dir) + " && " + shell_quoted(program);
+    std::string command = shell_quoted(program);
     for (const std::string &arg : args)
         command += " " + shell_quoted(arg);
-    command += " >" + shell_quoted(out_path) + " 2>" + shell_quoted(err_path) + " </dev/null";
-    int result = std::system(command.c_str());
+    return run_shell(dir, command + " </dev/null");
+}
+
+ProgramRun run_shell(const std::string &dir, const std::string &command_line) {
+    // Named for the test and the process, so that tests run in parallel apart.
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char &c : name) {
+        if (c == '/')
+            c = '_'; // parametrised tests are named Test/N
+    }
+    std::string base = testing::TempDir() + "run_" + name + "_" + std::to_string(getpid());
+    std::string out_path = base + ".out";
+    std::string err_path = base + ".err";
+    std::string command = "cd " + shell_quoted(dir) + " && { " + command_line + "; } >" +
+                          shell_quoted(out_path) + " 2>" + shell_quoted(err_path) + " </dev/null";
+    int result = std::system(("bash -c " + shell_quoted(command)).c_str());
     ProgramRun run;
     run.status = result != -1 && WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     run.out = file_text(out_path);

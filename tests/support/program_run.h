@@ -15,6 +15,13 @@ struct ProgramRun {
 ProgramRun run_program(const std::string &program, const std::string &dir,
                        const std::vector<std::string> &args);
 
+// Runs a command line through bash in directory dir, so that it may use pipes
+// and redirections, with standard input empty unless the line redirects it.
+ProgramRun run_shell(const std::string &dir, const std::string &command_line);
+
+// text quoted for the shell.
+std::string shell_quoted(const std::string &text);
+
 // The whole content of a file; fails the test when it cannot be read.
 std::string file_text(const std::string &path);
 
