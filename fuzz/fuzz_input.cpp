@@ -23,12 +23,15 @@ void fuzz_read_and_report(const uint8_t *data, size_t size, FontReader reader) {
         return;
     // As the programs do: gzip data is expanded first, anything else read as is.
     FILE *input;
-    if (font_input_open(stream, input_size_limit, &input) == EXPAND_OK) {
+    uint64_t stored_size = 0;
+    if (font_input_open(stream, input_size_limit, &input, &stored_size) == EXPAND_OK) {
+        mem_set_budget(memory_budget(stored_size));
         Font *font = reader(input);
         if (font != nullptr) {
             report_font(font);
             font_free(font);
         }
+        mem_set_budget(0);
         font_input_close(stream, input);
     }
     std::fclose(stream);

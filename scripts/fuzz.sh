@@ -33,16 +33,31 @@ for sample in samples/*.bdf samples/*.pcf; do
     target=${sample##*.}
     gzip -9 -n -c "$sample" >"$build/fuzz-seeds/$target/$(basename "$sample").gz"
 done
+# Small compressed files that expand a thousand times: megabytes of zero bytes,
+# then a font whose short rows would fill large bitmaps, so that mutations
+# explore the bounds on what a small compressed file may cost.
+python3 - "$build/fuzz-seeds" <<'PY'
+import gzip, sys
+font = (b"STARTFONT 2.1\nFONT x\nSIZE 8 75 75\nFONTBOUNDINGBOX 1 1 0 0\n"
+        b"STARTPROPERTIES 2\nFONT_ASCENT 1\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\n"
+        b"STARTCHAR a\nENCODING 97\nSWIDTH 1 0\nDWIDTH 1 0\nBBX 65535 4000 0 0\nBITMAP\n"
+        + b"01\n" * 4000 + b"ENDCHAR\nENDFONT\n")
+with open(sys.argv[1] + "/bdf/expanding.bdf.gz", "wb") as out:
+    out.write(gzip.compress(b"\0" * (12 << 20) + font, 9))
+with open(sys.argv[1] + "/pcf/zeros.gz", "wb") as out:
+    out.write(gzip.compress(b"\x01fcp" + b"\0" * (12 << 20), 9))
+PY
 mkdir -p "$build/fuzz-artifacts" "$build/fuzz-corpus/bdf" "$build/fuzz-corpus/pcf"
 
 # -timeout: an input that takes this long is a hang. -max_len: inputs up to
 # the size of the larger samples; a seed of a megabyte would otherwise make
 # every input that long (longer seeds are cut to it). The memory limits stay
-# at libFuzzer's defaults (2 GiB resident, no single allocation above that).
+# at libFuzzer's defaults (2 GiB resident), but no single allocation may pass
+# 96 MiB: what one input may hold is bounded far below that by its size.
 run_target() {
     target=$1
     shift
-    "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -max_len=16384 \
+    "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -max_len=16384 -malloc_limit_mb=96 \
         -dict="$root/fuzz/$target.dict" -print_final_stats=1 \
         -artifact_prefix="$build/fuzz-artifacts/$target-" "$@" \
         "$build/fuzz-corpus/$target" "$build/fuzz-seeds/$target" \
