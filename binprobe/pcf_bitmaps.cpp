@@ -1,8 +1,8 @@
 #include <cstdio>
 
-#include "pcf_byte_order.h"
-#include "pcf_format.h"
-#include "pcf_glyph_tables.h"
+#include "binprobe/pcf_byte_order.h"
+#include "binprobe/pcf_format.h"
+#include "binprobe/pcf_glyph_tables.h"
 
 namespace {
 

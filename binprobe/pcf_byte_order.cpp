@@ -1,8 +1,8 @@
-#include "pcf_byte_order.h"
+#include "binprobe/pcf_byte_order.h"
 
 #include <cstring>
 
-#include "pcf_format.h"
+#include "binprobe/pcf_format.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "pcf_font.h"
+#include "binprobe/pcf_font.h"
 
-#include "pcf_readers.h"
-#include "pcf_tables.h"
+#include "binprobe/pcf_readers.h"
+#include "binprobe/pcf_tables.h"
 
 Font *pcf_read_font(FILE *stream) {
     Font *font = font_new();

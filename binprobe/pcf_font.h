@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "font.h"
+#include "fontmodel/font.h"
 
 // A new, complete Font, or null after the reader's messages on standard output.
 // The stream is positioned at the start of the file; the caller closes it.

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "font.h"
-#include "pcf_tables.h"
+#include "binprobe/pcf_tables.h"
+#include "fontmodel/font.h"
 
 struct PcfMetricsTable {
     bool compressed;

@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "pcf_byte_order.h"
-#include "pcf_glyph_tables.h"
-#include "pcf_readers.h"
+#include "binprobe/pcf_byte_order.h"
+#include "binprobe/pcf_glyph_tables.h"
+#include "binprobe/pcf_readers.h"
 
 namespace {
 

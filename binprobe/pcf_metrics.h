@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "font.h"
+#include "fontmodel/font.h"
 
 // From the 5-byte compressed entry of the glyph: each value is its byte minus
 // 128; the attributes are 0.

@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "pcf_byte_order.h"
-#include "pcf_format.h"
-#include "pcf_readers.h"
+#include "binprobe/pcf_byte_order.h"
+#include "binprobe/pcf_format.h"
+#include "binprobe/pcf_readers.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // after printing a one-line message on standard output.
 #pragma once
 
-#include "font.h"
-#include "pcf_tables.h"
+#include "binprobe/pcf_tables.h"
+#include "fontmodel/font.h"
 
 // Every property of the properties table, into the Font's property list.
 int pcf_read_properties(PcfTable *tables, Font *font);

@@ -1,9 +1,9 @@
-#include "pcf_tables.h"
+#include "binprobe/pcf_tables.h"
 
-#include "compressed_input.h"
-#include "memory.h"
-#include "pcf_byte_order.h"
-#include "pcf_format.h"
+#include "binprobe/pcf_byte_order.h"
+#include "binprobe/pcf_format.h"
+#include "fontmodel/memory.h"
+#include "input/font_input.h"
 
 namespace {
 

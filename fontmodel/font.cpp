@@ -1,6 +1,6 @@
-#include "font.h"
+#include "fontmodel/font.h"
 
-#include "memory.h"
+#include "fontmodel/memory.h"
 
 Font *font_new() {
     Font *font = static_cast<Font *>(mem_zalloc(1, sizeof(Font)));

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "resource_limits.h"
+#include "fontmodel/resource_limits.h"
 
 struct CharMetrics {
     int16_t left_bearing;

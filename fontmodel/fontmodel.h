@@ -1,8 +1,7 @@
-// Everything a reader or driver needs from the shared library: the font model,
-// the report, the allocation seam and the input of compressed files.
+// Everything a reader needs from the shared library: the font model, the report
+// and the allocation seam.
 #pragma once
 
-#include "compressed_input.h"
-#include "font.h"
-#include "memory.h"
-#include "report.h"
+#include "fontmodel/font.h"
+#include "fontmodel/memory.h"
+#include "fontmodel/report.h"

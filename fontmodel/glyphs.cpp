@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "font.h"
-#include "memory.h"
+#include "fontmodel/font.h"
+#include "fontmodel/memory.h"
 
 unsigned char empty_bitmap[1];
 

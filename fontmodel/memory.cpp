@@ -1,4 +1,4 @@
-#include "memory.h"
+#include "fontmodel/memory.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "number_text.h"
+#include "fontmodel/number_text.h"
 
 size_t format_decimal(char *out, int64_t value) {
     // The magnitude is taken in unsigned arithmetic, which holds that of

@@ -3,8 +3,8 @@
 
 #include <sys/random.h>
 
-#include "font.h"
-#include "memory.h"
+#include "fontmodel/font.h"
+#include "fontmodel/memory.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "report.h"
+#include "fontmodel/report.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
-#include "number_text.h"
+#include "fontmodel/number_text.h"
 
 namespace {
 

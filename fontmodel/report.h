@@ -1,7 +1,7 @@
 // Prints a complete Font as plain text on standard output.
 #pragma once
 
-#include "font.h"
+#include "fontmodel/font.h"
 
 void report_font(Font *font);
 void report_metrics(const char *label, CharMetrics metrics);

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the BDF reader as a font file.
-#include "bdf_reader.h"
 #include "fuzz_input.h"
+#include "textprobe/bdf_reader.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz_silence_stdout();

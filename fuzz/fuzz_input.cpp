@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "compressed_input.h"
-#include "memory.h"
-#include "report.h"
+#include "fontmodel/memory.h"
+#include "fontmodel/report.h"
+#include "input/font_input.h"
 
 void fuzz_silence_stdout() {
     if (std::freopen("/dev/null", "w", stdout) == nullptr)

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "driver.h"
+#include "input/driver.h"
 
 // Sends standard output to /dev/null, so that the report and the readers'
 // messages are formatted as usual without filling the fuzzer's log.

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the PCF reader as a font file.
+#include "binprobe/pcf_font.h"
 #include "fuzz_input.h"
-#include "pcf_font.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz_silence_stdout();

@@ -1,11 +1,11 @@
-#include "bdf_reader.h"
+#include "textprobe/bdf_reader.h"
 
 #include <cstring>
 
-#include "compressed_input.h"
-#include "fontmodel.h"
-#include "line_reader.h"
-#include "line_scan.h"
+#include "fontmodel/fontmodel.h"
+#include "input/font_input.h"
+#include "textprobe/line_reader.h"
+#include "textprobe/line_scan.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "font.h"
+#include "fontmodel/font.h"
 
 // Reads from the stream's current position and neither rewinds nor closes it.
 // Returns a complete Font (name, properties, glyphs, range and bounds) that the

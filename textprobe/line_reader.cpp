@@ -1,4 +1,4 @@
-#include "line_reader.h"
+#include "textprobe/line_reader.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "line_scan.h"
+#include "textprobe/line_scan.h"
 
 #include <cstdarg>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // Value and bitmap conversions between the file's orders and the host's.
 #include <gtest/gtest.h>
 
-#include "pcf_byte_order.h"
-#include "pcf_format.h"
+#include "binprobe/pcf_byte_order.h"
+#include "binprobe/pcf_format.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // range they give the Font.
 #include <gtest/gtest.h>
 
-#include "memory.h"
-#include "pcf_byte_order.h"
-#include "pcf_format.h"
-#include "pcf_metrics.h"
+#include "binprobe/pcf_byte_order.h"
+#include "binprobe/pcf_format.h"
+#include "binprobe/pcf_metrics.h"
+#include "fontmodel/memory.h"
 #include "pcf_test_support.h"
 
 namespace {

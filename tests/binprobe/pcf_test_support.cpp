@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pcf_font.h"
-#include "report.h"
+#include "binprobe/pcf_font.h"
+#include "fontmodel/report.h"
 
 FILE *stream_of(const Bytes &bytes) {
     FILE *stream = std::tmpfile();

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "font.h"
+#include "fontmodel/font.h"
 #include "pcf_writer.h"
 
 // A stream holding the bytes, positioned at the start; the caller closes it.

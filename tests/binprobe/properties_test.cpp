@@ -1,9 +1,9 @@
 // The properties table: layout checks, byte order and what reaches the Font.
 #include <gtest/gtest.h>
 
-#include "pcf_byte_order.h"
-#include "pcf_format.h"
-#include "pcf_readers.h"
+#include "binprobe/pcf_byte_order.h"
+#include "binprobe/pcf_format.h"
+#include "binprobe/pcf_readers.h"
 #include "pcf_test_support.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <string>
 
-#include "memory.h"
-#include "pcf_byte_order.h"
-#include "pcf_format.h"
-#include "pcf_tables.h"
+#include "binprobe/pcf_byte_order.h"
+#include "binprobe/pcf_format.h"
+#include "binprobe/pcf_tables.h"
+#include "fontmodel/memory.h"
 #include "pcf_test_support.h"
 
 namespace {

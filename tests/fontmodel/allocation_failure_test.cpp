@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fontmodel.h"
+#include "fontmodel/fontmodel.h"
 
 namespace {
 

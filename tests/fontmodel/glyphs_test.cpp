@@ -2,13 +2,15 @@
 
 #include <cstring>
 
-#include "fontmodel.h"
+#include "fontmodel/fontmodel.h"
 
 namespace {
 
 struct FontPtr {
     Font *font = font_new();
-    ~FontPtr() { font_free(font); }
+    ~FontPtr() {
+        font_free(font);
+    }
 };
 
 TEST(GlyphSet, FirstGlyphSetsTheRange) {
@@ -47,14 +49,17 @@ struct SizeCase {
 
 TEST(GlyphSet, BitmapSizeFollowsTheMetrics) {
     const SizeCase cases[] = {
-        {0, 1, 1, 0, 1},   {0, 8, 1, 0, 1},    {0, 9, 1, 0, 2},    {0, 16, 2, 0, 4},
-        {-3, 5, 3, 2, 5},  {0, 0, 4, 0, 0},    {5, 0, 4, 0, 0},    {7, 0, 2, 0, 0},
-        {0, 8, 0, 0, 0},   {0, 8, 2, -2, 0},   {8, 0, 2, 0, -1},   {20, 0, 2, 0, -1},
+        {0, 1, 1, 0, 1},   {0, 8, 1, 0, 1},
+        {0, 9, 1, 0, 2},   {0, 16, 2, 0, 4},
+        {-3, 5, 3, 2, 5},  {0, 0, 4, 0, 0},
+        {5, 0, 4, 0, 0},   {7, 0, 2, 0, 0},
+        {0, 8, 0, 0, 0},   {0, 8, 2, -2, 0},
+        {8, 0, 2, 0, -1},  {20, 0, 2, 0, -1},
         {0, 8, -1, 0, -1}, {-32768, 32767, 1, 0, 8192},
     };
     for (const SizeCase &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.left << " " << c.right << " " << c.ascent << " "
-                                        << c.descent);
+        SCOPED_TRACE(testing::Message()
+                     << c.left << " " << c.right << " " << c.ascent << " " << c.descent);
         FontPtr f;
         unsigned char *bits = glyph_set(f.font, 0, 0, c.left, c.right, c.ascent, c.descent, 1, 0);
         if (c.bytes < 0) {

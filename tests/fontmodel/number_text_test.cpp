@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "number_text.h"
+#include "fontmodel/number_text.h"
 
 namespace {
 

@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "fontmodel.h"
+#include "fontmodel/fontmodel.h"
 
 namespace {
 
 struct FontPtr {
     Font *font = font_new();
-    ~FontPtr() { font_free(font); }
+    ~FontPtr() {
+        font_free(font);
+    }
 };
 
 TEST(FontRecord, NewFontHasEmptyRangeAndNoProperties) {

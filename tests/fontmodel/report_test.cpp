@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "fontmodel.h"
+#include "fontmodel/fontmodel.h"
 
 namespace {
 

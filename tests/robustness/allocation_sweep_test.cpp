@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "bdf_reader.h"
-#include "compressed_input.h"
-#include "driver.h"
-#include "fontmodel.h"
+#include "binprobe/pcf_font.h"
+#include "fontmodel/fontmodel.h"
 #include "gzip_fixture.h"
-#include "pcf_font.h"
+#include "input/driver.h"
+#include "input/font_input.h"
 #include "pcf_writer.h"
 #include "program_run.h"
+#include "textprobe/bdf_reader.h"
 
 namespace {
 
@@ -218,9 +218,8 @@ std::set<std::string> string_property_names(const Tool &tool, const std::string 
     FILE *input = nullptr;
     std::fflush(stdout);
     testing::internal::CaptureStdout();
-    Font *font = font_input_open(file, input_size_limit, &input) == EXPAND_OK
-                     ? tool.reader(input)
-                     : nullptr;
+    Font *font =
+        font_input_open(file, input_size_limit, &input) == EXPAND_OK ? tool.reader(input) : nullptr;
     testing::internal::GetCapturedStdout();
     if (font != nullptr) {
         for (int32_t i = 0; i < font->prop_count; ++i) {

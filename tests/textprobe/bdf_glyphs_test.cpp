@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "bdf_reader.h"
 #include "bdf_test_support.h"
-#include "line_reader.h"
+#include "textprobe/bdf_reader.h"
+#include "textprobe/line_reader.h"
 
 namespace {
 

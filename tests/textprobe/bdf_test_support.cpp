@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "bdf_reader.h"
+#include "textprobe/bdf_reader.h"
 
 const char minimal_bdf[] = "STARTFONT 2.1\n"
                            "FONT Minimal\n"

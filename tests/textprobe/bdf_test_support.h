@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fontmodel.h"
+#include "fontmodel/fontmodel.h"
 #include "program_run.h"
 
 // A well-formed font with one glyph: A at code 65, box 5 x 2, bitmap F8 88.

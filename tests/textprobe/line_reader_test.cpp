@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bdf_test_support.h"
-#include "line_reader.h"
+#include "textprobe/line_reader.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "line_scan.h"
+#include "textprobe/line_scan.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "compressed_input.h"
-#include "font.h"
+#include "fontmodel/font.h"
+#include "input/font_input.h"
 
 typedef Font *(*FontReader)(FILE *stream);
 

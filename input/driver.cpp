@@ -1,10 +1,10 @@
-#include "driver.h"
+#include "input/driver.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "memory.h"
-#include "report.h"
+#include "fontmodel/memory.h"
+#include "fontmodel/report.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "compressed_input.h"
+#include "input/font_input.h"
 
 #include <cerrno>
 #include <climits>
@@ -10,8 +10,8 @@
 #include <sys/types.h>
 #include <zlib.h>
 
-#include "memory.h"
-#include "resource_limits.h"
+#include "fontmodel/memory.h"
+#include "fontmodel/resource_limits.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "resource_limits.h"
+#include "fontmodel/resource_limits.h"
 
 enum ExpandResult {
     EXPAND_OK,

@@ -10,9 +10,9 @@
 
 #include <unistd.h>
 
-#include "driver.h"
-#include "fontmodel.h"
+#include "fontmodel/fontmodel.h"
 #include "gzip_fixture.h"
+#include "input/driver.h"
 
 namespace {
 
