@@ -1,6 +1,7 @@
 #include "fontmodel/font.h"
 
 #include "fontmodel/memory.h"
+#include "fontmodel/properties_internal.h"
 
 Font *font_new() {
     Font *font = static_cast<Font *>(mem_zalloc(1, sizeof(Font)));
@@ -20,7 +21,7 @@ void font_free(Font *font) {
             property_free(&font->props[i]);
         mem_free(font->props);
     }
-    mem_free(font->prop_index);
+    props_drop_index(font);
     for (GlyphRow *row : font->rows) {
         if (row == nullptr)
             continue;

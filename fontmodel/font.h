@@ -36,6 +36,8 @@ struct FontProperty {
     int32_t int_value;  // 0 for a string property
 };
 
+struct PropertyIndex; // private to the property list
+
 struct Font {
     char *name; // owned, or null
     int32_t first_col;
@@ -48,12 +50,9 @@ struct Font {
     int32_t prop_count;
     FontProperty *props;
     GlyphRow *rows[256];
-    // Hash index over the property names of a long list, kept by the property
-    // operations: prop_index_size buckets (a power of two), each 0 or a slot
-    // number + 1. Null while the list is short, or when no memory was left for
-    // it; lookups then scan the slots in order, with the same results.
-    int32_t *prop_index;
-    int32_t prop_index_size;
+    // The property operations' own lookup index over the names of a long list;
+    // nothing else reads or writes it.
+    PropertyIndex *prop_index;
 };
 
 // Stands as the bitmap of every glyph whose bitmap has zero bytes. Never read,

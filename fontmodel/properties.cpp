@@ -5,6 +5,7 @@
 
 #include "fontmodel/font.h"
 #include "fontmodel/memory.h"
+#include "fontmodel/properties_internal.h"
 
 namespace {
 
@@ -15,77 +16,97 @@ const int32_t growth_step = 20;
 // scan alone, each new name is compared with every name before it.
 const int32_t index_threshold = 32;
 
-// Names are hashed as a polynomial in a random point modulo the prime 2^61 - 1.
-// Two different names of n bytes then share a hash with a chance of at most n
-// in 2^61, whatever the names are, so no file can be made to pile its names
-// into one bucket: the point is drawn anew in each run.
-const uint64_t hash_prime = (uint64_t(1) << 61) - 1;
+} // namespace
 
-__extension__ typedef unsigned __int128 uint128;
+// Open addressing with linear probing: each bucket is 0 or a slot number + 1.
+// The buckets, a power of two of them, follow the record in its block.
+struct PropertyIndex {
+    int32_t buckets;
+    int shift; // 64 - log2(buckets)
+    int32_t *bucket;
+};
 
-// x modulo the prime, for any x below 2^125.
-uint64_t mod_prime(uint128 x) {
-    uint64_t folded = static_cast<uint64_t>(x & hash_prime) + static_cast<uint64_t>(x >> 61);
-    folded = (folded & hash_prime) + (folded >> 61);
-    return folded >= hash_prime ? folded - hash_prime : folded;
+namespace {
+
+long name_comparisons = 0;
+
+bool same_name(const char *a, const char *b) {
+    ++name_comparisons;
+    return std::strcmp(a, b) == 0;
 }
 
-uint64_t hash_point() {
-    static uint64_t point = 0;
-    if (point == 0) {
-        uint64_t bits = 0;
-        if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+// Names are hashed with 64-bit FNV-1a, its offset basis mixed with a seed drawn
+// anew in each run: which names share a bucket changes from run to run, so a
+// file cannot be made to pile its names into one probe run.
+const uint64_t fnv_offset_basis = 0xcbf29ce484222325u;
+const uint64_t fnv_prime = 0x100000001b3u;
+
+uint64_t hash_seed() {
+    static bool drawn = false;
+    static uint64_t seed = 0;
+    if (!drawn) {
+        if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
             // Without the kernel's randomness, the clock and the address of
             // this run's stack still differ from run to run.
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
-            bits = static_cast<uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^
+            seed = static_cast<uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^
                    reinterpret_cast<uintptr_t>(&now);
         }
-        point = bits % (hash_prime - 2) + 2; // 0 and 1 would hash poorly
+        drawn = true;
     }
-    return point;
+    return seed;
 }
 
 uint64_t name_hash(const char *name) {
-    uint64_t point = hash_point();
-    uint64_t hash = 0;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p != 0; ++p)
-        hash = mod_prime(static_cast<uint128>(hash) * point + *p);
+    uint64_t hash = fnv_offset_basis ^ hash_seed();
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p != 0; ++p) {
+        hash ^= *p;
+        hash *= fnv_prime;
+    }
     return hash;
+}
+
+// Where the probe run of a hash starts. FNV spreads the last bytes of a name
+// over its hash poorly (its low bits depend on the bytes' low bits alone, its
+// top bits hardly on the last byte), so the hash is multiplied once more, by
+// 2^64 over the golden ratio, whose top bits then depend on all of its bits.
+uint32_t first_bucket(const PropertyIndex *index, uint64_t hash) {
+    return static_cast<uint32_t>(hash * 0x9E3779B97F4A7C15u >> index->shift);
 }
 
 // The bucket of name, or of the first empty bucket of its probe run.
 int32_t *index_bucket(Font *font, const char *name) {
-    uint32_t mask = static_cast<uint32_t>(font->prop_index_size) - 1;
-    for (uint32_t i = static_cast<uint32_t>(name_hash(name)) & mask;; i = (i + 1) & mask) {
-        int32_t *bucket = &font->prop_index[i];
-        if (*bucket == 0 || std::strcmp(font->props[*bucket - 1].name, name) == 0)
+    PropertyIndex *index = font->prop_index;
+    uint32_t mask = static_cast<uint32_t>(index->buckets) - 1;
+    for (uint32_t i = first_bucket(index, name_hash(name));; i = (i + 1) & mask) {
+        int32_t *bucket = &index->bucket[i];
+        if (*bucket == 0 || same_name(font->props[*bucket - 1].name, name))
             return bucket;
     }
-}
-
-void drop_index(Font *font) {
-    mem_free(font->prop_index);
-    font->prop_index = nullptr;
-    font->prop_index_size = 0;
 }
 
 // A new index for slots 0 to prop_count - 1, with at least four buckets per
 // name, so that it is rebuilt only after the list has doubled. When it cannot
 // be allocated, the font is left without one.
 void rebuild_index(Font *font) {
-    drop_index(font);
-    int64_t size = 64;
-    while (size < int64_t(4) * font->prop_count)
-        size *= 2;
-    if (size > INT32_MAX)
+    props_drop_index(font);
+    int64_t buckets = 64;
+    int shift = 64 - 6;
+    while (buckets < int64_t(4) * font->prop_count) {
+        buckets *= 2;
+        --shift;
+    }
+    if (buckets > INT32_MAX)
         return;
-    auto *index = static_cast<int32_t *>(mem_zalloc(static_cast<size_t>(size), sizeof(int32_t)));
+    size_t size = sizeof(PropertyIndex) + static_cast<size_t>(buckets) * sizeof(int32_t);
+    auto *index = static_cast<PropertyIndex *>(mem_zalloc(1, size));
     if (index == nullptr)
         return;
+    index->buckets = static_cast<int32_t>(buckets);
+    index->shift = shift;
+    index->bucket = reinterpret_cast<int32_t *>(index + 1);
     font->prop_index = index;
-    font->prop_index_size = static_cast<int32_t>(size);
     for (int32_t slot = 0; slot < font->prop_count; ++slot)
         *index_bucket(font, font->props[slot].name) = slot + 1;
 }
@@ -95,7 +116,7 @@ void rebuild_index(Font *font) {
 void index_appended(Font *font, int32_t slot) {
     if (font->prop_count <= index_threshold)
         return;
-    if (font->prop_index != nullptr && font->prop_count <= font->prop_index_size / 2)
+    if (font->prop_index != nullptr && font->prop_count <= font->prop_index->buckets / 2)
         *index_bucket(font, font->props[slot].name) = slot + 1;
     else
         rebuild_index(font);
@@ -180,7 +201,7 @@ FontProperty *props_find(Font *font, const char *name) {
         return slot != 0 ? &font->props[slot - 1] : nullptr;
     }
     for (int32_t i = 0; i < font->prop_count; ++i) {
-        if (std::strcmp(font->props[i].name, name) == 0)
+        if (same_name(font->props[i].name, name))
             return &font->props[i];
     }
     return nullptr;
@@ -209,4 +230,15 @@ void property_free(FontProperty *property) {
     mem_free(property->string_value);
     property->name = nullptr;
     property->string_value = nullptr;
+}
+
+void props_drop_index(Font *font) {
+    if (font == nullptr)
+        return;
+    mem_free(font->prop_index);
+    font->prop_index = nullptr;
+}
+
+long props_name_comparisons() {
+    return name_comparisons;
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fontmodel/fontmodel.h"
+#include "fontmodel/properties_internal.h"
 
 namespace {
 
@@ -228,22 +230,41 @@ TEST(Properties, LongListsKeepOrderReplacementAndLookup) {
         EXPECT_EQ(props_find(f.font, absent), nullptr) << absent;
 }
 
-// A scan per new name makes this quadratic: minutes instead of a blink.
-TEST(Properties, ManyDistinctNamesCostLinearTime) {
-    FontPtr f;
-    props_init(f.font, 200000);
-    std::vector<std::string> names;
-    for (int i = 0; i < 200000; ++i)
-        names.push_back("NAME_" + std::to_string(i * 7919));
-    auto start = std::chrono::steady_clock::now();
-    for (const std::string &name : names)
-        props_set_int(f.font, name.c_str(), 1);
-    for (const std::string &name : names)
-        ASSERT_NE(props_find(f.font, name.c_str()), nullptr);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(f.font->prop_count, 200000);
-    EXPECT_LT(seconds, 5.0);
+// Work is counted in name comparisons: a scan per new name compares it with
+// every name before it, n * n / 2 in all, which the index keeps to a few per
+// operation. Each family of names is one a weak hash could pile into few
+// buckets: numbers that differ in their last digits, names that differ only in
+// the top bit of their bytes, and names behind a long shared prefix.
+TEST(Properties, ManyDistinctNamesCostLinearWork) {
+    const int count = 100000;
+    std::string prefix(300, 'Q');
+    const std::function<std::string(int)> families[] = {
+        [](int i) { return "NAME_" + std::to_string(i * 7919); },
+        [](int i) {
+            std::string name;
+            for (int bit = 0; bit < 17; ++bit)
+                name += (i >> bit & 1) != 0 ? '\xc1' : 'A';
+            return name;
+        },
+        [&prefix](int i) { return prefix + std::to_string(i); },
+    };
+    for (size_t family = 0; family < std::size(families); ++family) {
+        SCOPED_TRACE(family);
+        FontPtr f;
+        props_init(f.font, count);
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i)
+            names.push_back(families[family](i));
+        long before = props_name_comparisons();
+        for (const std::string &name : names)
+            props_set_int(f.font, name.c_str(), 1);
+        for (const std::string &name : names)
+            ASSERT_NE(props_find(f.font, name.c_str()), nullptr);
+        long comparisons = props_name_comparisons() - before;
+        EXPECT_EQ(f.font->prop_count, count);
+        EXPECT_GE(comparisons, count); // each find compares with its own name at least
+        EXPECT_LE(comparisons, 8L * 2 * count);
+    }
 }
 
 } // namespace
