@@ -5,6 +5,8 @@
 
 #include <malloc.h>
 
+#include "fontmodel/memory_testing.h"
+
 namespace {
 
 long attempts = 0;

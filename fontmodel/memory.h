@@ -1,8 +1,9 @@
 // The one seam through which the font model and the readers allocate memory.
 //
 // Every allocation goes through these wrappers of the C allocation family, so a
-// failed allocation is a null result that callers handle. Tests can make the Nth
-// allocation from now on fail, which reaches every out-of-memory path.
+// failed allocation is a null result that callers handle. Tests can make any
+// one allocation fail (fontmodel/memory_testing.h), which reaches every
+// out-of-memory path.
 #pragma once
 
 #include <cstddef>
@@ -24,10 +25,3 @@ void mem_free(void *block);
 // set it for each file from the file's stored size.
 void mem_set_budget(uint64_t bytes);
 uint64_t mem_live_bytes();
-
-// Test hooks. mem_fail_at(n) makes the nth allocation counted from this call fail
-// (1 is the very next one); 0 turns failure off. Once the chosen allocation has
-// failed, later ones succeed again. mem_allocations() tells how many allocations
-// were attempted since the last mem_fail_at call.
-void mem_fail_at(long n);
-long mem_allocations();

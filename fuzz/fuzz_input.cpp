@@ -4,7 +4,7 @@
 
 #include "fontmodel/memory.h"
 #include "fontmodel/report.h"
-#include "input/font_input.h"
+#include "input/font_input_internal.h"
 
 void fuzz_silence_stdout() {
     if (std::freopen("/dev/null", "w", stdout) == nullptr)

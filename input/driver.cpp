@@ -5,6 +5,7 @@
 
 #include "fontmodel/memory.h"
 #include "fontmodel/report.h"
+#include "input/driver_internal.h"
 
 namespace {
 
@@ -50,6 +51,13 @@ bool output_written() {
 
 int run_font_tool(int argc, char **argv, const char *open_mode, FontReader reader,
                   const char *failure_format, FontToolOptions options) {
+    return run_font_tool_limited(argc, argv, open_mode, reader, failure_format, options,
+                                 input_size_limit);
+}
+
+int run_font_tool_limited(int argc, char **argv, const char *open_mode, FontReader reader,
+                          const char *failure_format, FontToolOptions options,
+                          size_t expanded_limit) {
     expand_arguments(&argc, &argv);
     for (int i = 1; i < argc; ++i) {
         FILE *file = std::fopen(argv[i], open_mode);
@@ -59,7 +67,7 @@ int run_font_tool(int argc, char **argv, const char *open_mode, FontReader reade
         }
         FILE *input;
         uint64_t stored_size = 0;
-        ExpandResult result = font_input_open(file, options.expanded_limit, &input, &stored_size);
+        ExpandResult result = font_input_open(file, expanded_limit, &input, &stored_size);
         if (result == EXPAND_OK) {
             // What the file may hold in memory is counted on its size as stored.
             mem_set_budget(memory_budget(stored_size));

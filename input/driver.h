@@ -7,7 +7,6 @@
 // content, so both programs read compressed fonts as they read plain ones.
 #pragma once
 
-#include <cstddef>
 #include <cstdio>
 
 #include "fontmodel/font.h"
@@ -24,7 +23,6 @@ enum CompressedMessages {
 
 struct FontToolOptions {
     CompressedMessages compressed_messages = COMPRESSED_QUIET;
-    size_t expanded_limit = input_size_limit; // bounds what an input may hold in memory
 };
 
 // The platform's command-line expansion: it may replace the argument count and

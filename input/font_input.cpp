@@ -12,6 +12,7 @@
 
 #include "fontmodel/memory.h"
 #include "fontmodel/resource_limits.h"
+#include "input/font_input_internal.h"
 
 namespace {
 
@@ -195,13 +196,13 @@ int memory_close(void *cookie) {
     return 0;
 }
 
-} // namespace
-
-int stream_is_gzip(FILE *stream) {
+// Whether the next two bytes of the stream are the gzip magic. The bytes
+// looked at are put back, so the stream still reads from where it was.
+bool stream_is_gzip(FILE *stream) {
     int first = std::getc(stream);
     if (first == EOF) {
         std::clearerr(stream);
-        return 0;
+        return false;
     }
     int second = EOF;
     if (first == gzip_first_byte) {
@@ -218,6 +219,8 @@ int stream_is_gzip(FILE *stream) {
         std::fseek(stream, 0, SEEK_SET);
     return first == gzip_first_byte && second == gzip_second_byte;
 }
+
+} // namespace
 
 ExpandResult gzip_expand(FILE *stream, size_t limit, unsigned char **bytes, size_t *size) {
     *bytes = nullptr;

@@ -20,22 +20,6 @@ enum ExpandResult {
     INPUT_TOO_LARGE, // a stream that cannot seek delivers more than the limit
 };
 
-// 1 when the next two bytes of the stream are the gzip magic, else 0. The bytes
-// looked at are put back, so the stream still reads from where it was.
-int stream_is_gzip(FILE *stream);
-
-// Expands every gzip member from the stream's position to its end, one after the
-// other as gzip -d does with concatenated files. On EXPAND_OK *bytes is a new
-// block from mem_alloc (release it with mem_free; it exists even when *size is 0)
-// holding *size bytes, at most limit. On failure *bytes is null and *size 0.
-ExpandResult gzip_expand(FILE *stream, size_t limit, unsigned char **bytes, size_t *size);
-
-// A read-only stream over size bytes that behaves like a file holding them:
-// seeking past the end succeeds and then reads nothing. The stream takes the
-// block and releases it with mem_free when closed. Null when no memory is left;
-// the block is released then too.
-FILE *memory_stream_open(unsigned char *bytes, size_t size);
-
 // Prepares an open font file for its reader. *input becomes the file itself when
 // it is a plain file that can be seeked, else a memory stream that reads like
 // that file would: a pipe or device is read whole first, and a compressed file

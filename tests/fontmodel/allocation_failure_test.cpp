@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fontmodel/fontmodel.h"
+#include "fontmodel/memory_testing.h"
 
 namespace {
 

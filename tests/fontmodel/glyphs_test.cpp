@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fontmodel/fontmodel.h"
+#include "fontmodel/memory_testing.h"
 
 namespace {
 

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include "fontmodel/fontmodel.h"
+#include "fontmodel/memory_testing.h"
 #include "gzip_fixture.h"
-#include "input/driver.h"
+#include "input/driver_internal.h"
+#include "input/font_input_internal.h"
 
 namespace {
 
@@ -54,7 +56,8 @@ struct ToolRun {
     std::string err;
 };
 
-ToolRun run_tool(const std::vector<const TempFile *> &files, FontToolOptions options) {
+ToolRun run_tool(const std::vector<const TempFile *> &files, FontToolOptions options,
+                 size_t limit = input_size_limit) {
     std::vector<std::string> args = {"probe"};
     for (const TempFile *file : files)
         args.push_back(file->path());
@@ -65,8 +68,9 @@ ToolRun run_tool(const std::vector<const TempFile *> &files, FontToolOptions opt
     seen.clear();
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    int status = run_font_tool(static_cast<int>(args.size()), argv.data(), "rb",
-                               whole_stream_reader, "failed to get font in %s\n", options);
+    int status =
+        run_font_tool_limited(static_cast<int>(args.size()), argv.data(), "rb", whole_stream_reader,
+                              "failed to get font in %s\n", options, limit);
     ToolRun run;
     run.err = testing::internal::GetCapturedStderr();
     run.out = testing::internal::GetCapturedStdout();
@@ -74,10 +78,9 @@ ToolRun run_tool(const std::vector<const TempFile *> &files, FontToolOptions opt
     return run;
 }
 
-FontToolOptions explained(size_t limit = input_size_limit) {
+FontToolOptions explained() {
     FontToolOptions options;
     options.compressed_messages = COMPRESSED_ON_STDOUT;
-    options.expanded_limit = limit;
     return options;
 }
 
@@ -245,7 +248,7 @@ TEST(CompressedInput, OversizedFilesAreRefusedAndTheWalkGoesOn) {
     TempFile beyond(gzip_member(noise(101)));
     TempFile beyond_in_sum(gzip_member(noise(60)) + gzip_member(noise(41)));
     TempFile plain(noise(500)); // plain files are not bounded
-    ToolRun run = run_tool({&at_limit, &beyond, &beyond_in_sum, &plain}, explained(100));
+    ToolRun run = run_tool({&at_limit, &beyond, &beyond_in_sum, &plain}, explained(), 100);
     EXPECT_EQ(seen, (std::vector<std::string>{noise(100), noise(500)}));
     EXPECT_EQ(run.out, report_of_bytes(100) + "compressed data too large\n" +
                            "compressed data too large\n" + report_of_bytes(500));

@@ -18,6 +18,7 @@
 
 #include "binprobe/pcf_font.h"
 #include "fontmodel/fontmodel.h"
+#include "fontmodel/memory_testing.h"
 #include "gzip_fixture.h"
 #include "input/driver.h"
 #include "input/font_input.h"
