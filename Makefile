@@ -68,5 +68,6 @@ bench:
 	cmake --build $(BENCH_BUILD)
 	python3 bench/run_bench.py --build $(BENCH_BUILD) --runs $(BENCH_RUNS)
 
+# Every build folder that the targets above make.
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
