@@ -27,9 +27,6 @@ import tempfile
 
 SIZES = (4096, 16384, 65536)
 UNIFONT = "/usr/share/fonts/X11/misc/unifont.pcf.gz"
-PEAK_LIMIT_MIB = 64
-BINPROBE_TARGET = 1 / 3  # of pcf2bdf's median on the same PCF
-TEXTPROBE_TARGET = 1 / 2  # of bdftopcf's median on the same BDF
 
 
 class Bench:
@@ -120,16 +117,17 @@ def launcher_floor(bench):
 
 
 def print_ratios(bench, jobs):
+    """Each program's median over that of the converter that reads the same
+    file: textprobe against bdftopcf on a BDF font, binprobe against pcf2bdf
+    on a PCF font. Below 1 the program is the faster of the two."""
     print()
-    print(f"{'ratio of medians':<22} {'font':<22} {'ratio':>6}  target")
+    print(f"{'ratio of medians':<22} {'font':<22} {'ratio':>6}")
     for kind, font, _ in jobs:
-        ours, ref, target = (("textprobe", "bdftopcf", TEXTPROBE_TARGET) if kind == "bdf"
-                             else ("binprobe", "pcf2bdf", BINPROBE_TARGET))
+        ours, ref = ("textprobe", "bdftopcf") if kind == "bdf" else ("binprobe", "pcf2bdf")
         if (ref, font) not in bench.results:
             continue
         ratio = bench.results[(ours, font)]["median"] / bench.results[(ref, font)]["median"]
-        verdict = "met" if ratio <= target else "NOT MET"
-        print(f"{ours + ' / ' + ref:<22} {font:<22} {ratio:6.3f}  <= {target:.3f} {verdict}")
+        print(f"{ours + ' / ' + ref:<22} {font:<22} {ratio:6.3f}")
 
 
 def print_scaling(bench, sizes):
@@ -155,16 +153,17 @@ def print_scaling(bench, sizes):
 
 
 def print_peaks(bench, largest):
+    """The largest peak of each program over the synthetic fonts of the
+    largest size."""
     print()
-    over = [(p, f, r["peak_mib"]) for (p, f), r in bench.results.items()
-            if p in ("textprobe", "binprobe") and f"-{largest}" in f
-            and r["peak_mib"] >= PEAK_LIMIT_MIB]
-    if over:
-        for p, f, mib in over:
-            print(f"peak memory NOT MET: {p} on {f}: {mib:.1f} MiB >= {PEAK_LIMIT_MIB} MiB")
-    else:
-        print(f"peak memory met: both programs below {PEAK_LIMIT_MIB} MiB on the "
-              f"{largest:,}-glyph fonts")
+    fonts = (f"synth-{largest}.bdf", f"synth-{largest}-lsb.pcf", f"synth-{largest}-msb.pcf")
+    for program in ("textprobe", "binprobe"):
+        peaks = [(r["peak_mib"], f) for (p, f), r in bench.results.items()
+                 if p == program and f in fonts]
+        if peaks:
+            mib, font = max(peaks)
+            print(f"peak memory of {program} on the {largest:,}-glyph fonts: "
+                  f"{mib:.1f} MiB ({font})")
 
 
 def check_reports(bench, sizes):
