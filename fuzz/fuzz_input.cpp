@@ -1,17 +1,34 @@
 #include "fuzz_input.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "fontmodel/memory.h"
-#include "fontmodel/report.h"
 #include "input/font_input_internal.h"
 
-void fuzz_silence_stdout() {
-    if (std::freopen("/dev/null", "w", stdout) == nullptr)
+namespace {
+
+FILE *failure_sink = nullptr;
+
+FILE *null_stream(FILE *reopened) {
+    FILE *stream = reopened != nullptr ? std::freopen("/dev/null", "w", reopened)
+                                       : std::fopen("/dev/null", "w");
+    if (stream == nullptr) {
         std::perror("fuzz: /dev/null");
+        std::exit(1);
+    }
+    return stream;
 }
 
-void fuzz_read_and_report(const uint8_t *data, size_t size, FontReader reader) {
+} // namespace
+
+void fuzz_silence_output() {
+    null_stream(stdout);
+    failure_sink = null_stream(nullptr);
+}
+
+void fuzz_read_and_report(const uint8_t *data, size_t size, FontReader reader,
+                          const char *failure_format, FontToolOptions options) {
     // The memory stream takes a block of the allocation seam and releases it.
     unsigned char *bytes = static_cast<unsigned char *>(mem_alloc(size));
     if (bytes == nullptr)
@@ -21,18 +38,6 @@ void fuzz_read_and_report(const uint8_t *data, size_t size, FontReader reader) {
     FILE *stream = memory_stream_open(bytes, size);
     if (stream == nullptr)
         return;
-    // As the programs do: gzip data is expanded first, anything else read as is.
-    FILE *input;
-    uint64_t stored_size = 0;
-    if (font_input_open(stream, input_size_limit, &input, &stored_size) == EXPAND_OK) {
-        mem_set_budget(memory_budget(stored_size));
-        Font *font = reader(input);
-        if (font != nullptr) {
-            report_font(font);
-            font_free(font);
-        }
-        mem_set_budget(0);
-        font_input_close(stream, input);
-    }
+    read_font_file(stream, "fuzz-input", reader, failure_format, options, failure_sink);
     std::fclose(stream);
 }

@@ -1,5 +1,5 @@
-// What both fuzz targets share: the fuzzer's bytes as a file, and a null sink
-// for everything the programs would print.
+// What both fuzz targets share: the fuzzer's bytes as a file, read by the
+// walk's own step for one file, and null sinks for everything it prints.
 #pragma once
 
 #include <cstddef>
@@ -8,11 +8,14 @@
 
 #include "input/driver.h"
 
-// Sends standard output to /dev/null, so that the report and the readers'
-// messages are formatted as usual without filling the fuzzer's log.
-void fuzz_silence_stdout();
+// Sends standard output to /dev/null, and opens a /dev/null stream for the
+// failure lines, so that the report and every message are formatted as usual
+// without filling the fuzzer's log. Standard error stays for libFuzzer and the
+// sanitizers.
+void fuzz_silence_output();
 
-// Reads the bytes as the driver reads a file: through a stream that reads and
-// seeks like one, past the end included, and expanded first when they are gzip
-// data. A font that comes back is reported and released.
-void fuzz_read_and_report(const uint8_t *data, size_t size, FontReader reader);
+// Reads the bytes as the walk reads a file: through a stream that reads and
+// seeks like one, past the end included, handed to read_font_file, which
+// expands gzip data first and reports a font that comes back.
+void fuzz_read_and_report(const uint8_t *data, size_t size, FontReader reader,
+                          const char *failure_format, FontToolOptions options);

@@ -1,13 +1,15 @@
-// Feeds arbitrary bytes to the PCF reader as a font file.
+// Feeds arbitrary bytes to the PCF reader as a font file, as binprobe reads it.
 #include "binprobe/pcf_font.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    fuzz_silence_stdout();
+    fuzz_silence_output();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzz_read_and_report(data, size, pcf_read_font);
+    FontToolOptions options;
+    options.compressed_messages = COMPRESSED_ON_STDOUT;
+    fuzz_read_and_report(data, size, pcf_read_font, "failed to get PCF font in %s\n", options);
     return 0;
 }

@@ -15,7 +15,7 @@
 typedef Font *(*FontReader)(FILE *stream);
 
 // Where a compressed file that cannot be expanded is explained. Either way the
-// program's failure line for the file follows on standard error.
+// program's failure line for the file follows, on standard error in the walk.
 enum CompressedMessages {
     COMPRESSED_QUIET,     // the failure line alone, for a reader that prints nothing itself
     COMPRESSED_ON_STDOUT, // one diagnostic line first, among the reader's own on standard output
@@ -29,6 +29,15 @@ struct FontToolOptions {
 // vector before the walk. On this platform arguments arrive expanded by the
 // shell, so it changes nothing.
 void expand_arguments(int *argc, char ***argv);
+
+// One file of the walk, already open: it is made ready for the reader as
+// font_input_open does, read under the memory budget of its stored size, and
+// the font is reported and released. When the file cannot be made ready or the
+// reader returns null, failure_format (one %s, for path) is written to
+// failures, after the explanation on standard output that options ask for. The
+// file stays open.
+void read_font_file(FILE *file, const char *path, FontReader reader, const char *failure_format,
+                    FontToolOptions options, FILE *failures);
 
 // open_mode is "r" or "rb"; failure_format holds one %s for the file name and is
 // written to standard error when the reader returns null or a compressed file

@@ -267,6 +267,33 @@ TEST(CompressedInput, ExhaustedMemoryIsReportedAndTheWalkGoesOn) {
     EXPECT_EQ(run.err, "failed to get font in " + packed.path() + "\n");
 }
 
+// The walk's step for one file, as the fuzz targets use it: failure lines go to
+// the stream it is given, never to standard error.
+TEST(CompressedInput, OneFileStepWritesFailuresWhereItIsTold) {
+    TempFile damaged(gzip_member(bdf_text).substr(0, 12));
+    TempFile plain(bdf_text);
+    FILE *failures = std::tmpfile();
+    ASSERT_NE(failures, nullptr);
+    seen.clear();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (const TempFile *file : {&damaged, &plain}) {
+        FILE *stream = std::fopen(file->path().c_str(), "rb");
+        ASSERT_NE(stream, nullptr);
+        read_font_file(stream, "given name", whole_stream_reader, "failed to get font in %s\n",
+                       explained(), failures);
+        std::fclose(stream);
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string out = testing::internal::GetCapturedStdout();
+    std::rewind(failures);
+    EXPECT_EQ(read_all(failures), "failed to get font in given name\n");
+    std::fclose(failures);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(out, "bad compressed data\n" + report_of_bytes(bdf_text.size()));
+    EXPECT_EQ(seen, std::vector<std::string>{bdf_text});
+}
+
 // Opens the file for its reader with allocation n failing, reads it and closes.
 ExpandResult open_and_read_failing_at(const std::string &path, long n, std::string *content) {
     FILE *file = std::fopen(path.c_str(), "rb");
