@@ -1,4 +1,4 @@
-// The hand-written number forms of the report against the C library's own
+// The number forms of the report against the C library's own
 // formatted output.
 #include <gtest/gtest.h>
 
