@@ -107,24 +107,13 @@ int64_t bytes_left(FILE *stream) {
     return here < 0 || end < here ? -1 : end - here;
 }
 
-// Slots for the declared number of properties, but no more than the rest of
-// the input can fill: every property stored takes a line of at least four
-// bytes (a name, a blank, a value, the line end). A small file declaring
-// millions would otherwise reserve a gigabyte that no line ever uses; the
-// list still grows when the supplied properties need room.
-int32_t property_slots(BdfReader &r) {
-    int64_t left = bytes_left(r.stream);
-    if (left < 0 || r.property_count <= left / 4 + 1)
-        return r.property_count;
-    return static_cast<int32_t>(left / 4 + 1);
-}
-
 bool read_properties(BdfReader &r) {
     if (!next_line(r) || !starts_with(r.line, "STARTPROPERTIES"))
         return false;
     if (scan_pattern(r.line, "STARTPROPERTIES %d", &r.property_count) != 1)
         return false;
-    props_init(r.font, property_slots(r));
+    // No more slots than the rest of the input can fill.
+    props_init(r.font, property_slots(r.property_count, bytes_left(r.stream)));
     if (!next_line(r))
         return false;
     for (int32_t pass = 0; pass < r.property_count; ++pass) {
