@@ -4,6 +4,7 @@
 
 #include "fontmodel/fontmodel.h"
 #include "input/font_input.h"
+#include "textprobe/bdf_reader_internal.h"
 #include "textprobe/line_reader.h"
 #include "textprobe/line_scan.h"
 
