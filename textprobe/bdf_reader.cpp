@@ -219,7 +219,7 @@ void count_statistics(BdfReader &r, const GlyphSection &g, int32_t ascent) {
     if (g.name[0] == '\0' || g.name[1] != '\0')
         return;
     char c = g.name[0];
-    if (c >= '0' && c <= '9') {
+    if (is_decimal_digit(c)) {
         r.digit_width_sum += g.advance_width;
         ++r.digit_count;
     } else if (c == 'x') {

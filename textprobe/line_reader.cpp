@@ -6,10 +6,6 @@ namespace {
 
 const char comment_keyword[] = "COMMENT";
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // Overwrites every carriage return and line feed before the terminator with
 // NUL, in one pass up to the terminator as read: the NULs put in its way lie
 // behind the cursor and do not stop it.
@@ -80,10 +76,10 @@ int str_equals(const char *a, const char *b) {
 }
 
 int is_integer(const char *text) {
-    if (!is_digit(text[0]) && text[0] != '-' && text[0] != '+')
+    if (!is_decimal_digit(text[0]) && text[0] != '-' && text[0] != '+')
         return 0;
     for (const char *p = text + 1; *p != '\0'; ++p) {
-        if (!is_digit(*p))
+        if (!is_decimal_digit(*p))
             return 0;
     }
     return 1;

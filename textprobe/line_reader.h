@@ -2,6 +2,7 @@
 // string tests with which the reader recognises keywords and values.
 #pragma once
 
+#include <cctype>
 #include <cstdio>
 
 // Every caller's line buffer holds at least this many bytes: at most 511
@@ -29,6 +30,11 @@ inline int starts_with(const char *text, const char *prefix) {
 
 // 1 when the two strings are equal byte for byte, else 0.
 int str_equals(const char *a, const char *b);
+
+// Whether c is one of the digits 0 to 9. No other byte is one, in any locale.
+inline bool is_decimal_digit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 // 1 when text is an optional sign followed only by the digits 0 to 9 (a lone sign
 // counts), else 0.
