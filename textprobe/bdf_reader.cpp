@@ -48,6 +48,11 @@ struct GlyphSection {
     int32_t x_offset;
     int32_t y_offset;
     int32_t attributes;
+    // The metrics of the glyph table, formed from the numbers above.
+    int32_t left_bearing;
+    int32_t right_bearing;
+    int32_t ascent;
+    int32_t descent;
 };
 
 // Reads the next line into the reader's buffer. The end of input always makes
@@ -176,6 +181,29 @@ bool read_width(BdfReader &r, const char *keyword, int32_t &width) {
     return true;
 }
 
+bool fits_int16(int64_t value) {
+    return value >= INT16_MIN && value <= INT16_MAX;
+}
+
+// Forms the glyph table's metrics from the DWIDTH and BBX numbers, in 64 bits so
+// that offsets and sizes near the 32-bit limits do not wrap. Every one must fit
+// in 16 bits, as glyph_set requires, whether or not the glyph is stored, so
+// that whether a font is read never depends on the codes of its glyphs. The
+// attributes are four hexadecimal digits and always fit.
+bool form_metrics(GlyphSection &g) {
+    int64_t right = int64_t(g.x_offset) + g.box_width;
+    int64_t ascent = int64_t(g.y_offset) + g.box_height;
+    int64_t descent = -int64_t(g.y_offset);
+    if (!fits_int16(g.x_offset) || !fits_int16(right) || !fits_int16(ascent) ||
+        !fits_int16(descent) || !fits_int16(g.advance_width))
+        return false;
+    g.left_bearing = g.x_offset;
+    g.right_bearing = static_cast<int32_t>(right);
+    g.ascent = static_cast<int32_t>(ascent);
+    g.descent = static_cast<int32_t>(descent);
+    return true;
+}
+
 bool read_box(BdfReader &r, GlyphSection &g) {
     int32_t values[4];
     if (!next_line(r) || scan_numbers(r.line, "BBX", 4, values) != 4)
@@ -184,7 +212,7 @@ bool read_box(BdfReader &r, GlyphSection &g) {
     g.box_height = values[1];
     g.x_offset = values[2];
     g.y_offset = values[3];
-    return g.box_height >= 0 && g.box_width >= 0;
+    return g.box_height >= 0 && g.box_width >= 0 && form_metrics(g);
 }
 
 // The optional ATTRIBUTES line, then the BITMAP line.
@@ -207,15 +235,7 @@ uint64_t bytes_read(FILE *stream) {
     return position > 0 ? static_cast<uint64_t>(position) : 0;
 }
 
-bool fits_int32(int64_t value) {
-    return value >= INT32_MIN && value <= INT32_MAX;
-}
-
-bool fits_int16(int64_t value) {
-    return value >= INT16_MIN && value <= INT16_MAX;
-}
-
-void count_statistics(BdfReader &r, const GlyphSection &g, int32_t ascent) {
+void count_statistics(BdfReader &r, const GlyphSection &g) {
     if (g.name[0] == '\0' || g.name[1] != '\0')
         return;
     char c = g.name[0];
@@ -223,14 +243,19 @@ void count_statistics(BdfReader &r, const GlyphSection &g, int32_t ascent) {
         r.digit_width_sum += g.advance_width;
         ++r.digit_count;
     } else if (c == 'x') {
-        r.x_height = ascent > 0 ? ascent : g.box_height;
+        r.x_height = g.ascent > 0 ? g.ascent : g.box_height;
     }
+}
+
+// The bytes of one bitmap row, as glyph_set sizes the rows of the buffer.
+int32_t row_size_of(const GlyphSection &g) {
+    return bitmap_stride(g.left_bearing, g.right_bearing);
 }
 
 // Reads the box height of bitmap lines into bitmap, or only reads them when
 // bitmap is null.
 bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap) {
-    int32_t row_size = (g.box_width + 7) / 8;
+    int32_t row_size = row_size_of(g);
     for (int32_t y = 0; y < g.box_height; ++y) {
         if (!next_line(r))
             return false;
@@ -243,16 +268,8 @@ bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap
 
 // Stores an encoded glyph and reads its bitmap and ENDCHAR line.
 bool store_glyph(BdfReader &r, const GlyphSection &g) {
-    // Formed in 64 bits: offsets and sizes near the 32-bit limits must not wrap.
-    // Values outside 32 bits cannot be passed on; glyph_set itself refuses
-    // anything beyond 16 bits.
-    int64_t left = g.x_offset;
-    int64_t right = int64_t(g.x_offset) + g.box_width;
-    int64_t ascent = int64_t(g.y_offset) + g.box_height;
-    int64_t descent = -int64_t(g.y_offset);
-    if (!fits_int32(right) || !fits_int32(ascent) || !fits_int32(descent))
-        return false;
-    uint64_t bitmap_size = uint64_t(g.box_height) * uint64_t((int64_t(g.box_width) + 7) / 8);
+    // At most 65535 rows of 8192 bytes: the metrics fit in 16 bits.
+    uint64_t bitmap_size = uint64_t(g.box_height) * uint64_t(row_size_of(g));
     // The glyph bitmaps of one font may take no more than the allowance for the
     // input read so far (a stream that cannot tell its position gets only the
     // fixed part); a font that needs more is refused like one for which memory
@@ -262,34 +279,24 @@ bool store_glyph(BdfReader &r, const GlyphSection &g) {
     // input take a page of memory once the row is written.
     if (r.bitmap_bytes + bitmap_size > glyph_bitmap_allowance(bytes_read(r.stream)))
         return false;
-    count_statistics(r, g, static_cast<int32_t>(ascent));
+    count_statistics(r, g);
     int32_t row = (g.code >> 8) & 0xFF;
     int32_t col = g.code & 0xFF;
-    unsigned char *bitmap = glyph_set(r.font, row, col, static_cast<int32_t>(left),
-                                      static_cast<int32_t>(right), static_cast<int32_t>(ascent),
-                                      static_cast<int32_t>(descent), g.advance_width, g.attributes);
+    unsigned char *bitmap = glyph_set(r.font, row, col, g.left_bearing, g.right_bearing, g.ascent,
+                                      g.descent, g.advance_width, g.attributes);
     if (bitmap == nullptr)
         return false;
     r.bitmap_bytes += bitmap_size;
-    // glyph_set sized the buffer as box height rows of (box width + 7) / 8 bytes.
     if (!read_bitmap_rows(r, g, bitmap))
         return false;
     return next_line(r) && starts_with(r.line, "ENDCHAR");
 }
 
 // Reads the bitmap and ENDCHAR line of a glyph whose code has no cell in the
-// table, and keeps nothing of it. Its metrics must be ones that glyph_set would
-// take, as for a stored glyph, so that whether a font is read never depends on
-// the codes of its glyphs. It allocates nothing, so the bitmap allowance does
-// not apply, and it is no part of the font for the derived properties.
+// table, and keeps nothing of it; its metrics were checked as for a stored
+// glyph. It allocates nothing, so the bitmap allowance does not apply, and it
+// is no part of the font for the derived properties.
 bool pass_over_glyph(BdfReader &r, const GlyphSection &g) {
-    int64_t right = int64_t(g.x_offset) + g.box_width;
-    int64_t ascent = int64_t(g.y_offset) + g.box_height;
-    int64_t descent = -int64_t(g.y_offset);
-    // The attributes are four hexadecimal digits and always fit.
-    if (!fits_int16(g.x_offset) || !fits_int16(right) || !fits_int16(ascent) ||
-        !fits_int16(descent) || !fits_int16(g.advance_width))
-        return false;
     if (!read_bitmap_rows(r, g, nullptr))
         return false;
     return next_line(r) && starts_with(r.line, "ENDCHAR");
