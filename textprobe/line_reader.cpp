@@ -34,34 +34,39 @@ inline int next_char(FILE *stream) {
 }
 
 // Reads one line as fgets does: at most line_buffer_size - 1 characters, up to
-// and including the first line feed, then a terminating NUL. False when
-// nothing could be read, the buffer then untouched, or when a read error
-// occurred.
-bool read_raw_line(FILE *stream, char *buffer) {
+// and including the first line feed, then a terminating NUL. Returns the number
+// of characters stored, or 0 when nothing could be read, the buffer then
+// untouched, or when a read error occurred.
+int read_raw_line(FILE *stream, char *buffer) {
     int count = 0;
     while (count < line_buffer_size - 1) {
         int c = next_char(stream);
         if (c == EOF) {
             if (std::ferror(stream))
-                return false;
+                return 0;
             break;
         }
         buffer[count++] = static_cast<char>(c);
         if (c == '\n')
             break;
     }
-    if (count == 0)
-        return false;
-    buffer[count] = '\0';
-    return true;
+    if (count > 0)
+        buffer[count] = '\0';
+    return count;
 }
 
-} // namespace
-
-char *read_line(FILE *stream, char *buffer) {
+// read_line, and read_line_at when position is not null. Inlined into both, so
+// that read_line does none of the counting.
+inline char *read_meaningful_line(FILE *stream, char *buffer, LinePosition *position) {
     for (;;) {
-        if (!read_raw_line(stream, buffer))
+        int length = read_raw_line(stream, buffer);
+        if (length == 0)
             return nullptr;
+        if (position != nullptr) {
+            if (!position->inside_line)
+                ++position->line;
+            position->inside_line = buffer[length - 1] != '\n';
+        }
         // Both tests look at the line as read, line end included, so a blank
         // line is not skipped: it is returned as an empty string below.
         if (buffer[0] == '\0' || starts_with(buffer, comment_keyword))
@@ -69,6 +74,16 @@ char *read_line(FILE *stream, char *buffer) {
         cut_line_ends(buffer);
         return buffer;
     }
+}
+
+} // namespace
+
+char *read_line(FILE *stream, char *buffer) {
+    return read_meaningful_line(stream, buffer, nullptr);
+}
+
+char *read_line_at(FILE *stream, char *buffer, LinePosition *position) {
+    return read_meaningful_line(stream, buffer, position);
 }
 
 int str_equals(const char *a, const char *b) {

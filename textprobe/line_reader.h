@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 
 // Every caller's line buffer holds at least this many bytes: at most 511
@@ -16,6 +17,19 @@ const int line_buffer_size = 512;
 // a read error; the buffer then keeps the last line this call read, exactly as
 // read.
 char *read_line(FILE *stream, char *buffer);
+
+// Where a reader stands in its stream, in the file's own lines: every line
+// counts, those that read_line passes over too, and a line longer than 511
+// characters, which arrives in pieces, counts once. Starts zeroed.
+struct LinePosition {
+    uint32_t line;    // the line the last piece read belongs to; 0 before the first
+    bool inside_line; // the last piece read did not end its line
+};
+
+// read_line that keeps position up to date: on return, position->line is the
+// line that the returned text comes from, or at the end of input the last line
+// read.
+char *read_line_at(FILE *stream, char *buffer, LinePosition *position);
 
 // 1 when text begins with prefix (an empty prefix always matches), else 0.
 // Defined here so that every keyword test compiles to a few byte compares.
