@@ -6,9 +6,66 @@
 
 #include "fontmodel/font.h"
 
+// What the reader wanted where it stopped. Most values name the line that was
+// due, in the form the reader takes; the line found (or the end of input) was
+// not one. The rest are reasons that no other line would have cured.
+enum BdfExpected {
+    BDF_COMPLETE,             // no stop: the font was read up to its ENDFONT line
+    BDF_STARTFONT,            // STARTFONT with the version 2.1 exactly
+    BDF_FONT,                 // FONT and a name
+    BDF_SIZE,                 // SIZE, a point size of 1 or more, two equal resolutions above 0
+    BDF_FONTBOUNDINGBOX,      // FONTBOUNDINGBOX
+    BDF_STARTPROPERTIES,      // STARTPROPERTIES and a count
+    BDF_PROPERTY,             // a property (a name and a quoted or integer value) or ENDPROPERTIES
+    BDF_ENDPROPERTIES,        // ENDPROPERTIES, the declared count being used up
+    BDF_ASCENT_AND_DESCENT,   // FONT_ASCENT and FONT_DESCENT among the properties, at ENDPROPERTIES
+    BDF_CHARS,                // CHARS and a count of 1 or more
+    BDF_STARTCHAR,            // STARTCHAR and a name (fewer sections than CHARS declared)
+    BDF_ENCODING,             // ENCODING and a number
+    BDF_CODE,                 // codes of -1 or more on the ENCODING line
+    BDF_SWIDTH,               // SWIDTH, two numbers, the second 0
+    BDF_DWIDTH,               // DWIDTH, two numbers, the second 0
+    BDF_BBX,                  // BBX, four numbers, the width and height not negative
+    BDF_METRICS,              // metrics of the DWIDTH or BBX line within 16 bits
+    BDF_ATTRIBUTES_OR_BITMAP, // ATTRIBUTES or BITMAP
+    BDF_BITMAP,               // BITMAP, behind an ATTRIBUTES line
+    BDF_BITMAP_ROW,           // a further bitmap row: any line does
+    BDF_ENDCHAR,          // ENDCHAR (the rows outnumber the box height, or a section never ends)
+    BDF_ENDFONT,          // ENDFONT (more sections than CHARS declared, or another line)
+    BDF_READ_ERROR,       // the stream could not be read
+    BDF_OUT_OF_MEMORY,    // memory ran out
+    BDF_BITMAP_ALLOWANCE, // the glyph bitmaps passed glyph_bitmap_allowance
+};
+
+// Most text the reader copies of a line into a record.
+const int bdf_excerpt_size = 80;
+
+// Where and why the reader stopped. Lines are counted as the file has them:
+// comment lines and skipped lines count, and a line that arrives in pieces
+// counts once. found is the line there as read_line returned it (line end
+// removed), so an empty found with at_end false is a blank line.
+struct BdfStop {
+    BdfExpected expected;
+    uint32_t line;                    // 0 when no line had been read
+    bool at_end;                      // no further line came: the input ended there
+    char found[bdf_excerpt_size + 1]; // empty at the end of input
+    bool found_cut;                   // found holds only the first bdf_excerpt_size bytes
+};
+
+struct BdfReadResult {
+    BdfStop stop;
+};
+
 // Reads from the stream's current position and neither rewinds nor closes it.
 // Returns a complete Font (name, properties, glyphs, range and bounds) that the
 // caller releases with font_free, or null when the text is not a well-formed
 // BDF 2.1 font or memory ran out; nothing is printed. The lines must come in a
 // fixed order, and the first line that does not fit ends the attempt.
-Font *bdf_read_font(FILE *stream);
+//
+// When result is not null it receives where and why the reader stopped.
+Font *bdf_read_font(FILE *stream, BdfReadResult *result);
+
+// bdf_read_font without a result, in the form the command-line walk takes.
+inline Font *bdf_read_font(FILE *stream) {
+    return bdf_read_font(stream, nullptr);
+}
