@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fontmodel/fontmodel.h"
+#include "fontmodel/memory.h"
 #include "input/font_input.h"
 #include "textprobe/bdf_reader_internal.h"
 #include "textprobe/line_reader.h"
@@ -32,20 +33,26 @@ struct BdfReader {
     int32_t resolution_x;
     int32_t resolution_y;
     int32_t property_count;
-    bool property_lost; // a property could not be stored for want of memory
+    int32_t properties_given; // property lines read, blank ones not counted
+    bool property_lost;       // a property could not be stored for want of memory
     // Glyph statistics for the derived properties.
     int32_t x_height;
     int64_t digit_width_sum; // 64 bits so that no count of digit glyphs overflows it
     int32_t digit_count;
     uint64_t bitmap_bytes; // allocated for glyph bitmaps so far
-    // Where the stop goes; null when the caller does not want it, and then
-    // none of the work for it is done.
+    // Where the stop and the warnings go; null when the caller wants neither,
+    // and then none of the work for them is done.
     BdfReadResult *result;
+    // The STARTCHAR line of the glyph stored at each 16-bit code, for the
+    // warning about a code given twice; null without a result, or when no
+    // memory was left for it. An entry is read only once written.
+    uint32_t *code_lines;
 };
 
 // The numbers of one glyph section.
 struct GlyphSection {
     char name[glyph_name_size];
+    uint32_t start_line; // the STARTCHAR line
     int32_t code;
     int32_t advance_width;
     int32_t box_width;
@@ -148,8 +155,16 @@ bool read_bounding_box(BdfReader &r) {
     return true;
 }
 
-// Stores a property, noting one that memory did not allow.
+// Stores a property; a name already in the list is a warning, when warnings are
+// gathered.
 void store_property(BdfReader &r, const char *value, int32_t number) {
+    if (r.result != nullptr && props_find(r.font, r.first_word) != nullptr) {
+        auto &twice = r.result->warnings.property_twice;
+        if (twice.count++ == 0) {
+            twice.line = r.position.line;
+            copy_excerpt(twice.name, &twice.name_cut, r.first_word);
+        }
+    }
     FontProperty *stored = value != nullptr ? props_set_string(r.font, r.first_word, value)
                                             : props_set_int(r.font, r.first_word, number);
     if (stored == nullptr)
@@ -171,6 +186,7 @@ bool read_property(BdfReader &r) {
             return stop(r, BDF_PROPERTY);
         store_property(r, nullptr, decimal_value(r.second_word));
     }
+    ++r.properties_given;
     return true;
 }
 
@@ -193,6 +209,7 @@ bool read_properties(BdfReader &r) {
     if (!starts_with(r.line, "STARTPROPERTIES") ||
         scan_pattern(r.line, "STARTPROPERTIES %d", &r.property_count) != 1)
         return stop(r, BDF_STARTPROPERTIES);
+    uint32_t start_line = r.position.line;
     // No more slots than the rest of the input can fill.
     int32_t slots = property_slots(r.property_count, bytes_left(r.stream));
     if (props_init(r.font, slots) == nullptr && slots > 0)
@@ -207,6 +224,13 @@ bool read_properties(BdfReader &r) {
     }
     if (!starts_with(r.line, "ENDPROPERTIES"))
         return stop(r, BDF_ENDPROPERTIES);
+    if (r.result != nullptr && r.properties_given != r.property_count) {
+        auto &count = r.result->warnings.property_count;
+        count.differs = true;
+        count.declared = r.property_count;
+        count.given = r.properties_given;
+        count.line = start_line;
+    }
     if (props_find(r.font, "FONT_ASCENT") == nullptr ||
         props_find(r.font, "FONT_DESCENT") == nullptr)
         return stop(r, r.property_lost ? BDF_OUT_OF_MEMORY : BDF_ASCENT_AND_DESCENT);
@@ -359,6 +383,18 @@ bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap
     return true;
 }
 
+// Notes a glyph about to replace the one stored at its code.
+void note_code_twice(BdfReader &r, const GlyphSection &g, int32_t row, int32_t col) {
+    if (glyph_get(r.font, row, col) == nullptr)
+        return;
+    auto &twice = r.result->warnings.code_twice;
+    if (twice.count++ == 0) {
+        twice.code = g.code;
+        twice.earlier_line = r.code_lines != nullptr ? r.code_lines[g.code] : 0;
+        twice.later_line = g.start_line;
+    }
+}
+
 // Stores an encoded glyph and reads its bitmap and ENDCHAR line.
 bool store_glyph(BdfReader &r, const GlyphSection &g) {
     // At most 65535 rows of 8192 bytes: the metrics fit in 16 bits.
@@ -375,10 +411,14 @@ bool store_glyph(BdfReader &r, const GlyphSection &g) {
     count_statistics(r, g);
     int32_t row = (g.code >> 8) & 0xFF;
     int32_t col = g.code & 0xFF;
+    if (r.result != nullptr)
+        note_code_twice(r, g, row, col);
     unsigned char *bitmap = glyph_set(r.font, row, col, g.left_bearing, g.right_bearing, g.ascent,
                                       g.descent, g.advance_width, g.attributes);
     if (bitmap == nullptr)
         return stop(r, BDF_OUT_OF_MEMORY);
+    if (r.code_lines != nullptr)
+        r.code_lines[g.code] = g.start_line;
     r.bitmap_bytes += bitmap_size;
     return read_bitmap_rows(r, g, bitmap);
 }
@@ -388,13 +428,34 @@ bool store_glyph(BdfReader &r, const GlyphSection &g) {
 // glyph. It allocates nothing, so the bitmap allowance does not apply, and it
 // is no part of the font for the derived properties.
 bool pass_over_glyph(BdfReader &r, const GlyphSection &g) {
+    if (r.result != nullptr) {
+        auto &not_shown = r.result->warnings.code_not_shown;
+        if (not_shown.count++ == 0) {
+            not_shown.code = g.code;
+            not_shown.line = g.start_line;
+        }
+    }
     return read_bitmap_rows(r, g, nullptr);
+}
+
+// Whether the first word of a STARTCHAR line is longer than the name buffer
+// holds.
+bool name_is_cut(const char *line) {
+    const char *name = line + std::strlen("STARTCHAR");
+    name += std::strspn(name, " \t\n\v\f\r");
+    return std::strcspn(name, " \t\n\v\f\r") > static_cast<size_t>(glyph_name_size - 1);
 }
 
 bool read_glyph_name(BdfReader &r, GlyphSection &g) {
     // %99s: the name is cut to fit its buffer of glyph_name_size bytes.
     if (!starts_with(r.line, "STARTCHAR") || scan_pattern(r.line, "STARTCHAR %99s", g.name) != 1)
         return stop(r, BDF_STARTCHAR);
+    g.start_line = r.position.line;
+    if (r.result != nullptr && name_is_cut(r.line)) {
+        auto &cut = r.result->warnings.name_cut;
+        if (cut.count++ == 0)
+            cut.line = g.start_line;
+    }
     return true;
 }
 
@@ -479,7 +540,15 @@ Font *bdf_read_font(FILE *stream, BdfReadResult *result) {
         stop(r, BDF_OUT_OF_MEMORY);
         return nullptr;
     }
-    if (!read_font(r)) {
+    if (result != nullptr) {
+        // Without it the warning about a code given twice still counts, but
+        // cannot tell the earlier line.
+        r.code_lines =
+            static_cast<uint32_t *>(mem_alloc((size_t(last_table_code) + 1) * sizeof(uint32_t)));
+    }
+    bool read = read_font(r);
+    mem_free(r.code_lines);
+    if (!read) {
         font_free(r.font);
         return nullptr;
     }

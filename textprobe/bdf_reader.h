@@ -52,8 +52,49 @@ struct BdfStop {
     bool found_cut;                   // found holds only the first bdf_excerpt_size bytes
 };
 
+// What a font may be read with but probably does not mean. Each kind keeps its
+// count and its first instance; lines are those of BdfStop.
+struct BdfWarnings {
+    // Sections with a code that an earlier section gave: the later glyph
+    // replaces the earlier one.
+    struct {
+        uint32_t count;
+        int32_t code;
+        uint32_t earlier_line; // STARTCHAR line of the replaced glyph; 0 if it could not be kept
+        uint32_t later_line;   // STARTCHAR line of the glyph that replaced it
+    } code_twice;
+    // Sections with a code above 65535: read and checked, but not stored, so
+    // the report does not show them.
+    struct {
+        uint32_t count;
+        int32_t code;
+        uint32_t line; // STARTCHAR line
+    } code_not_shown;
+    // A STARTPROPERTIES count other than the number of property lines given.
+    struct {
+        bool differs;
+        int32_t declared;
+        int32_t given;
+        uint32_t line; // STARTPROPERTIES line
+    } property_count;
+    // Property names given again in the section: the later value replaces the
+    // earlier one.
+    struct {
+        uint32_t count;
+        uint32_t line; // the line that gives the name again
+        char name[bdf_excerpt_size + 1];
+        bool name_cut;
+    } property_twice;
+    // Glyph names longer than the reader keeps (99 characters).
+    struct {
+        uint32_t count;
+        uint32_t line; // STARTCHAR line
+    } name_cut;
+};
+
 struct BdfReadResult {
     BdfStop stop;
+    BdfWarnings warnings;
 };
 
 // Reads from the stream's current position and neither rewinds nor closes it.
@@ -62,7 +103,9 @@ struct BdfReadResult {
 // BDF 2.1 font or memory ran out; nothing is printed. The lines must come in a
 // fixed order, and the first line that does not fit ends the attempt.
 //
-// When result is not null it receives where and why the reader stopped.
+// When result is not null it receives where and why the reader stopped and the
+// warnings gathered up to there. Only then are warnings gathered at all, at the
+// cost of a table of 256 KiB for the lines of the codes stored.
 Font *bdf_read_font(FILE *stream, BdfReadResult *result);
 
 // bdf_read_font without a result, in the form the command-line walk takes.
