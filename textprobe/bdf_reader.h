@@ -30,11 +30,11 @@ enum BdfExpected {
     BDF_ATTRIBUTES_OR_BITMAP, // ATTRIBUTES or BITMAP
     BDF_BITMAP,               // BITMAP, behind an ATTRIBUTES line
     BDF_BITMAP_ROW,           // a further bitmap row: any line does
-    BDF_ENDCHAR,          // ENDCHAR (the rows outnumber the box height, or a section never ends)
-    BDF_ENDFONT,          // ENDFONT (more sections than CHARS declared, or another line)
-    BDF_READ_ERROR,       // the stream could not be read
-    BDF_OUT_OF_MEMORY,    // memory ran out
-    BDF_BITMAP_ALLOWANCE, // the glyph bitmaps passed glyph_bitmap_allowance
+    BDF_ENDCHAR,              // ENDCHAR (more or fewer rows than the box height, or none at all)
+    BDF_ENDFONT,              // ENDFONT (more sections than CHARS declared, or another line)
+    BDF_READ_ERROR,           // the stream could not be read
+    BDF_OUT_OF_MEMORY,        // memory ran out
+    BDF_BITMAP_ALLOWANCE,     // the glyph bitmaps passed glyph_bitmap_allowance
 };
 
 // Most text the reader copies of a line into a record.
@@ -42,14 +42,15 @@ const int bdf_excerpt_size = 80;
 
 // Where and why the reader stopped. Lines are counted as the file has them:
 // comment lines and skipped lines count, and a line that arrives in pieces
-// counts once. found is the line there as read_line returned it (line end
-// removed), so an empty found with at_end false is a blank line.
+// counts once. found is the line the reader stopped at, as read_line returned
+// it (line end removed). It is empty for a blank line and where no line came;
+// at_end tells the two apart.
 struct BdfStop {
     BdfExpected expected;
-    uint32_t line;                    // 0 when no line had been read
-    bool at_end;                      // no further line came: the input ended there
-    char found[bdf_excerpt_size + 1]; // empty at the end of input
-    bool found_cut;                   // found holds only the first bdf_excerpt_size bytes
+    uint32_t line; // the line stopped at, or the last line read; 0 before the first
+    bool at_end;   // no further line came: the input ended (or, with BDF_READ_ERROR, failed)
+    char found[bdf_excerpt_size + 1];
+    bool found_cut; // found holds only the first bdf_excerpt_size bytes of the line
 };
 
 // What a font may be read with but probably does not mean. Each kind keeps its
