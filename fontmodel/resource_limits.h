@@ -42,3 +42,17 @@ inline uint64_t memory_budget(uint64_t stored_size) {
 inline uint64_t glyph_bitmap_allowance(uint64_t source_bytes) {
     return 2 * source_bytes + (uint64_t(8) << 20);
 }
+
+// How many property slots a text reader reserves for a section that declares
+// declared properties when bytes_left bytes of input remain (-1: unknown, as
+// for a stream that cannot seek): the declared count, but never more than the
+// rest of the input can fill. Every property stored takes a line of at least
+// four bytes (a name, a blank, a value and the line end), so a small file
+// declaring millions cannot reserve a gigabyte that no line ever uses. Real
+// fonts declare what they give, a few dozen properties, and always get the
+// count they declare; the list still grows when properties beyond it come.
+inline int32_t property_slots(int32_t declared, int64_t bytes_left) {
+    if (bytes_left < 0 || declared <= bytes_left / 4 + 1)
+        return declared;
+    return static_cast<int32_t>(bytes_left / 4 + 1);
+}

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "fontmodel/fontmodel.h"
+#include "fontmodel/memory.h"
 #include "input/font_input.h"
+#include "textprobe/bdf_reader_internal.h"
 #include "textprobe/line_reader.h"
 #include "textprobe/line_scan.h"
 
@@ -21,6 +23,7 @@ const int32_t last_table_code = 0xFFFF;
 struct BdfReader {
     FILE *stream;
     Font *font;
+    LinePosition position;
     char line[line_buffer_size];
     char font_name[line_buffer_size];
     char first_word[line_buffer_size];  // the version, then each property name
@@ -30,16 +33,26 @@ struct BdfReader {
     int32_t resolution_x;
     int32_t resolution_y;
     int32_t property_count;
+    int32_t properties_given; // property lines read, blank ones not counted
+    bool property_lost;       // a property could not be stored for want of memory
     // Glyph statistics for the derived properties.
     int32_t x_height;
     int64_t digit_width_sum; // 64 bits so that no count of digit glyphs overflows it
     int32_t digit_count;
     uint64_t bitmap_bytes; // allocated for glyph bitmaps so far
+    // Where the stop and the warnings go; null when the caller wants neither,
+    // and then none of the work for them is done.
+    BdfReadResult *result;
+    // The STARTCHAR line of the glyph stored at each 16-bit code, for the
+    // warning about a code given twice; null without a result, or when no
+    // memory was left for it. An entry is read only once written.
+    uint32_t *code_lines;
 };
 
 // The numbers of one glyph section.
 struct GlyphSection {
     char name[glyph_name_size];
+    uint32_t start_line; // the STARTCHAR line
     int32_t code;
     int32_t advance_width;
     int32_t box_width;
@@ -47,38 +60,115 @@ struct GlyphSection {
     int32_t x_offset;
     int32_t y_offset;
     int32_t attributes;
+    // The metrics of the glyph table, formed from the numbers above.
+    int32_t left_bearing;
+    int32_t right_bearing;
+    int32_t ascent;
+    int32_t descent;
 };
 
-// Reads the next line into the reader's buffer. The end of input always makes
-// the font fail in the end (a keyword test further on fails on the stale
-// buffer), so the reader gives up at once: going on would only repeat the old
-// line, as often as a count from the file says.
-bool next_line(BdfReader &r) {
-    return read_line(r.stream, r.line) != nullptr;
+// Copies at most bdf_excerpt_size bytes of text and a terminator into out, and
+// tells whether text was longer.
+void copy_excerpt(char *out, bool *cut, const char *text) {
+    size_t length = std::strlen(text);
+    *cut = length > static_cast<size_t>(bdf_excerpt_size);
+    if (*cut)
+        length = bdf_excerpt_size;
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+}
+
+// Ends the attempt at the current line, for the reason given; always false.
+bool stop(BdfReader &r, BdfExpected expected) {
+    if (r.result != nullptr) {
+        BdfStop &s = r.result->stop;
+        s.expected = expected;
+        s.line = r.position.line;
+        s.at_end = false;
+        copy_excerpt(s.found, &s.found_cut, r.line);
+    }
+    return false;
+}
+
+// Ends the attempt where no line came though one of the expected kind was due;
+// always false.
+bool stop_at_end(BdfReader &r, BdfExpected expected) {
+    if (r.result != nullptr) {
+        BdfStop &s = r.result->stop;
+        s.expected = std::ferror(r.stream) ? BDF_READ_ERROR : expected;
+        s.line = r.position.line;
+        s.at_end = true;
+        s.found[0] = '\0';
+        s.found_cut = false;
+    }
+    return false;
+}
+
+// Reads the next line into the reader's buffer, where a line of the expected
+// kind is due. The end of input always makes the font fail in the end (a
+// keyword test further on fails on the stale buffer), so the reader gives up
+// at once: going on would only repeat the old line, as often as a count from
+// the file says.
+inline bool next_line(BdfReader &r, BdfExpected expected) {
+    // Lines are counted only for a stop that someone reads.
+    char *line = r.result != nullptr ? read_line_at(r.stream, r.line, &r.position)
+                                     : read_line(r.stream, r.line);
+    return line != nullptr || stop_at_end(r, expected);
 }
 
 bool read_start(BdfReader &r) {
-    return next_line(r) && scan_pattern(r.line, "STARTFONT %511s", r.first_word) == 1 &&
-           str_equals(r.first_word, "2.1");
+    if (!next_line(r, BDF_STARTFONT))
+        return false;
+    if (scan_pattern(r.line, "STARTFONT %511s", r.first_word) != 1 ||
+        !str_equals(r.first_word, "2.1"))
+        return stop(r, BDF_STARTFONT);
+    return true;
 }
 
 bool read_name(BdfReader &r) {
-    if (!next_line(r) || scan_pattern(r.line, "FONT %511[^\n]", r.font_name) != 1)
+    if (!next_line(r, BDF_FONT))
         return false;
-    return replace_string(&r.font->name, r.font_name) != nullptr;
+    if (scan_pattern(r.line, "FONT %511[^\n]", r.font_name) != 1)
+        return stop(r, BDF_FONT);
+    if (replace_string(&r.font->name, r.font_name) == nullptr)
+        return stop(r, BDF_OUT_OF_MEMORY);
+    return true;
 }
 
 bool read_size(BdfReader &r) {
-    if (!next_line(r) || !starts_with(r.line, "SIZE"))
+    if (!next_line(r, BDF_SIZE))
         return false;
-    if (scan_pattern(r.line, "SIZE %f%d%d", &r.point_size, &r.resolution_x, &r.resolution_y) != 3)
-        return false;
-    return r.point_size >= 1 && r.resolution_x > 0 && r.resolution_y > 0 &&
-           r.resolution_x == r.resolution_y;
+    if (!starts_with(r.line, "SIZE") ||
+        scan_pattern(r.line, "SIZE %f%d%d", &r.point_size, &r.resolution_x, &r.resolution_y) != 3)
+        return stop(r, BDF_SIZE);
+    if (!(r.point_size >= 1 && r.resolution_x > 0 && r.resolution_y > 0 &&
+          r.resolution_x == r.resolution_y))
+        return stop(r, BDF_SIZE);
+    return true;
 }
 
 bool read_bounding_box(BdfReader &r) {
-    return next_line(r) && starts_with(r.line, "FONTBOUNDINGBOX");
+    if (!next_line(r, BDF_FONTBOUNDINGBOX))
+        return false;
+    if (!starts_with(r.line, "FONTBOUNDINGBOX"))
+        return stop(r, BDF_FONTBOUNDINGBOX);
+    return true;
+}
+
+// Stores a property; a name already in the list is a warning, when warnings are
+// gathered.
+void store_property(BdfReader &r, const char *value, int32_t number) {
+    if (r.result != nullptr && props_find(r.font, r.first_word) != nullptr) {
+        auto &twice = r.result->warnings.property_twice;
+        if (twice.count++ == 0) {
+            twice.line = r.position.line;
+            copy_excerpt(twice.name, &twice.name_cut, r.first_word);
+        }
+    }
+    FontProperty *stored = value != nullptr ? props_set_string(r.font, r.first_word, value)
+                                            : props_set_int(r.font, r.first_word, number);
+    if (stored == nullptr)
+        r.property_lost = true;
 }
 
 // One line of the property section. A line without words is passed over.
@@ -87,15 +177,16 @@ bool read_property(BdfReader &r) {
     if (words == 0)
         return true;
     if (words == 1)
-        return false;
+        return stop(r, BDF_PROPERTY);
     if (r.second_word[0] == '"') {
         // The value is the line behind the name, quotes and leading blanks kept.
-        props_set_string(r.font, r.first_word, r.line + std::strlen(r.first_word));
-        return true;
+        store_property(r, r.line + std::strlen(r.first_word), 0);
+    } else {
+        if (words == 3 || !is_integer(r.second_word))
+            return stop(r, BDF_PROPERTY);
+        store_property(r, nullptr, decimal_value(r.second_word));
     }
-    if (words == 3 || !is_integer(r.second_word))
-        return false;
-    props_set_int(r.font, r.first_word, decimal_value(r.second_word));
+    ++r.properties_given;
     return true;
 }
 
@@ -107,36 +198,43 @@ int64_t bytes_left(FILE *stream) {
     return here < 0 || end < here ? -1 : end - here;
 }
 
-// Slots for the declared number of properties, but no more than the rest of
-// the input can fill: every property stored takes a line of at least four
-// bytes (a name, a blank, a value, the line end). A small file declaring
-// millions would otherwise reserve a gigabyte that no line ever uses; the
-// list still grows when the supplied properties need room.
-int32_t property_slots(BdfReader &r) {
-    int64_t left = bytes_left(r.stream);
-    if (left < 0 || r.property_count <= left / 4 + 1)
-        return r.property_count;
-    return static_cast<int32_t>(left / 4 + 1);
+// What the line after the current one in the property section must be.
+BdfExpected next_in_section(const BdfReader &r, int32_t passes_made) {
+    return passes_made < r.property_count ? BDF_PROPERTY : BDF_ENDPROPERTIES;
 }
 
 bool read_properties(BdfReader &r) {
-    if (!next_line(r) || !starts_with(r.line, "STARTPROPERTIES"))
+    if (!next_line(r, BDF_STARTPROPERTIES))
         return false;
-    if (scan_pattern(r.line, "STARTPROPERTIES %d", &r.property_count) != 1)
-        return false;
-    props_init(r.font, property_slots(r));
-    if (!next_line(r))
+    if (!starts_with(r.line, "STARTPROPERTIES") ||
+        scan_pattern(r.line, "STARTPROPERTIES %d", &r.property_count) != 1)
+        return stop(r, BDF_STARTPROPERTIES);
+    uint32_t start_line = r.position.line;
+    // No more slots than the rest of the input can fill.
+    int32_t slots = property_slots(r.property_count, bytes_left(r.stream));
+    if (props_init(r.font, slots) == nullptr && slots > 0)
+        r.property_lost = true;
+    if (!next_line(r, next_in_section(r, 0)))
         return false;
     for (int32_t pass = 0; pass < r.property_count; ++pass) {
         if (starts_with(r.line, "ENDPROPERTIES"))
             break;
-        if (!read_property(r) || !next_line(r))
+        if (!read_property(r) || !next_line(r, next_in_section(r, pass + 1)))
             return false;
     }
     if (!starts_with(r.line, "ENDPROPERTIES"))
-        return false;
-    return props_find(r.font, "FONT_ASCENT") != nullptr &&
-           props_find(r.font, "FONT_DESCENT") != nullptr;
+        return stop(r, BDF_ENDPROPERTIES);
+    if (r.result != nullptr && r.properties_given != r.property_count) {
+        auto &count = r.result->warnings.property_count;
+        count.differs = true;
+        count.declared = r.property_count;
+        count.given = r.properties_given;
+        count.line = start_line;
+    }
+    if (props_find(r.font, "FONT_ASCENT") == nullptr ||
+        props_find(r.font, "FONT_DESCENT") == nullptr)
+        return stop(r, r.property_lost ? BDF_OUT_OF_MEMORY : BDF_ASCENT_AND_DESCENT);
+    return true;
 }
 
 // FONT, POINT_SIZE and RESOLUTION from the header, for a section without them.
@@ -153,7 +251,7 @@ void supply_header_properties(BdfReader &r) {
 // Passes over the lines of a section without a code, up to its ENDCHAR line.
 bool skip_unencoded(BdfReader &r) {
     do {
-        if (!next_line(r))
+        if (!next_line(r, BDF_ENDCHAR))
             return false;
     } while (!starts_with(r.line, "ENDCHAR"));
     return true;
@@ -161,53 +259,86 @@ bool skip_unencoded(BdfReader &r) {
 
 // A code of -1 marks a glyph without one.
 bool read_encoding(BdfReader &r, GlyphSection &g) {
-    if (!next_line(r))
+    if (!next_line(r, BDF_ENCODING))
         return false;
     int32_t values[2] = {0, 0};
     int numbers = scan_numbers(r.line, "ENCODING", 2, values);
-    if (numbers < 1 || values[0] < -1)
-        return false;
+    if (numbers < 1)
+        return stop(r, BDF_ENCODING);
+    if (values[0] < -1 || (numbers == 2 && values[1] < -1))
+        return stop(r, BDF_CODE);
     g.code = values[0];
-    if (numbers == 2) {
-        if (values[1] < -1)
-            return false;
-        if (g.code == -1)
-            g.code = values[1];
-    }
+    if (numbers == 2 && g.code == -1)
+        g.code = values[1];
     return true;
 }
 
+bool fits_int16(int64_t value) {
+    return value >= INT16_MIN && value <= INT16_MAX;
+}
+
 // SWIDTH and DWIDTH: two numbers, the second 0. Returns the first in width.
-bool read_width(BdfReader &r, const char *keyword, int32_t &width) {
+bool read_width(BdfReader &r, const char *keyword, BdfExpected expected, int32_t &width) {
     int32_t values[2];
-    if (!next_line(r) || scan_numbers(r.line, keyword, 2, values) != 2 || values[1] != 0)
+    if (!next_line(r, expected))
         return false;
+    if (scan_numbers(r.line, keyword, 2, values) != 2 || values[1] != 0)
+        return stop(r, expected);
     width = values[0];
+    return true;
+}
+
+// Forms the glyph table's metrics from the BBX numbers, in 64 bits so that
+// offsets and sizes near the 32-bit limits do not wrap. Every one must fit in
+// 16 bits, as glyph_set requires, whether or not the glyph is stored, so that
+// whether a font is read never depends on the codes of its glyphs.
+bool form_metrics(GlyphSection &g) {
+    int64_t right = int64_t(g.x_offset) + g.box_width;
+    int64_t ascent = int64_t(g.y_offset) + g.box_height;
+    int64_t descent = -int64_t(g.y_offset);
+    if (!fits_int16(g.x_offset) || !fits_int16(right) || !fits_int16(ascent) ||
+        !fits_int16(descent))
+        return false;
+    g.left_bearing = g.x_offset;
+    g.right_bearing = static_cast<int32_t>(right);
+    g.ascent = static_cast<int32_t>(ascent);
+    g.descent = static_cast<int32_t>(descent);
     return true;
 }
 
 bool read_box(BdfReader &r, GlyphSection &g) {
     int32_t values[4];
-    if (!next_line(r) || scan_numbers(r.line, "BBX", 4, values) != 4)
+    if (!next_line(r, BDF_BBX))
         return false;
+    if (scan_numbers(r.line, "BBX", 4, values) != 4)
+        return stop(r, BDF_BBX);
     g.box_width = values[0];
     g.box_height = values[1];
     g.x_offset = values[2];
     g.y_offset = values[3];
-    return g.box_height >= 0 && g.box_width >= 0;
+    if (g.box_height < 0 || g.box_width < 0)
+        return stop(r, BDF_BBX);
+    if (!form_metrics(g))
+        return stop(r, BDF_METRICS);
+    return true;
 }
 
 // The optional ATTRIBUTES line, then the BITMAP line.
 bool read_attributes_and_bitmap_keyword(BdfReader &r, GlyphSection &g) {
-    if (!next_line(r))
+    if (!next_line(r, BDF_ATTRIBUTES_OR_BITMAP))
         return false;
     g.attributes = 0;
     if (starts_with(r.line, "ATTRIBUTES")) {
         g.attributes = bdf_attributes(r.line);
-        if (!next_line(r))
+        if (!next_line(r, BDF_BITMAP))
             return false;
+        if (!starts_with(r.line, "BITMAP"))
+            return stop(r, BDF_BITMAP);
+        return true;
     }
-    return starts_with(r.line, "BITMAP");
+    if (!starts_with(r.line, "BITMAP"))
+        return stop(r, BDF_ATTRIBUTES_OR_BITMAP);
+    return true;
 }
 
 // How far into the stream the reader is: the bytes read so far from the start
@@ -217,52 +348,57 @@ uint64_t bytes_read(FILE *stream) {
     return position > 0 ? static_cast<uint64_t>(position) : 0;
 }
 
-bool fits_int32(int64_t value) {
-    return value >= INT32_MIN && value <= INT32_MAX;
-}
-
-bool fits_int16(int64_t value) {
-    return value >= INT16_MIN && value <= INT16_MAX;
-}
-
-void count_statistics(BdfReader &r, const GlyphSection &g, int32_t ascent) {
+void count_statistics(BdfReader &r, const GlyphSection &g) {
     if (g.name[0] == '\0' || g.name[1] != '\0')
         return;
     char c = g.name[0];
-    if (c >= '0' && c <= '9') {
+    if (is_decimal_digit(c)) {
         r.digit_width_sum += g.advance_width;
         ++r.digit_count;
     } else if (c == 'x') {
-        r.x_height = ascent > 0 ? ascent : g.box_height;
+        r.x_height = g.ascent > 0 ? g.ascent : g.box_height;
     }
 }
 
+// The bytes of one bitmap row, as glyph_set sizes the rows of the buffer.
+int32_t row_size_of(const GlyphSection &g) {
+    return bitmap_stride(g.left_bearing, g.right_bearing);
+}
+
 // Reads the box height of bitmap lines into bitmap, or only reads them when
-// bitmap is null.
+// bitmap is null; then the ENDCHAR line.
 bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap) {
-    int32_t row_size = (g.box_width + 7) / 8;
+    int32_t row_size = row_size_of(g);
     for (int32_t y = 0; y < g.box_height; ++y) {
-        if (!next_line(r))
+        if (!next_line(r, BDF_BITMAP_ROW))
             return false;
         if (bitmap != nullptr && row_size > 0)
             bdf_fill_row(bitmap + static_cast<size_t>(row_size) * static_cast<size_t>(y), row_size,
                          g.box_width, r.line);
     }
+    if (!next_line(r, BDF_ENDCHAR))
+        return false;
+    if (!starts_with(r.line, "ENDCHAR"))
+        return stop(r, BDF_ENDCHAR);
     return true;
+}
+
+// Notes a glyph about to replace the one stored at its code.
+void note_code_twice(BdfReader &r, const GlyphSection &g, int32_t row, int32_t col) {
+    if (glyph_get(r.font, row, col) == nullptr)
+        return;
+    auto &twice = r.result->warnings.code_twice;
+    if (twice.count++ == 0) {
+        twice.code = g.code;
+        twice.earlier_line = r.code_lines != nullptr ? r.code_lines[g.code] : 0;
+        twice.later_line = g.start_line;
+    }
 }
 
 // Stores an encoded glyph and reads its bitmap and ENDCHAR line.
 bool store_glyph(BdfReader &r, const GlyphSection &g) {
-    // Formed in 64 bits: offsets and sizes near the 32-bit limits must not wrap.
-    // Values outside 32 bits cannot be passed on; glyph_set itself refuses
-    // anything beyond 16 bits.
-    int64_t left = g.x_offset;
-    int64_t right = int64_t(g.x_offset) + g.box_width;
-    int64_t ascent = int64_t(g.y_offset) + g.box_height;
-    int64_t descent = -int64_t(g.y_offset);
-    if (!fits_int32(right) || !fits_int32(ascent) || !fits_int32(descent))
-        return false;
-    uint64_t bitmap_size = uint64_t(g.box_height) * uint64_t((int64_t(g.box_width) + 7) / 8);
+    // At most 65535 rows of 8192 bytes: the metrics fit in 16 bits.
+    uint64_t bitmap_size = uint64_t(g.box_height) * uint64_t(row_size_of(g));
     // The glyph bitmaps of one font may take no more than the allowance for the
     // input read so far (a stream that cannot tell its position gets only the
     // fixed part); a font that needs more is refused like one for which memory
@@ -271,69 +407,94 @@ bool store_glyph(BdfReader &r, const GlyphSection &g) {
     // wide and give each row as a two-digit line, so that every three bytes of
     // input take a page of memory once the row is written.
     if (r.bitmap_bytes + bitmap_size > glyph_bitmap_allowance(bytes_read(r.stream)))
-        return false;
-    count_statistics(r, g, static_cast<int32_t>(ascent));
+        return stop(r, BDF_BITMAP_ALLOWANCE);
+    count_statistics(r, g);
     int32_t row = (g.code >> 8) & 0xFF;
     int32_t col = g.code & 0xFF;
-    unsigned char *bitmap = glyph_set(r.font, row, col, static_cast<int32_t>(left),
-                                      static_cast<int32_t>(right), static_cast<int32_t>(ascent),
-                                      static_cast<int32_t>(descent), g.advance_width, g.attributes);
+    if (r.result != nullptr)
+        note_code_twice(r, g, row, col);
+    unsigned char *bitmap = glyph_set(r.font, row, col, g.left_bearing, g.right_bearing, g.ascent,
+                                      g.descent, g.advance_width, g.attributes);
     if (bitmap == nullptr)
-        return false;
+        return stop(r, BDF_OUT_OF_MEMORY);
+    if (r.code_lines != nullptr)
+        r.code_lines[g.code] = g.start_line;
     r.bitmap_bytes += bitmap_size;
-    // glyph_set sized the buffer as box height rows of (box width + 7) / 8 bytes.
-    if (!read_bitmap_rows(r, g, bitmap))
-        return false;
-    return next_line(r) && starts_with(r.line, "ENDCHAR");
+    return read_bitmap_rows(r, g, bitmap);
 }
 
 // Reads the bitmap and ENDCHAR line of a glyph whose code has no cell in the
-// table, and keeps nothing of it. Its metrics must be ones that glyph_set would
-// take, as for a stored glyph, so that whether a font is read never depends on
-// the codes of its glyphs. It allocates nothing, so the bitmap allowance does
-// not apply, and it is no part of the font for the derived properties.
+// table, and keeps nothing of it; its metrics were checked as for a stored
+// glyph. It allocates nothing, so the bitmap allowance does not apply, and it
+// is no part of the font for the derived properties.
 bool pass_over_glyph(BdfReader &r, const GlyphSection &g) {
-    int64_t right = int64_t(g.x_offset) + g.box_width;
-    int64_t ascent = int64_t(g.y_offset) + g.box_height;
-    int64_t descent = -int64_t(g.y_offset);
-    // The attributes are four hexadecimal digits and always fit.
-    if (!fits_int16(g.x_offset) || !fits_int16(right) || !fits_int16(ascent) ||
-        !fits_int16(descent) || !fits_int16(g.advance_width))
-        return false;
-    if (!read_bitmap_rows(r, g, nullptr))
-        return false;
-    return next_line(r) && starts_with(r.line, "ENDCHAR");
+    if (r.result != nullptr) {
+        auto &not_shown = r.result->warnings.code_not_shown;
+        if (not_shown.count++ == 0) {
+            not_shown.code = g.code;
+            not_shown.line = g.start_line;
+        }
+    }
+    return read_bitmap_rows(r, g, nullptr);
+}
+
+// Whether the first word of a STARTCHAR line is longer than the name buffer
+// holds.
+bool name_is_cut(const char *line) {
+    const char *name = line + std::strlen("STARTCHAR");
+    name += std::strspn(name, " \t\n\v\f\r");
+    return std::strcspn(name, " \t\n\v\f\r") > static_cast<size_t>(glyph_name_size - 1);
+}
+
+bool read_glyph_name(BdfReader &r, GlyphSection &g) {
+    // %99s: the name is cut to fit its buffer of glyph_name_size bytes.
+    if (!starts_with(r.line, "STARTCHAR") || scan_pattern(r.line, "STARTCHAR %99s", g.name) != 1)
+        return stop(r, BDF_STARTCHAR);
+    g.start_line = r.position.line;
+    if (r.result != nullptr && name_is_cut(r.line)) {
+        auto &cut = r.result->warnings.name_cut;
+        if (cut.count++ == 0)
+            cut.line = g.start_line;
+    }
+    return true;
 }
 
 // One glyph section, beginning at the current line.
 bool read_glyph_section(BdfReader &r) {
     GlyphSection g{};
-    // %99s: the name is cut to fit its buffer of glyph_name_size bytes.
-    if (!starts_with(r.line, "STARTCHAR") || scan_pattern(r.line, "STARTCHAR %99s", g.name) != 1)
-        return false;
-    if (!read_encoding(r, g))
+    if (!read_glyph_name(r, g) || !read_encoding(r, g))
         return false;
     if (g.code == -1)
         return skip_unencoded(r);
     int32_t unused_scalable_width = 0;
-    return read_width(r, "SWIDTH", unused_scalable_width) &&
-           read_width(r, "DWIDTH", g.advance_width) && read_box(r, g) &&
-           read_attributes_and_bitmap_keyword(r, g) &&
-           (g.code <= last_table_code ? store_glyph(r, g) : pass_over_glyph(r, g));
+    if (!read_width(r, "SWIDTH", BDF_SWIDTH, unused_scalable_width) ||
+        !read_width(r, "DWIDTH", BDF_DWIDTH, g.advance_width))
+        return false;
+    // The advance width must fit in 16 bits like the metrics of the box; the
+    // attributes are four hexadecimal digits and always fit.
+    if (!fits_int16(g.advance_width))
+        return stop(r, BDF_METRICS);
+    if (!read_box(r, g) || !read_attributes_and_bitmap_keyword(r, g))
+        return false;
+    return g.code <= last_table_code ? store_glyph(r, g) : pass_over_glyph(r, g);
 }
 
 bool read_glyphs(BdfReader &r) {
     int32_t count = 0;
-    if (!next_line(r) || scan_pattern(r.line, "CHARS %d", &count) != 1 || count < 1)
+    if (!next_line(r, BDF_CHARS))
         return false;
-    if (!next_line(r))
+    if (scan_pattern(r.line, "CHARS %d", &count) != 1 || count < 1)
+        return stop(r, BDF_CHARS);
+    if (!next_line(r, BDF_STARTCHAR))
         return false;
     for (int32_t i = 0; i < count; ++i) {
-        if (!read_glyph_section(r) || !next_line(r))
+        if (!read_glyph_section(r) || !next_line(r, i + 1 < count ? BDF_STARTCHAR : BDF_ENDFONT))
             return false;
     }
     // A STARTCHAR here is one section more than declared.
-    return !starts_with(r.line, "STARTCHAR") && starts_with(r.line, "ENDFONT");
+    if (starts_with(r.line, "STARTCHAR") || !starts_with(r.line, "ENDFONT"))
+        return stop(r, BDF_ENDFONT);
+    return true;
 }
 
 // X_HEIGHT, QUAD_WIDTH and WEIGHT from the glyphs, for a font without them.
@@ -361,18 +522,33 @@ bool read_font(BdfReader &r) {
         return false;
     font_compute_bounds(r.font);
     derive_glyph_properties(r);
+    // The ENDFONT line, as a stop that found nothing wrong.
+    stop(r, BDF_COMPLETE);
     return true;
 }
 
 } // namespace
 
-Font *bdf_read_font(FILE *stream) {
+Font *bdf_read_font(FILE *stream, BdfReadResult *result) {
     BdfReader r{};
     r.stream = stream;
+    r.result = result;
+    if (result != nullptr)
+        *result = BdfReadResult{};
     r.font = font_new();
-    if (r.font == nullptr)
+    if (r.font == nullptr) {
+        stop(r, BDF_OUT_OF_MEMORY);
         return nullptr;
-    if (!read_font(r)) {
+    }
+    if (result != nullptr) {
+        // Without it the warning about a code given twice still counts, but
+        // cannot tell the earlier line.
+        r.code_lines =
+            static_cast<uint32_t *>(mem_alloc((size_t(last_table_code) + 1) * sizeof(uint32_t)));
+    }
+    bool read = read_font(r);
+    mem_free(r.code_lines);
+    if (!read) {
         font_free(r.font);
         return nullptr;
     }

@@ -6,23 +6,110 @@
 
 #include "fontmodel/font.h"
 
+// What the reader wanted where it stopped. Most values name the line that was
+// due, in the form the reader takes; the line found (or the end of input) was
+// not one. The rest are reasons that no other line would have cured.
+enum BdfExpected {
+    BDF_COMPLETE,             // no stop: the font was read up to its ENDFONT line
+    BDF_STARTFONT,            // STARTFONT with the version 2.1 exactly
+    BDF_FONT,                 // FONT and a name
+    BDF_SIZE,                 // SIZE, a point size of 1 or more, two equal resolutions above 0
+    BDF_FONTBOUNDINGBOX,      // FONTBOUNDINGBOX
+    BDF_STARTPROPERTIES,      // STARTPROPERTIES and a count
+    BDF_PROPERTY,             // a property (a name and a quoted or integer value) or ENDPROPERTIES
+    BDF_ENDPROPERTIES,        // ENDPROPERTIES, the declared count being used up
+    BDF_ASCENT_AND_DESCENT,   // FONT_ASCENT and FONT_DESCENT among the properties, at ENDPROPERTIES
+    BDF_CHARS,                // CHARS and a count of 1 or more
+    BDF_STARTCHAR,            // STARTCHAR and a name (fewer sections than CHARS declared)
+    BDF_ENCODING,             // ENCODING and a number
+    BDF_CODE,                 // codes of -1 or more on the ENCODING line
+    BDF_SWIDTH,               // SWIDTH, two numbers, the second 0
+    BDF_DWIDTH,               // DWIDTH, two numbers, the second 0
+    BDF_BBX,                  // BBX, four numbers, the width and height not negative
+    BDF_METRICS,              // metrics of the DWIDTH or BBX line within 16 bits
+    BDF_ATTRIBUTES_OR_BITMAP, // ATTRIBUTES or BITMAP
+    BDF_BITMAP,               // BITMAP, behind an ATTRIBUTES line
+    BDF_BITMAP_ROW,           // a further bitmap row: any line does
+    BDF_ENDCHAR,              // ENDCHAR (more or fewer rows than the box height, or none at all)
+    BDF_ENDFONT,              // ENDFONT (more sections than CHARS declared, or another line)
+    BDF_READ_ERROR,           // the stream could not be read
+    BDF_OUT_OF_MEMORY,        // memory ran out
+    BDF_BITMAP_ALLOWANCE,     // the glyph bitmaps passed glyph_bitmap_allowance
+};
+
+// Most text the reader copies of a line into a record.
+const int bdf_excerpt_size = 80;
+
+// Where and why the reader stopped. Lines are counted as the file has them:
+// comment lines and skipped lines count, and a line that arrives in pieces
+// counts once. found is the line the reader stopped at, as read_line returned
+// it (line end removed). It is empty for a blank line and where no line came;
+// at_end tells the two apart.
+struct BdfStop {
+    BdfExpected expected;
+    uint32_t line; // the line stopped at, or the last line read; 0 before the first
+    bool at_end;   // no further line came: the input ended (or, with BDF_READ_ERROR, failed)
+    char found[bdf_excerpt_size + 1];
+    bool found_cut; // found holds only the first bdf_excerpt_size bytes of the line
+};
+
+// What a font may be read with but probably does not mean. Each kind keeps its
+// count and its first instance; lines are those of BdfStop.
+struct BdfWarnings {
+    // Sections with a code that an earlier section gave: the later glyph
+    // replaces the earlier one.
+    struct {
+        uint32_t count;
+        int32_t code;
+        uint32_t earlier_line; // STARTCHAR line of the replaced glyph; 0 if it could not be kept
+        uint32_t later_line;   // STARTCHAR line of the glyph that replaced it
+    } code_twice;
+    // Sections with a code above 65535: read and checked, but not stored, so
+    // the report does not show them.
+    struct {
+        uint32_t count;
+        int32_t code;
+        uint32_t line; // STARTCHAR line
+    } code_not_shown;
+    // A STARTPROPERTIES count other than the number of property lines given.
+    struct {
+        bool differs;
+        int32_t declared;
+        int32_t given;
+        uint32_t line; // STARTPROPERTIES line
+    } property_count;
+    // Property names given again in the section: the later value replaces the
+    // earlier one.
+    struct {
+        uint32_t count;
+        uint32_t line; // the line that gives the name again
+        char name[bdf_excerpt_size + 1];
+        bool name_cut;
+    } property_twice;
+    // Glyph names longer than the reader keeps (99 characters).
+    struct {
+        uint32_t count;
+        uint32_t line; // STARTCHAR line
+    } name_cut;
+};
+
+struct BdfReadResult {
+    BdfStop stop;
+    BdfWarnings warnings;
+};
+
 // Reads from the stream's current position and neither rewinds nor closes it.
 // Returns a complete Font (name, properties, glyphs, range and bounds) that the
 // caller releases with font_free, or null when the text is not a well-formed
 // BDF 2.1 font or memory ran out; nothing is printed. The lines must come in a
 // fixed order, and the first line that does not fit ends the attempt.
-Font *bdf_read_font(FILE *stream);
+//
+// When result is not null it receives where and why the reader stopped and the
+// warnings gathered up to there. Only then are warnings gathered at all, at the
+// cost of a table of 256 KiB for the lines of the codes stored.
+Font *bdf_read_font(FILE *stream, BdfReadResult *result);
 
-// Pieces of a glyph section, exposed for tests.
-
-// The 16-bit value of the four hexadecimal digits of an ATTRIBUTES line (which
-// must begin with that keyword): they start behind the character that follows
-// the keyword and any blanks and tabs. A pair that is not two hexadecimal
-// digits, or that the line does not hold, counts as 0. Reads nothing past the
-// line's terminating NUL.
-int32_t bdf_attributes(const char *line);
-
-// Fills one bitmap row of row_size bytes (row_size = (box_width + 7) / 8) from
-// the hexadecimal pairs of text, leaving bytes without a pair at 0, and clears
-// the bits right of box_width when the text offered the whole row.
-void bdf_fill_row(unsigned char *row, int32_t row_size, int32_t box_width, const char *text);
+// bdf_read_font without a result, in the form the command-line walk takes.
+inline Font *bdf_read_font(FILE *stream) {
+    return bdf_read_font(stream, nullptr);
+}

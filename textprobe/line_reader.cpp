@@ -6,10 +6,6 @@ namespace {
 
 const char comment_keyword[] = "COMMENT";
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // Overwrites every carriage return and line feed before the terminator with
 // NUL, in one pass up to the terminator as read: the NULs put in its way lie
 // behind the cursor and do not stop it.
@@ -38,34 +34,39 @@ inline int next_char(FILE *stream) {
 }
 
 // Reads one line as fgets does: at most line_buffer_size - 1 characters, up to
-// and including the first line feed, then a terminating NUL. False when
-// nothing could be read, the buffer then untouched, or when a read error
-// occurred.
-bool read_raw_line(FILE *stream, char *buffer) {
+// and including the first line feed, then a terminating NUL. Returns the number
+// of characters stored, or 0 when nothing could be read, the buffer then
+// untouched, or when a read error occurred.
+int read_raw_line(FILE *stream, char *buffer) {
     int count = 0;
     while (count < line_buffer_size - 1) {
         int c = next_char(stream);
         if (c == EOF) {
             if (std::ferror(stream))
-                return false;
+                return 0;
             break;
         }
         buffer[count++] = static_cast<char>(c);
         if (c == '\n')
             break;
     }
-    if (count == 0)
-        return false;
-    buffer[count] = '\0';
-    return true;
+    if (count > 0)
+        buffer[count] = '\0';
+    return count;
 }
 
-} // namespace
-
-char *read_line(FILE *stream, char *buffer) {
+// read_line, and read_line_at when position is not null. Inlined into both, so
+// that read_line does none of the counting.
+inline char *read_meaningful_line(FILE *stream, char *buffer, LinePosition *position) {
     for (;;) {
-        if (!read_raw_line(stream, buffer))
+        int length = read_raw_line(stream, buffer);
+        if (length == 0)
             return nullptr;
+        if (position != nullptr) {
+            if (!position->inside_line)
+                ++position->line;
+            position->inside_line = buffer[length - 1] != '\n';
+        }
         // Both tests look at the line as read, line end included, so a blank
         // line is not skipped: it is returned as an empty string below.
         if (buffer[0] == '\0' || starts_with(buffer, comment_keyword))
@@ -75,15 +76,25 @@ char *read_line(FILE *stream, char *buffer) {
     }
 }
 
+} // namespace
+
+char *read_line(FILE *stream, char *buffer) {
+    return read_meaningful_line(stream, buffer, nullptr);
+}
+
+char *read_line_at(FILE *stream, char *buffer, LinePosition *position) {
+    return read_meaningful_line(stream, buffer, position);
+}
+
 int str_equals(const char *a, const char *b) {
     return std::strcmp(a, b) == 0 ? 1 : 0;
 }
 
 int is_integer(const char *text) {
-    if (!is_digit(text[0]) && text[0] != '-' && text[0] != '+')
+    if (!is_decimal_digit(text[0]) && text[0] != '-' && text[0] != '+')
         return 0;
     for (const char *p = text + 1; *p != '\0'; ++p) {
-        if (!is_digit(*p))
+        if (!is_decimal_digit(*p))
             return 0;
     }
     return 1;

@@ -2,6 +2,8 @@
 // string tests with which the reader recognises keywords and values.
 #pragma once
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 
 // Every caller's line buffer holds at least this many bytes: at most 511
@@ -16,6 +18,19 @@ const int line_buffer_size = 512;
 // read.
 char *read_line(FILE *stream, char *buffer);
 
+// Where a reader stands in its stream, in the file's own lines: every line
+// counts, those that read_line passes over too, and a line longer than 511
+// characters, which arrives in pieces, counts once. Starts zeroed.
+struct LinePosition {
+    uint32_t line;    // the line the last piece read belongs to; 0 before the first
+    bool inside_line; // the last piece read did not end its line
+};
+
+// read_line that keeps position up to date: on return, position->line is the
+// line that the returned text comes from, or at the end of input the last line
+// read.
+char *read_line_at(FILE *stream, char *buffer, LinePosition *position);
+
 // 1 when text begins with prefix (an empty prefix always matches), else 0.
 // Defined here so that every keyword test compiles to a few byte compares.
 inline int starts_with(const char *text, const char *prefix) {
@@ -29,6 +44,11 @@ inline int starts_with(const char *text, const char *prefix) {
 
 // 1 when the two strings are equal byte for byte, else 0.
 int str_equals(const char *a, const char *b);
+
+// Whether c is one of the digits 0 to 9. No other byte is one, in any locale.
+inline bool is_decimal_digit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 // 1 when text is an optional sign followed only by the digits 0 to 9 (a lone sign
 // counts), else 0.

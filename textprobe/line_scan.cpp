@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "textprobe/line_reader.h"
+
 namespace {
 
 // White space as the C locale's isspace sees it: the blank, and the tab, line
@@ -12,42 +14,57 @@ bool is_space(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 const char *skip_space(const char *p) {
     while (is_space(*p))
         ++p;
     return p;
 }
 
-const int64_t int32_span = int64_t(INT32_MAX) + 1; // magnitude of INT32_MIN
-
-bool scan_int(const char **cursor, int32_t *value) {
-    const char *p = skip_space(*cursor);
+// Reads the optionally signed run of decimal digits at the start of text (no
+// white space first) into value. Returns the character behind the digits, or
+// null when text does not begin with one (a sign alone neither). in_range tells
+// whether the number fits in 32 bits; value is set only when it does. The one
+// decimal conversion of the scanner, behind %d, scan_numbers, decimal_value and
+// the widths of a pattern. It is written out because the C library's strtol and
+// std::from_chars, which give the same answers, make reading a large font
+// several percent slower.
+inline const char *read_decimal(const char *text, int32_t *value, bool *in_range) {
+    const char *p = text;
     bool negative = *p == '-';
     if (*p == '-' || *p == '+')
         ++p;
-    if (!is_digit(*p))
-        return false;
+    if (!is_decimal_digit(*p))
+        return nullptr;
+    // The magnitude is held in 64 bits and stops growing once it passes the
+    // 32-bit range, so any number of digits is read without overflow.
+    const int64_t limit = int64_t(INT32_MAX) + (negative ? 1 : 0);
     int64_t magnitude = 0;
-    for (; is_digit(*p); ++p) {
-        magnitude = magnitude * 10 + (*p - '0');
-        if (magnitude > int32_span)
-            return false;
+    for (; is_decimal_digit(*p); ++p) {
+        if (magnitude <= limit)
+            magnitude = magnitude * 10 + (*p - '0');
     }
-    if (!negative && magnitude == int32_span)
+    *in_range = magnitude <= limit;
+    if (*in_range)
+        *value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+    return p;
+}
+
+bool scan_int(const char **cursor, int32_t *value) {
+    bool in_range = false;
+    int32_t number = 0;
+    const char *after = read_decimal(skip_space(*cursor), &number, &in_range);
+    // A number outside 32 bits ends the match, like any other misfit.
+    if (after == nullptr || !in_range)
         return false;
-    *value = static_cast<int32_t>(negative ? -magnitude : magnitude);
-    *cursor = p;
+    *value = number;
+    *cursor = after;
     return true;
 }
 
 // Skips a run of digits and tells whether there was at least one.
 bool skip_digits(const char **p) {
     const char *start = *p;
-    while (is_digit(**p))
+    while (is_decimal_digit(**p))
         ++*p;
     return *p != start;
 }
@@ -137,8 +154,12 @@ int scan_pattern(const char *text, const char *pattern, ...) {
         }
         ++p;
         size_t width = 0;
-        for (; is_digit(*p); ++p)
-            width = width * 10 + static_cast<size_t>(*p - '0');
+        if (is_decimal_digit(*p)) {
+            int32_t given = 0;
+            bool in_range = false;
+            p = read_decimal(p, &given, &in_range);
+            width = in_range ? static_cast<size_t>(given) : 0;
+        }
         bool stored = false;
         if (*p == 'd')
             stored = scan_int(&in, va_arg(args, int32_t *));
@@ -173,19 +194,13 @@ int scan_numbers(const char *text, const char *keyword, int count, int32_t *valu
 }
 
 int32_t decimal_value(const char *text) {
-    const char *p = text;
-    bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-    int64_t magnitude = 0;
-    for (; is_digit(*p); ++p) {
-        magnitude = magnitude * 10 + (*p - '0');
-        if (magnitude > int32_span)
-            magnitude = int32_span; // saturated; further digits cannot lower it
-    }
-    if (negative)
-        return static_cast<int32_t>(-magnitude);
-    return magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
+    int32_t value = 0;
+    bool in_range = false;
+    if (read_decimal(text, &value, &in_range) == nullptr)
+        return 0;
+    if (!in_range)
+        return text[0] == '-' ? INT32_MIN : INT32_MAX;
+    return value;
 }
 
 int32_t truncate_to_int32(double value) {

@@ -9,6 +9,7 @@
 
 #include "bdf_test_support.h"
 #include "textprobe/bdf_reader.h"
+#include "textprobe/bdf_reader_internal.h"
 #include "textprobe/line_reader.h"
 
 namespace {

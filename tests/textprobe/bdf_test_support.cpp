@@ -6,8 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "textprobe/bdf_reader.h"
-
 const char minimal_bdf[] = "STARTFONT 2.1\n"
                            "FONT Minimal\n"
                            "SIZE 12 75 75\n"
@@ -56,12 +54,16 @@ FILE *text_stream(const std::string &text) {
 }
 
 Font *read_bdf_text(const std::string &text) {
+    return read_bdf_text(text, nullptr);
+}
+
+Font *read_bdf_text(const std::string &text, BdfReadResult *result) {
     FILE *stream = text_stream(text);
     if (stream == nullptr) {
         ADD_FAILURE() << "no temporary stream";
         return nullptr;
     }
-    Font *font = bdf_read_font(stream);
+    Font *font = bdf_read_font(stream, result);
     std::fclose(stream);
     return font;
 }

@@ -8,6 +8,7 @@
 
 #include "fontmodel/fontmodel.h"
 #include "program_run.h"
+#include "textprobe/bdf_reader.h"
 
 // A well-formed font with one glyph: A at code 65, box 5 x 2, bitmap F8 88.
 extern const char minimal_bdf[];
@@ -23,6 +24,9 @@ FILE *text_stream(const std::string &text);
 
 // bdf_read_font over text.
 Font *read_bdf_text(const std::string &text);
+
+// bdf_read_font over text, with a result record.
+Font *read_bdf_text(const std::string &text, BdfReadResult *result);
 
 // A font with the properties and glyph sections given, each as whole lines with
 // their line feeds; header lines as in minimal_bdf.

@@ -181,6 +181,86 @@ TEST(ReadLine, AtEndOfInputTheBufferHoldsTheLastSkippedLineAsRead) {
     }
 }
 
+// read_line_at returns what read_line returns, and numbers each line by the
+// line of the file it comes from.
+TEST(ReadLineAt, GivesTheLinesOfReadLine) {
+    for (const ReadLineCase &c : read_line_cases) {
+        SCOPED_TRACE(c.what);
+        FILE *stream = text_stream(c.input);
+        ASSERT_NE(stream, nullptr);
+        char buffer[line_buffer_size];
+        LinePosition position{};
+        std::vector<std::string> lines;
+        while (char *line = read_line_at(stream, buffer, &position))
+            lines.push_back(line);
+        std::fclose(stream);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST(ReadLineAt, CountsEveryLineOfTheFileOnce) {
+    struct Numbered {
+        uint32_t line;
+        std::string text;
+    };
+    struct Case {
+        const char *what;
+        std::string input;
+        std::vector<Numbered> lines;
+        uint32_t at_end; // position.line once the input has ended
+    };
+    const Case cases[] = {
+        {"comment and NUL lines count",
+         std::string("A\nCOMMENT x\n\0zz\nB\n", 18),
+         {{1, "A"}, {4, "B"}},
+         4},
+        {"pieces of a long line are one line",
+         std::string(600, 'b') + "\nC\n",
+         {{1, std::string(511, 'b')}, {1, std::string(89, 'b')}, {2, "C"}},
+         2},
+        {"the line feed behind 511 characters is the same line",
+         a511 + "\nNEXT\n",
+         {{1, a511}, {1, ""}, {2, "NEXT"}},
+         2},
+        {"a skipped piece belongs to its line",
+         a511 + "COMMENT tail\nNEXT\n",
+         {{1, a511}, {2, "NEXT"}},
+         2},
+        {"three pieces",
+         std::string(1100, 'd') + "\nE",
+         {{1, std::string(511, 'd')},
+          {1, std::string(511, 'd')},
+          {1, std::string(78, 'd')},
+          {2, "E"}},
+         2},
+        {"carriage return and line feed end a line",
+         "A\r\n\r\nB\r\n",
+         {{1, "A"}, {2, ""}, {3, "B"}},
+         3},
+        {"a carriage return alone ends none", "A\rB\nC\n", {{1, "A"}, {2, "C"}}, 2},
+        {"last line without a line end", "A\nlast", {{1, "A"}, {2, "last"}}, 2},
+        {"comments up to the end", "A\nCOMMENT a\nCOMMENT b\n", {{1, "A"}}, 3},
+        {"empty input", "", {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FILE *stream = text_stream(c.input);
+        ASSERT_NE(stream, nullptr);
+        char buffer[line_buffer_size];
+        LinePosition position{};
+        std::vector<Numbered> lines;
+        while (char *line = read_line_at(stream, buffer, &position))
+            lines.push_back({position.line, line});
+        std::fclose(stream);
+        EXPECT_EQ(lines.size(), c.lines.size());
+        for (size_t i = 0; i < lines.size() && i < c.lines.size(); ++i) {
+            EXPECT_EQ(lines[i].line, c.lines[i].line) << "line " << i;
+            EXPECT_EQ(lines[i].text, c.lines[i].text) << "line " << i;
+        }
+        EXPECT_EQ(position.line, c.at_end);
+    }
+}
+
 TEST(StringTests, IsInteger) {
     struct Case {
         const char *text;
