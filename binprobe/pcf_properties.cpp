@@ -3,6 +3,7 @@
 #include "binprobe/pcf_byte_order.h"
 #include "binprobe/pcf_format.h"
 #include "binprobe/pcf_readers.h"
+#include "fontmodel/resource_limits.h"
 
 namespace {
 
@@ -56,11 +57,10 @@ void convert_entries(const PropertiesLayout &layout) {
     }
 }
 
-// Entries may share strings, so the strings stored can add up to more than the
-// string area; beyond this much the table is refused, so that a small table
-// cannot make the Font copy one long string many times over.
+// Entries may share strings; beyond property_copy_allowance the table is
+// refused (fontmodel/resource_limits.h).
 uint64_t copy_allowance(const PropertiesLayout &layout) {
-    return uint64_t(4) * layout.strings_size + (uint64_t(1) << 20);
+    return property_copy_allowance(layout.strings_size);
 }
 
 // A string is usable when it starts inside the string area and ends there,

@@ -3,6 +3,7 @@
 #include "binprobe/pcf_byte_order.h"
 #include "binprobe/pcf_format.h"
 #include "fontmodel/memory.h"
+#include "fontmodel/resource_limits.h"
 #include "input/font_input.h"
 
 namespace {
@@ -34,16 +35,12 @@ uint32_t used_type_bit(uint32_t type) {
 }
 
 // Whether a table of size bytes may be held after held bytes of earlier
-// tables. One table larger than the whole file cannot be meant, and the held
-// tables together may reach at most twice the file: real files hold each byte
-// in one table, and a table may reach past the end of the file. Beyond that a
-// small file (or a small compressed one) could make every table a copy of the
-// whole file.
+// tables (fontmodel/resource_limits.h).
 bool fits_file(uint64_t size, uint64_t held, int64_t file_length) {
     if (file_length == unknown_length)
         return true;
     uint64_t length = static_cast<uint64_t>(file_length);
-    return size <= length && held + size <= 2 * length;
+    return size <= table_size_limit(length) && held + size <= held_tables_limit(length);
 }
 
 // Allocates the record, with room for its data when the data is to be held.
