@@ -8,6 +8,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzz_read_and_report(data, size, pcf_read_font);
+    fuzz_read_and_report(data, size, [](FILE *stream) { return pcf_read_font(stream, nullptr); });
     return 0;
 }

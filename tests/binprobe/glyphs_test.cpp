@@ -2,9 +2,10 @@
 // range they give the Font.
 #include <gtest/gtest.h>
 
-#include "binprobe/pcf_byte_order.h"
-#include "binprobe/pcf_format.h"
-#include "binprobe/pcf_metrics.h"
+#include <algorithm>
+#include <cstring>
+
+#include "binprobe/pcf_tables.h"
 #include "fontmodel/memory.h"
 #include "pcf_test_support.h"
 
@@ -385,15 +386,26 @@ TEST(GlyphTables, GlyphsWithoutPixelsShareTheEmptyBitmap) {
 }
 
 TEST(Metrics, CompressedBytesAreBiasedBy128) {
-    const unsigned char entries[] = {0, 0, 0, 0, 0, 0x80, 0x7F, 0x00, 0xFF, 0x81};
-    CharMetrics m;
-    pcf_unpack_metrics(entries, 1, &m);
-    EXPECT_EQ(m.left_bearing, 0);
-    EXPECT_EQ(m.right_bearing, -1);
-    EXPECT_EQ(m.width, -128);
-    EXPECT_EQ(m.ascent, 127);
+    // Glyph 0's five bytes written by hand: left bearing, right bearing, width,
+    // ascent, descent, each its value plus 128.
+    TestFont font;
+    font.glyphs = {make_glyph(0x41, 0, 1, 1, 1, 0, {"#"}, 0x1234)};
+    PcfLayout compressed;
+    compressed.compressed_metrics = true;
+    std::vector<PcfTableBlob> blobs = pcf_tables(font, compressed);
+    const unsigned char entry[5] = {0x00, 0xFF, 0x80, 0x7F, 0x81};
+    ASSERT_EQ(blobs[1].bytes.size(), 6u + 5u);
+    std::copy(entry, entry + 5, blobs[1].bytes.begin() + 6);
+    ReadOutcome read = read_pcf(pcf_file(blobs));
+    ASSERT_NE(read.font, nullptr);
+    const CharMetrics &m = glyph_get(read.font, 0, 0x41)->metrics;
+    EXPECT_EQ(m.left_bearing, -128);
+    EXPECT_EQ(m.right_bearing, 127);
+    EXPECT_EQ(m.width, 0);
+    EXPECT_EQ(m.ascent, -1);
     EXPECT_EQ(m.descent, 1);
     EXPECT_EQ(m.attributes, 0);
+    font_free(read.font);
 }
 
 TEST(Metrics, DefaultEntriesAreSigned16BitValuesWithRawAttributes) {
@@ -410,11 +422,6 @@ TEST(Metrics, DefaultEntriesAreSigned16BitValuesWithRawAttributes) {
     EXPECT_EQ(static_cast<uint16_t>(read.font->min_bounds.attributes), 0x0100);
     EXPECT_EQ(static_cast<uint16_t>(read.font->max_bounds.attributes), 0xFFFF);
     font_free(read.font);
-
-    const unsigned char host_entries[12] = {};
-    CharMetrics copied;
-    pcf_copy_metrics(host_entries, 0, &copied);
-    EXPECT_EQ(copied.attributes, 0);
 }
 
 } // namespace

@@ -1,31 +1,29 @@
 // The properties table: layout checks, byte order and what reaches the Font.
 #include <gtest/gtest.h>
 
-#include "binprobe/pcf_byte_order.h"
-#include "binprobe/pcf_format.h"
-#include "binprobe/pcf_readers.h"
+#include "binprobe/pcf_tables.h"
 #include "pcf_test_support.h"
 
 namespace {
 
 // Reads only the properties table of a file made of the given tables.
 struct PropertiesRead {
-    int result;
+    int result; // 1 when the table was read
     std::string messages;
     Font *font;
+    PcfStop stop;
 };
 
 PropertiesRead read_properties(const std::vector<PcfTableBlob> &blobs) {
     FILE *stream = stream_of(pcf_file(blobs));
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    PcfTable *tables = pcf_load_tables(stream);
+    PcfTables tables;
+    PcfReadResult result = {};
     Font *font = font_new();
-    int result = pcf_read_properties(tables, font);
-    std::string messages = testing::internal::GetCapturedStdout();
-    pcf_free_tables(tables);
+    bool read =
+        pcf_load_tables(stream, &tables, &result) && pcf_read_properties(&tables, font, &result);
+    pcf_free_tables(&tables);
     std::fclose(stream);
-    return {result, messages, font};
+    return {read ? 1 : 0, message_lines(result), font, result.stop};
 }
 
 PropertiesRead read_properties(const TestFont &font, const PcfLayout &layout = {},
@@ -231,7 +229,8 @@ TEST(Properties, TheFillBeforeTheStringAreaSizeFollowsTheEntryCount) {
         lsb_first.msb_byte_first = false;
         PcfTableBlob table = pcf_tables(font, lsb_first)[0];
         size_t size_at = (8 + 9 * count + 3) / 4 * 4;
-        EXPECT_EQ(pcf_load32(table.bytes.data() + size_at), 3 * count) << count;
+        const unsigned char *size = table.bytes.data() + size_at;
+        EXPECT_EQ(size[0] | size[1] << 8 | size[2] << 16 | size[3] << 24, int(3 * count)) << count;
         PropertiesRead read = read_properties({table});
         EXPECT_EQ(read.font->prop_count, int32_t(count));
         font_free(read.font);

@@ -35,8 +35,19 @@ struct Tool {
     CompressedMessages compressed_messages;
 };
 
+// The PCF reader with its note and stop lines printed, as binprobe's main does.
+Font *read_pcf_font(FILE *stream) {
+    PcfReadResult result;
+    Font *font = pcf_read_font(stream, &result);
+    for (const PcfStop *stop : {&result.directory_note, &result.stop}) {
+        if (pcf_status_message(stop->status)[0] != '\0')
+            std::printf("%s\n", pcf_status_message(stop->status));
+    }
+    return font;
+}
+
 const Tool textprobe = {"r", bdf_read_font, "failed to get BDF font in %s\n", COMPRESSED_QUIET};
-const Tool binprobe = {"rb", pcf_read_font, "failed to get PCF font in %s\n", COMPRESSED_ON_STDOUT};
+const Tool binprobe = {"rb", read_pcf_font, "failed to get PCF font in %s\n", COMPRESSED_ON_STDOUT};
 
 struct Run {
     std::string out;
@@ -163,7 +174,9 @@ std::string classify(const Expectations &e, const Run &run) {
         std::set<std::string> outs = {""};
         if (binary) {
             outs.insert("failed to alloc. compressed data\n");
-            // The first table could not be allocated: no tables at all.
+            // The reader allocates only the tables it reads, so a table that
+            // could not be allocated is missing and the font fails. The
+            // first table could not be allocated: no tables at all.
             outs.insert("failed to alloc. data block\n");
             for (const char *table : {"Property", "Metrics", "Bitmap", "Encoding"})
                 outs.insert(std::string("failed to alloc. data block\nno ") + table + " Block\n");
@@ -174,8 +187,6 @@ std::string classify(const Expectations &e, const Run &run) {
         return "";
     if (run.out == e.clean.out)
         return "unchanged";
-    if (binary && run.out == "failed to alloc. data block\n" + e.clean.out)
-        return "directory cut short after the tables in use";
 
     const Report &want = e.clean_report;
     Report got = parse_report(run.out);
@@ -344,8 +355,7 @@ TEST(AllocationSweep, BinaryFonts) {
         std::printf("  %s: %d\n", outcome.first.c_str(), outcome.second);
     for (const char *outcome :
          {"no font", "property lost", "string value lost", "name lost", "property list lost",
-          "glyph lost", "FONT property lost", "FONT string value lost",
-          "directory cut short after the tables in use", "unchanged"})
+          "glyph lost", "FONT property lost", "FONT string value lost", "unchanged"})
         EXPECT_GT(result.outcomes[outcome], 0) << outcome;
 }
 
