@@ -193,7 +193,8 @@ struct GlyphTables {
     MetricsTable metrics;
     BitmapsTable bitmaps;
     EncodingsTable encodings;
-    uint64_t bytes_left; // of the glyph bitmap allowance
+    uint64_t allowance; // glyph bitmap bytes the font may store
+    uint64_t used;      // of the allowance, by the glyphs stored so far
 };
 
 // The glyph's bitmap as the file lays it out: rows of row_bytes bytes, stride
@@ -225,10 +226,11 @@ bool rows_inside_data(const FileBitmap &bitmap, uint32_t data_size) {
     return end <= data_size;
 }
 
-// The size of the buffer that glyph_set will allocate for these metrics, and
-// one byte for each row: a glyph without pixels still has a report line per
-// row, and shared by every code it would make a file of kilobytes print
-// gigabytes.
+// What a glyph takes of the glyph bitmap allowance: the size of the buffer
+// that glyph_set will allocate for it, and one byte for each row. Codes may
+// share a glyph, so the bitmaps stored can add up to more than the bitmap
+// data; and a glyph without pixels still has a report line per row, so shared
+// by every code it would make a file of kilobytes print gigabytes.
 uint64_t allowance_taken(const FileBitmap &bitmap) {
     int64_t rows = bitmap.height;
     int64_t size = rows * bitmap.row_bytes;
@@ -254,37 +256,49 @@ void note_skip(PcfWarnings *warnings, PcfSkipReason reason, int32_t row, int32_t
     }
 }
 
-// Stores one glyph at (row, col). A glyph that does not fit its tables is
-// skipped before anything is allocated for it: a glyph number beyond the
-// metrics, rows outside the bitmap data, or metrics whose bitmap size is
-// negative, which glyph_set refuses. Glyphs past the allowance, and glyphs
-// that cannot be stored, are left out too.
-void store_glyph(GlyphTables *tables, Font *font, int32_t row, int32_t col, uint32_t glyph,
-                 PcfWarnings *warnings) {
+// Stores one glyph at (row, col), whose index entry lies at entry_at in the
+// encodings table. A glyph that does not fit its tables is skipped before
+// anything is allocated for it: a glyph number beyond the metrics, rows
+// outside the bitmap data, or metrics whose bitmap size is negative, which
+// glyph_set refuses. False, with the stop, when the glyph would take the
+// stored bitmaps past the glyph bitmap allowance, or when memory runs out: the
+// font is refused then, as the text reader refuses it, instead of being
+// reported as if it had no more glyphs.
+bool store_glyph(GlyphTables *tables, Font *font, int32_t row, int32_t col, uint32_t glyph,
+                 uint64_t entry_at, PcfReadResult *result) {
     if (glyph >= tables->metrics.count) {
-        note_skip(warnings, PCF_SKIP_GLYPH_NUMBER, row, col, glyph);
-        return;
+        note_skip(&result->warnings, PCF_SKIP_GLYPH_NUMBER, row, col, glyph);
+        return true;
     }
     CharMetrics m = glyph_metrics(&tables->metrics, glyph);
     FileBitmap bitmap = file_bitmap(tables, glyph, m);
     if (has_pixels(bitmap) && !rows_inside_data(bitmap, tables->bitmaps.data_size)) {
-        note_skip(warnings, PCF_SKIP_ROWS_OUTSIDE, row, col, glyph);
-        return;
+        note_skip(&result->warnings, PCF_SKIP_ROWS_OUTSIDE, row, col, glyph);
+        return true;
     }
     if (int64_t(bitmap.height) * bitmap.row_bytes < 0) {
-        note_skip(warnings, PCF_SKIP_NEGATIVE_SIZE, row, col, glyph);
-        return;
+        note_skip(&result->warnings, PCF_SKIP_NEGATIVE_SIZE, row, col, glyph);
+        return true;
     }
     uint64_t taken = allowance_taken(bitmap);
-    if (taken > tables->bytes_left)
-        return;
+    if (taken > tables->allowance - tables->used)
+        return pcf_stop_at(
+            &result->stop, PCF_BAD_BITMAPS_SIZE, tables->bitmaps.table,
+            tables->bitmaps.data_at + bitmap.offset,
+            "glyph %" PRIu32 " at row %" PRId32 " column %" PRId32 " takes the bitmaps to %" PRIu64
+            " bytes, past the allowance of %" PRIu64 " for %" PRIu32 " bytes of data",
+            glyph, row, col, tables->used + taken, tables->allowance, tables->bitmaps.data_size);
     unsigned char *target = glyph_set(font, row, col, m.left_bearing, m.right_bearing, m.ascent,
                                       m.descent, m.width, static_cast<uint16_t>(m.attributes));
     if (target == nullptr)
-        return;
-    tables->bytes_left -= taken;
+        return pcf_stop_at(&result->stop, PCF_NO_MEMORY, tables->encodings.table, entry_at,
+                           "no memory to store glyph %" PRIu32 " at row %" PRId32
+                           " column %" PRId32,
+                           glyph, row, col);
+    tables->used += taken;
     if (has_pixels(bitmap))
         copy_rows(target, bitmap, tables->bitmaps.data);
+    return true;
 }
 
 } // namespace
@@ -295,7 +309,8 @@ bool pcf_read_glyphs(PcfTables *tables, Font *font, PcfReadResult *result) {
         !read_bitmaps_table(tables, glyphs.metrics.count, &glyphs.bitmaps, &result->stop) ||
         !read_encodings_table(tables, font, &glyphs.encodings, &result->stop))
         return false;
-    glyphs.bytes_left = glyph_bitmap_allowance(glyphs.bitmaps.data_size);
+    glyphs.allowance = glyph_bitmap_allowance(glyphs.bitmaps.data_size);
+    glyphs.used = 0;
 
     // Index entries run row by row over the declared range, which glyph_set
     // does not widen: every position already lies inside it.
@@ -303,7 +318,8 @@ bool pcf_read_glyphs(PcfTables *tables, Font *font, PcfReadResult *result) {
     uint64_t entry = 0;
     for (int32_t row = font->first_row; entry < glyphs.encodings.entry_count; ++row) {
         for (int32_t col = font->first_col; col <= font->last_col; ++col, ++entry) {
-            uint32_t glyph = pcf_table_read(index, encodings_index_at + 2 * entry, 2);
+            uint64_t entry_at = encodings_index_at + 2 * entry;
+            uint32_t glyph = pcf_table_read(index, entry_at, 2);
             if (glyph == no_glyph)
                 continue;
             // Positions beyond the table's 256 rows and columns hold no glyph.
@@ -311,7 +327,8 @@ bool pcf_read_glyphs(PcfTables *tables, Font *font, PcfReadResult *result) {
                 note_skip(&result->warnings, PCF_SKIP_POSITION, row, col, glyph);
                 continue;
             }
-            store_glyph(&glyphs, font, row, col, glyph, &result->warnings);
+            if (!store_glyph(&glyphs, font, row, col, glyph, entry_at, result))
+                return false;
         }
     }
     return true;

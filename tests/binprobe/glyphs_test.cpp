@@ -217,48 +217,88 @@ TEST(GlyphTables, HugeMetricsCostNoAllocationWithoutBitmapData) {
     EXPECT_EQ(mem_allocations(), allocations);
 }
 
-TEST(GlyphTables, CodesSharingAGlyphStopAtTheBitmapAllowance) {
-    // A 2000 x 2000 glyph of 500 kB, mapped from 256 codes: far more than the
-    // file holds, so later copies are skipped; the first ones are stored.
+// A font of codes 0 to last_col of row 0, all mapped to its one glyph.
+Bytes one_glyph_everywhere(const TestGlyph &glyph, uint16_t last_col, uint16_t last_row = 0) {
     TestFont font;
-    std::vector<std::string> picture(2000, std::string(2000, '#'));
-    font.glyphs = {make_glyph(0, 0, 2000, 2000, 2000, 0, picture)};
-    font.last_col = 255;
+    font.glyphs = {glyph};
+    font.last_col = last_col;
+    font.last_row = last_row;
     PcfBreaks breaks;
-    for (size_t i = 1; i < 256; ++i)
+    for (size_t i = 1; i < size_t(last_col + 1) * (last_row + 1); ++i)
         breaks.index_entries[i] = 0;
-    ReadOutcome read = read_pcf(pcf_font_file(font, PcfLayout{}, breaks));
+    return pcf_font_file(font, PcfLayout{}, breaks);
+}
+
+TEST(GlyphTables, CodesSharingAGlyphFailTheFontPastTheBitmapAllowance) {
+    // A 2000 x 2000 glyph of 500 kB and 2000 rows, from 504 kB of bitmap data
+    // (rows padded to 252 bytes), mapped from many codes: as many copies as the
+    // allowance holds are read, one more fails the font.
+    TestGlyph glyph = make_glyph(0, 0, 2000, 2000, 2000, 0,
+                                 std::vector<std::string>(2000, std::string(2000, '#')));
+    const uint64_t data_size = 2000 * 252, taken = 500000 + 2000;
+    const uint64_t allowance = glyph_bitmap_allowance(data_size);
+    const uint16_t fits = static_cast<uint16_t>(allowance / taken);
+    ASSERT_GT(fits, 1);
+    ASSERT_LT(fits, 256);
+
+    ReadOutcome read = read_pcf(one_glyph_everywhere(glyph, fits - 1));
     ASSERT_NE(read.font, nullptr);
-    int stored = 0;
-    for (int col = 0; col < 256; ++col)
-        stored += glyph_get(read.font, 0, col) != nullptr;
-    EXPECT_NE(glyph_get(read.font, 0, 0), nullptr);
-    EXPECT_GT(stored, 1);
-    EXPECT_LT(stored * 500000, 20 << 20);
+    EXPECT_NE(glyph_get(read.font, 0, fits - 1), nullptr);
     font_free(read.font);
+
+    read = read_pcf(one_glyph_everywhere(glyph, fits));
+    EXPECT_EQ(read.font, nullptr);
+    EXPECT_EQ(read.messages, "bad size in Bitmaps\n");
+    const PcfStop &stop = read.result.stop;
+    EXPECT_EQ(stop.table_type, PCF_TYPE_BITMAPS);
+    EXPECT_EQ(stop.offset_in_table, 8 + 4 + 16u); // the glyph's bitmap
+    EXPECT_EQ(std::string(stop.detail),
+              "glyph 0 at row 0 column " + std::to_string(fits) + " takes the bitmaps to " +
+                  std::to_string((fits + 1) * taken) + " bytes, past the allowance of " +
+                  std::to_string(allowance) + " for " + std::to_string(data_size) +
+                  " bytes of data");
 }
 
 TEST(GlyphTables, RowsWithoutPixelsCountTowardsTheAllowanceToo) {
     // 65534 rows without pixels need no bitmap data but print a line each;
     // mapped from every code, one 12-byte entry would print 4 billion lines.
-    TestFont font;
-    font.glyphs = {make_glyph(0, 0, 0, 1, 32767, 32767, std::vector<std::string>(65534, ""))};
-    font.last_col = 255;
-    font.last_row = 255;
-    PcfBreaks breaks;
-    for (size_t i = 1; i < 65536; ++i)
-        breaks.index_entries[i] = 0;
-    ReadOutcome read = read_pcf(pcf_font_file(font, PcfLayout{}, breaks));
-    ASSERT_NE(read.font, nullptr);
-    long rows = 0;
-    for (int row = 0; row < 256; ++row) {
-        for (int col = 0; col < 256; ++col)
-            rows += glyph_get(read.font, row, col) != nullptr ? 65534 : 0;
+    TestGlyph glyph = make_glyph(0, 0, 0, 1, 32767, 32767, std::vector<std::string>(65534, ""));
+    const uint64_t fits = glyph_bitmap_allowance(0) / 65534;
+    ASSERT_LT(fits, 65536u);
+    ReadOutcome read = read_pcf(one_glyph_everywhere(glyph, 255, 255));
+    EXPECT_EQ(read.font, nullptr);
+    EXPECT_EQ(read.messages, "bad size in Bitmaps\n");
+    std::string detail = read.result.stop.detail;
+    std::string at = "glyph 0 at row " + std::to_string(fits / 256) + " column " +
+                     std::to_string(fits % 256) + " takes";
+    EXPECT_EQ(detail.rfind(at, 0), 0u) << detail;
+}
+
+// Memory that runs out for a glyph fails the font, with no line of the
+// reader's own; the driver's failure line says the rest.
+TEST(GlyphTables, AGlyphThatCannotBeStoredFailsTheFont) {
+    Bytes file = pcf_font_file(sample_font());
+    mem_fail_at(0);
+    ReadOutcome clean = read_pcf(file);
+    long needed = mem_allocations();
+    font_free(clean.font);
+    int glyph_failures = 0;
+    for (long n = 1; n <= needed; ++n) {
+        mem_fail_at(n);
+        ReadOutcome read = read_pcf(file);
+        mem_fail_at(0);
+        font_free(read.font);
+        if (read.result.stop.status != PCF_NO_MEMORY ||
+            read.result.stop.table_type != PCF_TYPE_ENCODINGS)
+            continue;
+        ++glyph_failures;
+        EXPECT_EQ(read.font, nullptr);
+        EXPECT_EQ(read.messages, "");
+        EXPECT_EQ(std::string(read.result.stop.detail).rfind("no memory to store glyph ", 0), 0u)
+            << read.result.stop.detail;
     }
-    EXPECT_NE(glyph_get(read.font, 0, 0), nullptr);
-    EXPECT_GT(rows, 65534);
-    EXPECT_LT(rows, 20 << 20);
-    font_free(read.font);
+    // glyph_set allocates the six bitmaps with pixels and the two glyph rows.
+    EXPECT_EQ(glyph_failures, 8);
 }
 
 TEST(GlyphTables, TheRangeIsTheOneTheEncodingsDeclare) {

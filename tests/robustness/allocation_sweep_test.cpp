@@ -4,9 +4,9 @@
 // as the failure handling says: the file named as failed, after at most the
 // reader's message for a table it could not allocate; or the complete report
 // less one thing that could not be stored (a property, its string value, the
-// name, the whole property list, or, from a binary font, one glyph); or the
-// very report of a run without failures. Leaks and bad accesses on any of
-// these paths end the test binary in the sanitizer build.
+// name, the whole property list); or the very report of a run without
+// failures. Leaks and bad accesses on any of these paths end the test binary
+// in the sanitizer build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,17 +190,9 @@ std::string classify(const Expectations &e, const Run &run) {
 
     const Report &want = e.clean_report;
     Report got = parse_report(run.out);
-    if (got.glyphs != want.glyphs) {
-        // A binary font skips a glyph it cannot store; the bounds then cover
-        // the others. A text font fails instead.
-        if (!binary || got.font_line != want.font_line || got.properties != want.properties)
-            return "";
-        for (size_t i = 0; i < want.glyphs.size(); ++i) {
-            if (got.glyphs == erased(want.glyphs, i))
-                return "glyph lost";
-        }
+    // A glyph that cannot be stored fails the font, in either reader.
+    if (got.glyphs != want.glyphs)
         return "";
-    }
     if (got.bounds != want.bounds)
         return "";
     Loss loss = property_loss(e, got);
@@ -355,7 +347,7 @@ TEST(AllocationSweep, BinaryFonts) {
         std::printf("  %s: %d\n", outcome.first.c_str(), outcome.second);
     for (const char *outcome :
          {"no font", "property lost", "string value lost", "name lost", "property list lost",
-          "glyph lost", "FONT property lost", "FONT string value lost", "unchanged"})
+          "FONT property lost", "FONT string value lost", "unchanged"})
         EXPECT_GT(result.outcomes[outcome], 0) << outcome;
 }
 
