@@ -1,11 +1,13 @@
 #include "binprobe/pcf_font.h"
 
+#include <iterator>
+
 #include "binprobe/pcf_tables.h"
 
 namespace {
 
 // Indexed by PcfStatus.
-const char *const status_messages[PCF_STATUS_COUNT] = {
+const char *const status_messages[] = {
     "",
     "",
     "failed to read version",
@@ -28,6 +30,7 @@ const char *const status_messages[PCF_STATUS_COUNT] = {
     "bad encoding format",
     "bad size in Encodings",
 };
+static_assert(std::size(status_messages) == PCF_STATUS_COUNT, "one text for each status");
 
 } // namespace
 

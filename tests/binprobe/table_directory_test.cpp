@@ -58,14 +58,6 @@ Bytes sample_file() {
     return pcf_font_file(sample_font());
 }
 
-// Where each blob of pcf_file(blobs) lies in the file.
-uint32_t offset_of(const std::vector<PcfTableBlob> &blobs, size_t i) {
-    size_t offset = 8 + 16 * blobs.size();
-    for (size_t j = 0; j < i; ++j)
-        offset = (offset + 3) / 4 * 4 + blobs[j].bytes.size();
-    return static_cast<uint32_t>((offset + 3) / 4 * 4);
-}
-
 struct HeaderCase {
     const char *what;
     Bytes bytes;
@@ -145,7 +137,7 @@ TEST(TableDirectory, HoldsTheFirstTableOfEachUsedTypeWithItsFields) {
         const PcfTable &table = held_table(loaded.tables, blobs[i].type);
         ASSERT_NE(table.data, nullptr) << blobs[i].type;
         EXPECT_EQ(table.size, blobs[i].bytes.size());
-        EXPECT_EQ(table.offset, offset_of(blobs, i));
+        EXPECT_EQ(table.offset, pcf_file_offset(blobs, i));
         EXPECT_EQ(table.entry, i);
         EXPECT_EQ(0, std::memcmp(table.data, blobs[i].bytes.data(), table.size));
         // The table's own format word, least significant byte first.
@@ -214,7 +206,7 @@ TEST(TableDirectory, SecondTablesOfAUsedTypeAreCountedNotHeld) {
     const PcfIgnoredTable &second = loaded.result.warnings.second_tables;
     EXPECT_EQ(second.count, 2001u);
     EXPECT_EQ(second.first_type, PCF_TYPE_PROPERTIES);
-    EXPECT_EQ(second.first_offset, offset_of(blobs, 5));
+    EXPECT_EQ(second.first_offset, pcf_file_offset(blobs, 5));
     pcf_free_tables(&loaded.tables);
 
     loaded = load(sample_file());
@@ -280,7 +272,7 @@ TEST(TableDirectory, AnOversizedTableStopsTheDirectoryLikeAFailedAllocation) {
     const PcfStop &note = loaded.result.directory_note;
     EXPECT_EQ(note.status, PCF_TABLE_NOT_ALLOCATED);
     EXPECT_EQ(note.table_type, PCF_TYPE_METRICS);
-    EXPECT_EQ(note.table_offset, offset_of(blobs, 1));
+    EXPECT_EQ(note.table_offset, pcf_file_offset(blobs, 1));
     EXPECT_EQ(note.offset_in_table, 0u);
     EXPECT_EQ(std::string(note.detail),
               "directory entry 1 declares " + std::to_string(file_size + 1) +
@@ -397,8 +389,8 @@ TEST(TableDirectory, ALastTableLongerThanTheFileIsReadWithoutAMessage) {
     EXPECT_EQ(cut.count, 1u);
     EXPECT_EQ(cut.first_type, PCF_TYPE_ENCODINGS);
     EXPECT_EQ(cut.first_size, blobs[3].bytes.size() + 200);
-    EXPECT_EQ(cut.first_offset, offset_of(blobs, 3));
-    EXPECT_EQ(cut.first_present, file.size() - offset_of(blobs, 3));
+    EXPECT_EQ(cut.first_offset, pcf_file_offset(blobs, 3));
+    EXPECT_EQ(cut.first_present, file.size() - pcf_file_offset(blobs, 3));
 }
 
 TEST(TableDirectory, ReadsFromMemoryStreams) {
