@@ -82,12 +82,12 @@ bool allocate_data(PcfTable *table, uint64_t held, int64_t file_length, PcfStop 
         if (table->size > table_size_limit(length))
             return pcf_stop(note, PCF_TABLE_NOT_ALLOCATED, table->type, table->offset, 0,
                             "directory entry %" PRIu32 " declares %" PRIu32
-                            " bytes, more than the %" PRIu64 " of the file",
+                            " bytes, more than the file's %" PRIu64,
                             table->entry, table->size, length);
         if (held + table->size > held_tables_limit(length))
             return pcf_stop(note, PCF_TABLE_NOT_ALLOCATED, table->type, table->offset, 0,
                             "directory entry %" PRIu32 " declares %" PRIu32
-                            " bytes; with the %" PRIu64 " held before that passes %" PRIu64
+                            " bytes; with the %" PRIu64 " already held that is more than %" PRIu64
                             ", twice the file",
                             table->entry, table->size, held, held_tables_limit(length));
     }

@@ -276,7 +276,7 @@ TEST(TableDirectory, AnOversizedTableStopsTheDirectoryLikeAFailedAllocation) {
     EXPECT_EQ(note.offset_in_table, 0u);
     EXPECT_EQ(std::string(note.detail),
               "directory entry 1 declares " + std::to_string(file_size + 1) +
-                  " bytes, more than the " + std::to_string(file_size) + " of the file");
+                  " bytes, more than the file's " + std::to_string(file_size));
     pcf_free_tables(&loaded.tables);
 
     // A size equal to the file's length is still allocated.
@@ -308,7 +308,8 @@ TEST(TableDirectory, HeldTablesTogetherReachAtMostTwiceTheFile) {
     std::string w = std::to_string(whole);
     EXPECT_EQ(std::string(loaded.result.directory_note.detail),
               "directory entry 2 declares " + w + " bytes; with the " + std::to_string(2 * whole) +
-                  " held before that passes " + std::to_string(2 * whole) + ", twice the file");
+                  " already held that is more than " + std::to_string(2 * whole) +
+                  ", twice the file");
     pcf_free_tables(&loaded.tables);
 }
 
