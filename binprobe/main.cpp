@@ -1,9 +1,31 @@
+#include <cstdio>
+
 #include "binprobe/pcf_font.h"
 #include "input/driver.h"
+
+namespace {
+
+void print_message(const PcfStop &stop) {
+    const char *message = pcf_status_message(stop.status);
+    if (message[0] != '\0')
+        std::printf("%s\n", message);
+}
+
+// The reader's one-line diagnostics go to standard output, ahead of the
+// report or of the driver's failure line: first the note of a directory that
+// ended early, then why the font could not be read.
+Font *read_font(FILE *stream) {
+    PcfReadResult result;
+    Font *font = pcf_read_font(stream, &result);
+    print_message(result.directory_note);
+    print_message(result.stop);
+    return font;
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
     FontToolOptions options;
     options.compressed_messages = COMPRESSED_ON_STDOUT;
-    return run_font_tool(argc, argv, "rb", pcf_read_font, "failed to get PCF font in %s\n",
-                         options);
+    return run_font_tool(argc, argv, "rb", read_font, "failed to get PCF font in %s\n", options);
 }

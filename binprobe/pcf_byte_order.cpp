@@ -1,8 +1,9 @@
 #include "binprobe/pcf_byte_order.h"
 
-#include <cstring>
+#include <algorithm>
+#include <utility>
 
-#include "binprobe/pcf_format.h"
+#include "binprobe/pcf_tables.h"
 
 namespace {
 
@@ -30,23 +31,7 @@ bool msb_byte_first(uint32_t format) {
     return (format & PCF_MSB_BYTE_FIRST) != 0;
 }
 
-bool msb_bit_first(uint32_t format) {
-    return (format & PCF_MSB_BIT_FIRST) != 0;
-}
-
-// The bits of each of the eight bytes of word reversed, by swapping neighbouring
-// bits, then pairs, then nibbles within every byte at once.
-uint64_t reverse_bits_in_bytes(uint64_t word) {
-    word = ((word >> 1) & 0x5555555555555555u) | ((word & 0x5555555555555555u) << 1);
-    word = ((word >> 2) & 0x3333333333333333u) | ((word & 0x3333333333333333u) << 2);
-    return ((word >> 4) & 0x0F0F0F0F0F0F0F0Fu) | ((word & 0x0F0F0F0F0F0F0F0Fu) << 4);
-}
-
 } // namespace
-
-uint32_t pcf_get8(uint8_t value) {
-    return value;
-}
 
 uint16_t pcf_get16(uint16_t value, uint32_t format) {
     if (!msb_byte_first(format))
@@ -61,50 +46,17 @@ uint32_t pcf_get32(uint32_t value, uint32_t format) {
 }
 
 void pcf_invert_bits(unsigned char *buffer, int64_t length) {
-    // Eight bytes at a time through a word (bytes keep their places, so the
-    // host's byte order does not matter), the rest through the table.
-    int64_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, buffer + i, sizeof word);
-        word = reverse_bits_in_bytes(word);
-        std::memcpy(buffer + i, &word, sizeof word);
-    }
-    for (; i < length; ++i)
-        buffer[i] = reversed_bits[buffer[i]];
+    if (length > 0)
+        std::transform(buffer, buffer + length, buffer,
+                       [](unsigned char byte) { return reversed_bits[byte]; });
 }
 
 void pcf_swap_pairs(unsigned char *buffer, int64_t length) {
-    for (int64_t i = 0; i + 2 <= length; i += 2) {
-        unsigned char first = buffer[i];
-        buffer[i] = buffer[i + 1];
-        buffer[i + 1] = first;
-    }
+    for (int64_t i = 0; i + 2 <= length; i += 2)
+        std::swap(buffer[i], buffer[i + 1]);
 }
 
 void pcf_swap_quads(unsigned char *buffer, int64_t length) {
-    for (int64_t i = 0; i + 4 <= length; i += 4) {
-        unsigned char b0 = buffer[i];
-        unsigned char b1 = buffer[i + 1];
-        buffer[i] = buffer[i + 3];
-        buffer[i + 1] = buffer[i + 2];
-        buffer[i + 2] = b1;
-        buffer[i + 3] = b0;
-    }
-}
-
-void pcf_convert_bitmap_data(unsigned char *data, int64_t length, uint32_t format) {
-    if (!msb_bit_first(format))
-        pcf_invert_bits(data, length);
-    // Writers lay each scan unit out in the byte order that matches the bit
-    // order, so that the pixels of a unit run on across its bytes; the unit is
-    // reversed only when the two orders differ. Units of 1 byte have nothing to
-    // swap, and units of 8 bytes are left as they are.
-    if (msb_byte_first(format) == msb_bit_first(format))
-        return;
-    uint32_t unit = pcf_scan_unit(format);
-    if (unit == 2)
-        pcf_swap_pairs(data, length);
-    else if (unit == 4)
-        pcf_swap_quads(data, length);
+    for (int64_t i = 0; i + 4 <= length; i += 4)
+        std::reverse(buffer + i, buffer + i + 4);
 }

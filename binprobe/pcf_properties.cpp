@@ -1,126 +1,142 @@
+#include <algorithm>
+#include <cinttypes>
 #include <cstring>
 
-#include "binprobe/pcf_byte_order.h"
-#include "binprobe/pcf_format.h"
-#include "binprobe/pcf_readers.h"
+#include "binprobe/pcf_tables.h"
+#include "fontmodel/resource_limits.h"
 
 namespace {
 
-const uint64_t entry_size = 9;
+const uint64_t entries_at = 8;
+const uint64_t entry_size = 9; // name offset, is-string flag, value
 
-// Where each part of the table lies, in bytes from the start of its data.
-struct PropertiesLayout {
-    uint32_t format;
+uint64_t entry_at(uint32_t i) {
+    return entries_at + entry_size * i;
+}
+
+// The properties table with its parts located, each inside the table.
+struct PropertiesTable {
+    PcfTableView table;
     uint32_t count;
-    unsigned char *entries;
     const char *strings;
     uint32_t strings_size;
 };
 
-int bad_size() {
-    std::printf("bad size in Props\n");
-    return 0;
+// Places the count, the entries and the string area behind them.
+bool locate_parts(PcfTables *tables, PropertiesTable *p, PcfStop *stop) {
+    PcfTableView *table = &p->table;
+    *table = pcf_table_view(tables, PCF_TYPE_PROPERTIES);
+    if (table->data == nullptr)
+        return pcf_stop_missing(stop, PCF_NO_PROPERTIES, *tables, *table);
+    if (table->failed)
+        return pcf_stop_short(stop, PCF_BAD_PROPERTIES_SIZE, *table, "the format word needs");
+    if (pcf_layout_kind(*table) != PCF_KIND_DEFAULT)
+        return pcf_stop_at(stop, PCF_BAD_PROPERTIES_FORMAT, *table, 0,
+                           "the format word 0x%08" PRIx32 " gives layout kind 0x%" PRIx32
+                           "; the table has only kind 0",
+                           table->format, pcf_layout_kind(*table));
+    p->count = pcf_table_read(table, 4, 4);
+    if (table->failed)
+        return pcf_stop_short(stop, PCF_BAD_PROPERTIES_SIZE, *table, "the property count needs");
+    if (!pcf_table_holds(table, entries_at, entry_size * p->count))
+        return pcf_stop_short(stop, PCF_BAD_PROPERTIES_SIZE, *table,
+                              "%" PRIu32 " entries of 9 bytes need", p->count);
+    // The string-area size follows the entries on the next multiple of 4.
+    uint64_t strings_size_at = (entry_at(p->count) + 3) & ~uint64_t(3);
+    p->strings_size = pcf_table_read(table, strings_size_at, 4);
+    if (table->failed)
+        return pcf_stop_short(stop, PCF_BAD_PROPERTIES_SIZE, *table, "the string-area size needs");
+    p->strings = reinterpret_cast<const char *>(
+        pcf_table_bytes(table, strings_size_at + 4, p->strings_size));
+    if (table->failed)
+        return pcf_stop_short(stop, PCF_BAD_PROPERTIES_SIZE, *table,
+                              "a string area of %" PRIu32 " bytes needs", p->strings_size);
+    return true;
 }
 
-// Places the entries and the string area, checking that each lies in the table.
-// Prints the message and returns 0 when one does not.
-int locate_parts(PcfTable *table, PropertiesLayout *layout) {
-    if (!pcf_table_holds(table, 0, 4))
-        return bad_size();
-    layout->format = pcf_load32(table->data);
-    if (pcf_kind(layout->format) != PCF_KIND_DEFAULT) {
-        std::printf("bad format in Props\n");
-        return 0;
-    }
-    if (!pcf_table_holds(table, 4, 4))
-        return bad_size();
-    layout->count = pcf_read32(table->data + 4, layout->format);
-    uint64_t entries_end = 8 + entry_size * layout->count;
-    uint64_t strings_size_at = (entries_end + 3) & ~uint64_t(3);
-    if (!pcf_table_holds(table, strings_size_at, 4))
-        return bad_size();
-    layout->strings_size = pcf_read32(table->data + strings_size_at, layout->format);
-    if (!pcf_table_holds(table, strings_size_at + 4, layout->strings_size))
-        return bad_size();
-    layout->entries = table->data + 8;
-    layout->strings = reinterpret_cast<const char *>(table->data + strings_size_at + 4);
-    return 1;
-}
-
-void convert_entries(const PropertiesLayout &layout) {
-    for (uint32_t i = 0; i < layout.count; ++i) {
-        unsigned char *entry = layout.entries + entry_size * i;
-        pcf_put_host32(entry, pcf_read32(entry, layout.format));
-        entry[4] = static_cast<unsigned char>(pcf_get8(entry[4]));
-        pcf_put_host32(entry + 5, pcf_read32(entry + 5, layout.format));
-    }
-}
-
-// Entries may share strings, so the strings stored can add up to more than the
-// string area; beyond this much the table is refused, so that a small table
-// cannot make the Font copy one long string many times over.
-uint64_t copy_allowance(const PropertiesLayout &layout) {
-    return uint64_t(4) * layout.strings_size + (uint64_t(1) << 20);
-}
+enum StringCheck { STRING_OK, STRING_OUTSIDE, STRING_UNTERMINATED, STRING_PAST_ALLOWANCE };
 
 // A string is usable when it starts inside the string area and ends there,
-// within what is left of the allowance, which it then uses up. The search for
-// its end never runs past the allowance either.
-bool take_string(const PropertiesLayout &layout, uint32_t offset, uint64_t *allowance) {
-    if (offset >= layout.strings_size)
-        return false;
-    uint64_t limit = layout.strings_size - offset;
-    if (limit > *allowance)
-        limit = *allowance;
-    const char *start = layout.strings + offset;
+// within what is left of the copy allowance, which it then uses up. The search
+// for its end never runs past the allowance either.
+StringCheck take_string(const PropertiesTable &p, uint32_t offset, uint64_t *allowance) {
+    if (offset >= p.strings_size)
+        return STRING_OUTSIDE;
+    uint64_t left = p.strings_size - offset;
+    uint64_t limit = std::min(left, *allowance);
+    const char *start = p.strings + offset;
     const char *end = static_cast<const char *>(std::memchr(start, 0, static_cast<size_t>(limit)));
     if (end == nullptr)
-        return false;
+        return limit < left ? STRING_PAST_ALLOWANCE : STRING_UNTERMINATED;
     *allowance -= static_cast<uint64_t>(end - start) + 1;
-    return true;
+    return STRING_OK;
 }
 
-bool entries_point_into_area(const PropertiesLayout &layout) {
-    uint64_t allowance = copy_allowance(layout);
-    for (uint32_t i = 0; i < layout.count; ++i) {
-        const unsigned char *entry = layout.entries + entry_size * i;
-        if (!take_string(layout, pcf_host32(entry), &allowance))
+// Checks the string that field (name or value) of property i points at.
+bool check_string(const PropertiesTable &p, uint32_t i, const char *field, uint64_t field_at,
+                  uint32_t offset, uint64_t *allowance, PcfStop *stop) {
+    switch (take_string(p, offset, allowance)) {
+    case STRING_OK:
+        return true;
+    case STRING_OUTSIDE:
+        return pcf_stop_at(stop, PCF_BAD_PROPERTIES_SIZE, p.table, field_at,
+                           "property %" PRIu32 "'s %s offset 0x%" PRIx32 " is outside the %" PRIu32
+                           "-byte string area",
+                           i, field, offset, p.strings_size);
+    case STRING_UNTERMINATED:
+        return pcf_stop_at(stop, PCF_BAD_PROPERTIES_SIZE, p.table, field_at,
+                           "property %" PRIu32 "'s %s at 0x%" PRIx32
+                           " has no terminating zero in the %" PRIu32 "-byte string area",
+                           i, field, offset, p.strings_size);
+    case STRING_PAST_ALLOWANCE:
+        break;
+    }
+    return pcf_stop_at(stop, PCF_BAD_PROPERTIES_SIZE, p.table, field_at,
+                       "property %" PRIu32 "'s %s at 0x%" PRIx32
+                       " passes the copy allowance of %" PRIu64 " bytes",
+                       i, field, offset, property_copy_allowance(p.strings_size));
+}
+
+// A damaged entry refuses the whole table before anything is stored.
+bool check_entries(PropertiesTable *p, PcfStop *stop) {
+    uint64_t allowance = property_copy_allowance(p->strings_size);
+    for (uint32_t i = 0; i < p->count; ++i) {
+        uint64_t at = entry_at(i);
+        uint32_t name = pcf_table_read(&p->table, at, 4);
+        bool is_string = pcf_table_read(&p->table, at + 4, 1) != 0;
+        uint32_t value = pcf_table_read(&p->table, at + 5, 4);
+        if (!check_string(*p, i, "name", at, name, &allowance, stop))
             return false;
-        if (entry[4] != 0 && !take_string(layout, pcf_host32(entry + 5), &allowance))
+        if (is_string && !check_string(*p, i, "value", at + 5, value, &allowance, stop))
             return false;
     }
     return true;
 }
 
-void store_properties(const PropertiesLayout &layout, Font *font) {
-    // The count fits: the entries lie inside a table of at most 1 GiB.
-    props_init(font, static_cast<int32_t>(layout.count));
-    for (uint32_t i = 0; i < layout.count; ++i) {
-        const unsigned char *entry = layout.entries + entry_size * i;
-        const char *name = layout.strings + pcf_host32(entry);
-        uint32_t value = pcf_host32(entry + 5);
-        if (entry[4] != 0)
-            props_set_string(font, name, layout.strings + value);
+// Stores the entries in table order. The model's refusals (an empty name, for
+// one) leave an entry out without a message.
+void store_properties(PropertiesTable *p, Font *font) {
+    // The count fits: the entries lie inside a table of at most 4 GiB.
+    props_init(font, static_cast<int32_t>(p->count));
+    for (uint32_t i = 0; i < p->count; ++i) {
+        uint64_t at = entry_at(i);
+        const char *name = p->strings + pcf_table_read(&p->table, at, 4);
+        bool is_string = pcf_table_read(&p->table, at + 4, 1) != 0;
+        uint32_t value = pcf_table_read(&p->table, at + 5, 4);
+        if (is_string)
+            props_set_string(font, name, p->strings + value);
         else
-            props_set_int(font, name, pcf_signed32(value));
+            props_set_int(font, name, static_cast<int32_t>(value));
     }
 }
 
 } // namespace
 
-int pcf_read_properties(PcfTable *tables, Font *font) {
-    PcfTable *table = pcf_find_table(tables, PCF_TYPE_PROPERTIES);
-    if (table == nullptr) {
-        std::printf("no Property Block\n");
-        return 0;
-    }
-    PropertiesLayout layout;
-    if (!locate_parts(table, &layout))
-        return 0;
-    convert_entries(layout);
-    // A damaged entry refuses the whole table before anything is stored.
-    if (!entries_point_into_area(layout))
-        return bad_size();
-    store_properties(layout, font);
-    return 1;
+bool pcf_read_properties(PcfTables *tables, Font *font, PcfReadResult *result) {
+    PropertiesTable properties;
+    if (!locate_parts(tables, &properties, &result->stop) ||
+        !check_entries(&properties, &result->stop))
+        return false;
+    store_properties(&properties, font);
+    return true;
 }

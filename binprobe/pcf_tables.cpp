@@ -1,161 +1,264 @@
 #include "binprobe/pcf_tables.h"
 
-#include "binprobe/pcf_byte_order.h"
-#include "binprobe/pcf_format.h"
+#include <algorithm>
+#include <cinttypes>
+#include <cstdarg>
+#include <cstring>
+#include <iterator>
+
 #include "fontmodel/memory.h"
+#include "fontmodel/resource_limits.h"
 #include "input/font_input.h"
 
 namespace {
 
 const int64_t unknown_length = -1; // stream_length of a stream that cannot seek
+const uint64_t header_size = 8;    // magic and table count
+const uint64_t entry_size = 16;    // type, format, size, offset
 
-bool read_u32(FILE *stream, uint32_t *value) {
+// The types held, in the order of PcfTables::held.
+const uint32_t used_types[] = {PCF_TYPE_PROPERTIES, PCF_TYPE_METRICS, PCF_TYPE_BITMAPS,
+                               PCF_TYPE_ENCODINGS};
+
+// The place of a type in PcfTables::held, or -1 for a type the readers never
+// look at.
+int held_slot(uint32_t type) {
+    const uint32_t *found = std::find(std::begin(used_types), std::end(used_types), type);
+    return found == std::end(used_types) ? -1 : static_cast<int>(found - std::begin(used_types));
+}
+
+// A 32-bit value of the header or the directory: always least significant
+// byte first.
+uint32_t directory_value(const unsigned char *bytes, uint64_t size, uint64_t offset) {
+    bool failed = false;
+    return pcf_read_checked(bytes, size, offset, 4, 0, &failed);
+}
+
+void append(char *text, size_t size, const char *format, va_list args) {
+    size_t used = std::strlen(text);
+    if (used + 1 < size)
+        std::vsnprintf(text + used, size - used, format, args);
+}
+
+void append(char *text, size_t size, const char *format, ...) __attribute__((format(printf, 3, 4)));
+void append(char *text, size_t size, const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    append(text, size, format, args);
+    va_end(args);
+}
+
+void place(PcfStop *stop, PcfStatus status, uint32_t table_type, uint64_t table_offset,
+           uint64_t offset_in_table) {
+    stop->status = status;
+    stop->table_type = table_type;
+    stop->table_offset = table_offset;
+    stop->offset_in_table = offset_in_table;
+    stop->detail[0] = '\0';
+}
+
+// Reads one 4-byte header field at position at; false, with the stop, when the
+// file ends before it or cannot be read.
+bool read_header_field(FILE *stream, uint32_t at, PcfStatus status, const char *name,
+                       uint32_t *value, PcfStop *stop) {
     unsigned char bytes[4];
-    if (std::fread(bytes, sizeof bytes, 1, stream) != 1)
-        return false;
-    *value = pcf_load32(bytes);
+    size_t got = std::fread(bytes, 1, sizeof bytes, stream);
+    if (got == sizeof bytes) {
+        *value = directory_value(bytes, sizeof bytes, 0);
+        return true;
+    }
+    if (std::ferror(stream))
+        return pcf_stop(stop, status, 0, at, 0, "the file cannot be read");
+    return pcf_stop(stop, status, 0, at, 0, "the file ends after %zu of the 4 bytes of the %s", got,
+                    name);
+}
+
+// Allocates the data of a held table, unless the file cannot account for it:
+// a small file must not claim gigabytes. held bytes are those of the tables
+// held before. On failure the note tells why.
+bool allocate_data(PcfTable *table, uint64_t held, int64_t file_length, PcfStop *note) {
+    if (file_length != unknown_length) {
+        uint64_t length = static_cast<uint64_t>(file_length);
+        if (table->size > table_size_limit(length))
+            return pcf_stop(note, PCF_TABLE_NOT_ALLOCATED, table->type, table->offset, 0,
+                            "directory entry %" PRIu32 " declares %" PRIu32
+                            " bytes, more than the file's %" PRIu64,
+                            table->entry, table->size, length);
+        if (held + table->size > held_tables_limit(length))
+            return pcf_stop(note, PCF_TABLE_NOT_ALLOCATED, table->type, table->offset, 0,
+                            "directory entry %" PRIu32 " declares %" PRIu32
+                            " bytes; with the %" PRIu64 " already held that is more than %" PRIu64
+                            ", twice the file",
+                            table->entry, table->size, held, held_tables_limit(length));
+    }
+    table->data = static_cast<unsigned char *>(mem_zalloc(table->size, 1));
+    if (table->data == nullptr)
+        return pcf_stop(note, PCF_TABLE_NOT_ALLOCATED, table->type, table->offset, 0,
+                        "no memory for the %" PRIu32 " bytes of directory entry %" PRIu32,
+                        table->size, table->entry);
     return true;
 }
 
-// Bit for each table type whose data the readers look at.
-uint32_t used_type_bit(uint32_t type) {
-    switch (type) {
-    case PCF_TYPE_PROPERTIES:
-        return 1u;
-    case PCF_TYPE_METRICS:
-        return 2u;
-    case PCF_TYPE_BITMAPS:
-        return 4u;
-    case PCF_TYPE_ENCODINGS:
-        return 8u;
-    default:
-        return 0u;
+void note_second_table(PcfWarnings *warnings, uint32_t type, uint32_t offset) {
+    PcfIgnoredTable &second = warnings->second_tables;
+    if (second.count++ == 0) {
+        second.first_type = type;
+        second.first_offset = offset;
     }
 }
 
-// Whether a table of size bytes may be held after held bytes of earlier
-// tables. One table larger than the whole file cannot be meant, and the held
-// tables together may reach at most twice the file: real files hold each byte
-// in one table, and a table may reach past the end of the file. Beyond that a
-// small file (or a small compressed one) could make every table a copy of the
-// whole file.
-bool fits_file(uint64_t size, uint64_t held, int64_t file_length) {
-    if (file_length == unknown_length)
-        return true;
-    uint64_t length = static_cast<uint64_t>(file_length);
-    return size <= length && held + size <= 2 * length;
-}
-
-// Allocates the record, with room for its data when the data is to be held.
-// Data the file cannot account for is refused like a failed allocation, so a
-// small file cannot claim gigabytes.
-PcfTable *new_table(const unsigned char entry[16], bool hold_data, uint64_t held,
-                    int64_t file_length) {
-    uint32_t size = pcf_load32(entry + 8);
-    if (hold_data && !fits_file(size, held, file_length))
-        return nullptr;
-    size_t data_bytes = hold_data ? size : 0;
-    if (data_bytes > SIZE_MAX - sizeof(PcfTable))
-        return nullptr;
-    auto *table = static_cast<PcfTable *>(mem_zalloc(sizeof(PcfTable) + data_bytes, 1));
-    if (table == nullptr)
-        return nullptr;
-    table->next = nullptr;
-    table->type = pcf_load32(entry);
-    table->format = pcf_load32(entry + 4);
-    table->size = size;
-    table->offset = pcf_load32(entry + 12);
-    table->data = hold_data ? reinterpret_cast<unsigned char *>(table + 1) : nullptr;
-    return table;
-}
-
-// Reads the directory entries into a list; stops early, with a message, at an
-// entry cut short or a table that cannot be allocated.
-PcfTable *read_directory(FILE *stream, uint32_t count, int64_t file_length) {
-    PcfTable *head = nullptr;
-    PcfTable **tail = &head;
-    uint32_t types_held = 0;
+// Reads the directory entries, holding the first table of each used type and
+// counting the rest. Stops early, with the directory note, at an entry cut
+// short or a table that cannot be allocated.
+void read_directory(FILE *stream, uint32_t count, int64_t file_length, PcfTables *tables,
+                    PcfReadResult *result) {
     uint64_t bytes_held = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        unsigned char entry[16];
-        if (std::fread(entry, sizeof entry, 1, stream) != 1) {
-            std::printf("prematured EOF\n");
-            break;
+        unsigned char entry[entry_size];
+        size_t got = std::fread(entry, 1, sizeof entry, stream);
+        if (got != sizeof entry) {
+            pcf_stop(&result->directory_note, PCF_DIRECTORY_CUT_SHORT, 0,
+                     header_size + entry_size * i, 0,
+                     "directory entry %" PRIu32 " of %" PRIu32 " ends after %zu of its 16 bytes", i,
+                     count, got);
+            return;
         }
-        // pcf_find_table returns the first table of a type, so later ones are
-        // never read and need no data.
-        uint32_t bit = used_type_bit(pcf_load32(entry));
-        bool hold_data = bit != 0 && (types_held & bit) == 0;
-        PcfTable *table = new_table(entry, hold_data, bytes_held, file_length);
-        if (table == nullptr) {
-            std::printf("failed to alloc. data block\n");
-            break;
-        }
-        if (hold_data) {
-            types_held |= bit;
+        uint32_t type = directory_value(entry, sizeof entry, 0);
+        int slot = held_slot(type);
+        if (slot >= 0 && tables->held[slot].data != nullptr) {
+            note_second_table(&result->warnings, type, directory_value(entry, sizeof entry, 12));
+        } else if (slot >= 0) {
+            PcfTable *table = &tables->held[slot];
+            table->type = type;
+            table->format = directory_value(entry, sizeof entry, 4);
+            table->size = directory_value(entry, sizeof entry, 8);
+            table->offset = directory_value(entry, sizeof entry, 12);
+            table->entry = i;
+            if (!allocate_data(table, bytes_held, file_length, &result->directory_note)) {
+                *table = PcfTable{};
+                return;
+            }
             bytes_held += table->size;
         }
-        *tail = table;
-        tail = &table->next;
+        ++tables->entries;
     }
-    return head;
 }
 
-// Reads each held table's data with one seek and one read. Bytes that cannot be
-// read, because the table reaches past the end of the file or the seek fails,
-// stay zero: files commonly declare their last table longer than what is left.
-void read_table_data(FILE *stream, PcfTable *tables) {
-    for (PcfTable *table = tables; table != nullptr; table = table->next) {
-        if (table->data == nullptr || table->size == 0)
+// Reads each held table's data with one seek and one read. Bytes that cannot
+// be read, because the table reaches past the end of the file or the seek
+// fails, stay zero: files commonly declare their last table longer than what
+// is left. Each read stands alone, so the order of the tables does not matter;
+// the warning names the table cut short that comes first in the directory.
+void read_table_data(FILE *stream, PcfTables *tables, PcfWarnings *warnings) {
+    uint32_t first_cut_entry = UINT32_MAX;
+    for (PcfTable &table : tables->held) {
+        if (table.data == nullptr || table.size == 0)
             continue;
         // Where long has 32 bits, offsets above its range turn negative and
         // the seek fails, leaving the data zero.
-        if (std::fseek(stream, static_cast<long>(table->offset), SEEK_SET) != 0)
+        size_t got = 0;
+        if (std::fseek(stream, static_cast<long>(table.offset), SEEK_SET) == 0)
+            got = std::fread(table.data, 1, table.size, stream);
+        if (got == table.size)
             continue;
-        size_t got = std::fread(table->data, 1, table->size, stream);
-        (void)got;
+        PcfCutTable &cut = warnings->cut_short;
+        ++cut.count;
+        if (table.entry < first_cut_entry) {
+            first_cut_entry = table.entry;
+            cut.first_type = table.type;
+            cut.first_offset = table.offset;
+            cut.first_size = table.size;
+            cut.first_present = static_cast<uint32_t>(got);
+        }
     }
 }
 
 } // namespace
 
-PcfTable *pcf_load_tables(FILE *stream) {
+bool pcf_load_tables(FILE *stream, PcfTables *tables, PcfReadResult *result) {
+    *tables = PcfTables{};
     int64_t file_length = stream_length(stream);
     uint32_t magic = 0;
     uint32_t count = 0;
-    if (!read_u32(stream, &magic)) {
-        std::printf("failed to read version\n");
-        return nullptr;
+    // Both fields are read before the magic is looked at.
+    if (!read_header_field(stream, 0, PCF_NO_VERSION, "magic", &magic, &result->stop))
+        return false;
+    if (!read_header_field(stream, 4, PCF_NO_TABLE_COUNT, "table count", &count, &result->stop))
+        return false;
+    if (magic != PCF_MAGIC)
+        return pcf_stop(&result->stop, PCF_VERSION_MISMATCH, 0, 0, 0,
+                        "the magic reads 0x%08" PRIx32 ", not 0x%08" PRIx32, magic, PCF_MAGIC);
+    if (count == 0)
+        return pcf_stop(&result->stop, PCF_NO_TABLES, 0, 4, 0, "the table count is 0");
+    read_directory(stream, count, file_length, tables, result);
+    if (tables->entries == 0) {
+        // Not one entry could be read: what ended the directory ends the file.
+        result->stop = result->directory_note;
+        result->directory_note = PcfStop{};
+        return false;
     }
-    if (!read_u32(stream, &count)) {
-        std::printf("failed to read ntables\n");
-        return nullptr;
-    }
-    if (magic != PCF_MAGIC) {
-        std::printf("PCF version mismatch\n");
-        return nullptr;
-    }
-    if (count == 0) {
-        std::printf("no tables\n");
-        return nullptr;
-    }
-    PcfTable *tables = read_directory(stream, count, file_length);
-    read_table_data(stream, tables);
-    return tables;
+    read_table_data(stream, tables, &result->warnings);
+    return true;
 }
 
-PcfTable *pcf_find_table(PcfTable *tables, uint32_t type) {
-    for (PcfTable *table = tables; table != nullptr; table = table->next) {
-        if (table->type == type)
-            return table;
+void pcf_free_tables(PcfTables *tables) {
+    for (PcfTable &table : tables->held) {
+        mem_free(table.data);
+        table = PcfTable{};
     }
-    return nullptr;
 }
 
-void pcf_free_tables(PcfTable *tables) {
-    while (tables != nullptr) {
-        PcfTable *next = tables->next;
-        mem_free(tables);
-        tables = next;
-    }
+PcfTableView pcf_table_view(PcfTables *tables, uint32_t type) {
+    PcfTableView view = {};
+    view.type = type;
+    int slot = held_slot(type);
+    if (slot < 0 || tables->held[slot].data == nullptr)
+        return view;
+    const PcfTable &table = tables->held[slot];
+    view.data = table.data;
+    view.size = table.size;
+    view.offset = table.offset;
+    // Read while view.format is still 0: the format word is always least
+    // significant byte first.
+    view.format = pcf_table_read(&view, 0, 4);
+    return view;
+}
+
+bool pcf_stop(PcfStop *stop, PcfStatus status, uint32_t table_type, uint64_t table_offset,
+              uint64_t offset_in_table, const char *detail, ...) {
+    place(stop, status, table_type, table_offset, offset_in_table);
+    va_list args;
+    va_start(args, detail);
+    append(stop->detail, sizeof stop->detail, detail, args);
+    va_end(args);
+    return false;
+}
+
+bool pcf_stop_at(PcfStop *stop, PcfStatus status, const PcfTableView &table,
+                 uint64_t offset_in_table, const char *detail, ...) {
+    place(stop, status, table.type, table.offset, offset_in_table);
+    va_list args;
+    va_start(args, detail);
+    append(stop->detail, sizeof stop->detail, detail, args);
+    va_end(args);
+    return false;
+}
+
+bool pcf_stop_short(PcfStop *stop, PcfStatus status, const PcfTableView &table, const char *part,
+                    ...) {
+    place(stop, status, table.type, table.offset, table.failed_offset);
+    append(stop->detail, sizeof stop->detail, "the table holds %" PRIu32 " bytes, ", table.size);
+    va_list args;
+    va_start(args, part);
+    append(stop->detail, sizeof stop->detail, part, args);
+    va_end(args);
+    append(stop->detail, sizeof stop->detail, " %" PRIu64, table.failed_end);
+    return false;
+}
+
+bool pcf_stop_missing(PcfStop *stop, PcfStatus status, const PcfTables &tables,
+                      const PcfTableView &table) {
+    return pcf_stop_at(stop, status, table, 0,
+                       "the %" PRIu32 " directory entries read hold no table of type %" PRIu32,
+                       tables.entries, table.type);
 }

@@ -56,3 +56,26 @@ inline int32_t property_slots(int32_t declared, int64_t bytes_left) {
         return declared;
     return static_cast<int32_t>(bytes_left / 4 + 1);
 }
+
+// The table data that the binary reader holds for one file: no table may
+// declare more bytes than the whole file (table_size_limit), and the tables
+// held together may declare at most twice the file (held_tables_limit). A real
+// font holds each of its bytes in one table, and its last table at most runs a
+// little past the end of the file, so it stays near the file's own size;
+// without these bounds a directory of a few dozen bytes could claim gigabytes,
+// or make every table a copy of the whole file.
+inline uint64_t table_size_limit(uint64_t file_length) {
+    return file_length;
+}
+inline uint64_t held_tables_limit(uint64_t file_length) {
+    return 2 * file_length;
+}
+
+// How many bytes of text the properties of a binary font may copy into the
+// Font: four times its string area, plus 1 MiB. Entries may share strings, so
+// the copies can add up to more than the area; real fonts name each string
+// once, or a few common ones twice, and stay at about the area's size. Beyond
+// this a small table could make the Font copy one long string for every entry.
+inline uint64_t property_copy_allowance(uint64_t string_area_size) {
+    return 4 * string_area_size + (uint64_t(1) << 20);
+}

@@ -7,9 +7,16 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     return 0;
 }
 
+// Reads with a result record, as binprobe and fontcheck do, so that the
+// gathering of stops and warnings is fuzzed too.
+Font *read_with_result(FILE *stream) {
+    PcfReadResult result;
+    return pcf_read_font(stream, &result);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FontToolOptions options;
     options.compressed_messages = COMPRESSED_ON_STDOUT;
-    fuzz_read_and_report(data, size, pcf_read_font, "failed to get PCF font in %s\n", options);
+    fuzz_read_and_report(data, size, read_with_result, "failed to get PCF font in %s\n", options);
     return 0;
 }

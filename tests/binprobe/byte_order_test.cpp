@@ -1,8 +1,12 @@
-// Value and bitmap conversions between the file's orders and the host's.
+// Value and bitmap conversions between the file's orders and the host's, each
+// checked against bytes written out by hand for the layout.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "binprobe/pcf_byte_order.h"
-#include "binprobe/pcf_format.h"
+#include "binprobe/pcf_tables.h"
+#include "pcf_test_support.h"
 
 namespace {
 
@@ -10,30 +14,54 @@ const uint32_t msb_bytes = PCF_MSB_BYTE_FIRST;
 const uint32_t lsb_bytes = 0;
 
 TEST(ByteOrder, ValuesFollowTheTablesByteOrder) {
-    const unsigned char field16[] = {0x12, 0x34};
-    EXPECT_EQ(pcf_read16(field16, msb_bytes), 0x1234);
-    EXPECT_EQ(pcf_read16(field16, lsb_bytes), 0x3412);
-
-    const unsigned char field32[] = {0x00, 0x00, 0x01, 0x02};
-    EXPECT_EQ(pcf_read32(field32, msb_bytes), 258u);
-    EXPECT_EQ(pcf_read32(field32, lsb_bytes), 0x02010000u);
+    // The bytes 0x12 0x34 as loaded least significant byte first are 0x3412.
+    EXPECT_EQ(pcf_get16(0x3412, msb_bytes), 0x1234);
+    EXPECT_EQ(pcf_get16(0x3412, lsb_bytes), 0x3412);
+    // The bytes 00 00 01 02.
+    EXPECT_EQ(pcf_get32(0x02010000u, msb_bytes), 258u);
+    EXPECT_EQ(pcf_get32(0x02010000u, lsb_bytes), 0x02010000u);
     EXPECT_EQ(pcf_get32(0x11223344u, msb_bytes), 0x44332211u);
-
     // Only the byte-order bit matters.
     EXPECT_EQ(pcf_get16(0x3412, PCF_MSB_BIT_FIRST | PCF_UNIT_BITS | PCF_PAD_BITS), 0x3412);
-    EXPECT_EQ(pcf_get8(0xFF), 255u);
+    EXPECT_EQ(pcf_get32(0x3412, PCF_KIND_COMPRESSED | PCF_MSB_BIT_FIRST), 0x3412u);
 }
 
-TEST(ByteOrder, ValuesAreUnsignedUntilReadAsSigned) {
-    const unsigned char all_set[] = {0xFF, 0xFF, 0xFF, 0xFF};
-    EXPECT_EQ(pcf_read16(all_set, msb_bytes), 65535);
-    EXPECT_EQ(pcf_read32(all_set, lsb_bytes), 0xFFFFFFFFu);
-    EXPECT_EQ(pcf_signed16(0xFFFF), -1);
-    EXPECT_EQ(pcf_signed16(0x8000), -32768);
-    EXPECT_EQ(pcf_signed16(0x7FFF), 32767);
-    EXPECT_EQ(pcf_signed32(0xFFFFFFFFu), -1);
-    EXPECT_EQ(pcf_signed32(0x80000000u), INT32_MIN);
-    EXPECT_EQ(pcf_signed32(0x7FFFFFFFu), INT32_MAX);
+TEST(ByteOrder, TheCheckedReadTakesFieldsInEitherOrder) {
+    const unsigned char block[] = {0x12, 0x34, 0x00, 0x00, 0x01, 0x02, 0xFF, 0xFF};
+    struct Field {
+        uint64_t offset;
+        unsigned width;
+        uint32_t msb_value, lsb_value;
+    };
+    const Field fields[] = {
+        {0, 2, 0x1234, 0x3412},           {2, 4, 258, 0x02010000u}, {6, 2, 65535, 65535},
+        {4, 4, 0x0102FFFFu, 0xFFFF0201u}, {1, 1, 0x34, 0x34},       {7, 1, 0xFF, 0xFF},
+    };
+    for (const Field &f : fields) {
+        bool failed = false;
+        EXPECT_EQ(pcf_read_checked(block, sizeof block, f.offset, f.width, msb_bytes, &failed),
+                  f.msb_value)
+            << f.offset;
+        EXPECT_EQ(pcf_read_checked(block, sizeof block, f.offset, f.width, lsb_bytes, &failed),
+                  f.lsb_value)
+            << f.offset;
+        EXPECT_FALSE(failed) << f.offset;
+    }
+}
+
+TEST(ByteOrder, TheCheckedReadStopsAtTheBlockEndAndStaysStopped) {
+    const unsigned char block[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (uint64_t offset : {uint64_t(5), uint64_t(8), uint64_t(9), UINT64_MAX - 1, UINT64_MAX}) {
+        bool failed = false;
+        EXPECT_EQ(pcf_read_checked(block, sizeof block, offset, 4, lsb_bytes, &failed), 0u);
+        EXPECT_TRUE(failed) << offset;
+        // Once failed, a field inside the block reads nothing either.
+        EXPECT_EQ(pcf_read_checked(block, sizeof block, 0, 1, lsb_bytes, &failed), 0u);
+        EXPECT_TRUE(failed);
+    }
+    bool failed = false;
+    EXPECT_EQ(pcf_read_checked(nullptr, 0, 0, 1, lsb_bytes, &failed), 0u);
+    EXPECT_TRUE(failed);
 }
 
 TEST(ByteOrder, InvertBitsReversesEachByte) {
@@ -49,8 +77,8 @@ TEST(ByteOrder, InvertBitsReversesEachByte) {
     }
 }
 
-// Every byte value at every position of buffers of 0 to 40 bytes, so that runs
-// of whole words, the bytes behind them and short buffers all take their turn.
+// Every byte value at every position of buffers of 0 to 40 bytes: the bytes
+// before and behind the given ones are never touched.
 TEST(ByteOrder, InvertBitsTouchesExactlyTheGivenBytes) {
     for (int64_t length = 0; length <= 40; ++length) {
         for (int start = 0; start < 256; start += 37) {
@@ -94,43 +122,101 @@ TEST(ByteOrder, CountsOfZeroOrBelowChangeNothing) {
     EXPECT_EQ(0, std::memcmp(bytes, unchanged, sizeof bytes));
 }
 
-// The row "#-------########" (0x80 0xFF) as a 4-byte unit stored by each order.
-struct StoredUnit {
-    uint32_t format;
-    unsigned char stored[4];
+// A glyph 32 pixels wide and 2 rows high, whose rows in the model are
+// 80 FF 00 01 ("#-------########-------------#") and 0F 00 33 C0, stored in a
+// bitmaps table of one layout. stored holds the bitmap data as that layout
+// lays it out, written by hand; the bytes of each row's padding are A5.
+struct StoredBitmap {
+    const char *what;
+    PcfLayout layout;
+    Bytes stored;
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const StoredUnit &c, std::ostream *os) {
-    *os << "format " << c.format;
+void PrintTo(const StoredBitmap &c, std::ostream *os) {
+    *os << c.what;
 }
 
-class BitmapOrder : public testing::TestWithParam<StoredUnit> {};
+class BitmapLayout : public testing::TestWithParam<StoredBitmap> {};
 
-TEST_P(BitmapOrder, ComesOutMostSignificantBitFirst) {
-    StoredUnit unit = GetParam();
-    pcf_convert_bitmap_data(unit.stored, 4, unit.format);
-    const unsigned char model[] = {0x80, 0xFF, 0x00, 0x01};
-    EXPECT_EQ(0, std::memcmp(unit.stored, model, 4)) << "format " << unit.format;
+TEST_P(BitmapLayout, ComesOutMostSignificantBitFirst) {
+    const StoredBitmap &c = GetParam();
+    TestFont font;
+    font.glyphs = {make_glyph(0x41, 0, 32, 32, 2, 0, {})};
+    std::vector<PcfTableBlob> blobs = pcf_tables(font, c.layout);
+    Bytes &bitmaps = blobs[2].bytes;
+    const size_t data_at = 8 + 4 + 16; // count, one offset, four sizes
+    ASSERT_EQ(bitmaps.size(), data_at + c.stored.size());
+    std::copy(c.stored.begin(), c.stored.end(), bitmaps.begin() + data_at);
+    ReadOutcome read = read_pcf(pcf_file(blobs));
+    ASSERT_NE(read.font, nullptr) << read.messages;
+    Glyph *glyph = glyph_get(read.font, 0, 0x41);
+    ASSERT_NE(glyph, nullptr);
+    const unsigned char model[8] = {0x80, 0xFF, 0x00, 0x01, 0x0F, 0x00, 0x33, 0xC0};
+    EXPECT_EQ(Bytes(glyph->bitmap, glyph->bitmap + 8), Bytes(model, model + 8));
+    font_free(read.font);
 }
 
-const uint32_t unit2 = 1u << 4, unit4 = 2u << 4, unit8 = 3u << 4;
-const uint32_t msb_bits = PCF_MSB_BIT_FIRST;
-
-// Units are swapped exactly when byte order and bit order differ.
+// PcfLayout: byte order MSB first, bit order MSB first, glyph pad, scan unit.
+// The bytes of a scan unit are reversed exactly when byte order and bit order
+// differ.
 INSTANTIATE_TEST_SUITE_P(
-    EveryOrder, BitmapOrder,
-    testing::Values(StoredUnit{msb_bytes | msb_bits | unit4, {0x80, 0xFF, 0x00, 0x01}},
-                    StoredUnit{lsb_bytes | 0 | unit4, {0x01, 0xFF, 0x00, 0x80}},
-                    StoredUnit{lsb_bytes | msb_bits | unit4, {0x01, 0x00, 0xFF, 0x80}},
-                    StoredUnit{msb_bytes | 0 | unit4, {0x80, 0x00, 0xFF, 0x01}},
-                    StoredUnit{msb_bytes | msb_bits | unit2, {0x80, 0xFF, 0x00, 0x01}},
-                    StoredUnit{lsb_bytes | 0 | unit2, {0x01, 0xFF, 0x00, 0x80}},
-                    StoredUnit{lsb_bytes | msb_bits | unit2, {0xFF, 0x80, 0x01, 0x00}},
-                    StoredUnit{msb_bytes | 0 | unit2, {0xFF, 0x01, 0x80, 0x00}},
-                    StoredUnit{lsb_bytes | msb_bits, {0x80, 0xFF, 0x00, 0x01}},
-                    StoredUnit{msb_bytes | 0, {0x01, 0xFF, 0x00, 0x80}},
-                    StoredUnit{lsb_bytes | msb_bits | unit8, {0x80, 0xFF, 0x00, 0x01}},
-                    StoredUnit{msb_bytes | 0 | unit8, {0x01, 0xFF, 0x00, 0x80}}));
+    EveryOrder, BitmapLayout,
+    testing::Values(StoredBitmap{"MSB bytes, MSB bits, unit 1",
+                                 {true, true, 4, 1, false},
+                                 {0x80, 0xFF, 0x00, 0x01, 0x0F, 0x00, 0x33, 0xC0}},
+                    StoredBitmap{"MSB bytes, MSB bits, unit 2",
+                                 {true, true, 4, 2, false},
+                                 {0x80, 0xFF, 0x00, 0x01, 0x0F, 0x00, 0x33, 0xC0}},
+                    StoredBitmap{"MSB bytes, MSB bits, unit 4",
+                                 {true, true, 4, 4, false},
+                                 {0x80, 0xFF, 0x00, 0x01, 0x0F, 0x00, 0x33, 0xC0}},
+                    StoredBitmap{"LSB bytes, LSB bits, unit 1",
+                                 {false, false, 4, 1, false},
+                                 {0x01, 0xFF, 0x00, 0x80, 0xF0, 0x00, 0xCC, 0x03}},
+                    StoredBitmap{"LSB bytes, LSB bits, unit 2",
+                                 {false, false, 4, 2, false},
+                                 {0x01, 0xFF, 0x00, 0x80, 0xF0, 0x00, 0xCC, 0x03}},
+                    StoredBitmap{"LSB bytes, LSB bits, unit 4",
+                                 {false, false, 4, 4, false},
+                                 {0x01, 0xFF, 0x00, 0x80, 0xF0, 0x00, 0xCC, 0x03}},
+                    StoredBitmap{"LSB bytes, MSB bits, unit 1",
+                                 {false, true, 4, 1, false},
+                                 {0x80, 0xFF, 0x00, 0x01, 0x0F, 0x00, 0x33, 0xC0}},
+                    StoredBitmap{"LSB bytes, MSB bits, unit 2",
+                                 {false, true, 4, 2, false},
+                                 {0xFF, 0x80, 0x01, 0x00, 0x00, 0x0F, 0xC0, 0x33}},
+                    StoredBitmap{"LSB bytes, MSB bits, unit 4",
+                                 {false, true, 4, 4, false},
+                                 {0x01, 0x00, 0xFF, 0x80, 0xC0, 0x33, 0x00, 0x0F}},
+                    StoredBitmap{"MSB bytes, LSB bits, unit 1",
+                                 {true, false, 4, 1, false},
+                                 {0x01, 0xFF, 0x00, 0x80, 0xF0, 0x00, 0xCC, 0x03}},
+                    StoredBitmap{"MSB bytes, LSB bits, unit 2",
+                                 {true, false, 4, 2, false},
+                                 {0xFF, 0x01, 0x80, 0x00, 0x00, 0xF0, 0x03, 0xCC}},
+                    StoredBitmap{"MSB bytes, LSB bits, unit 4",
+                                 {true, false, 4, 4, false},
+                                 {0x80, 0x00, 0xFF, 0x01, 0x03, 0xCC, 0x00, 0xF0}},
+                    // Rows padded to 8 bytes; units of 8 bytes are never swapped.
+                    StoredBitmap{"LSB bytes, MSB bits, pad 8, unit 4",
+                                 {false, true, 8, 4, false},
+                                 {0x01, 0x00, 0xFF, 0x80, 0xA5, 0xA5, 0xA5, 0xA5, 0xC0, 0x33, 0x00,
+                                  0x0F, 0xA5, 0xA5, 0xA5, 0xA5}},
+                    StoredBitmap{"LSB bytes, MSB bits, pad 8, unit 8",
+                                 {false, true, 8, 8, false},
+                                 {0x80, 0xFF, 0x00, 0x01, 0xA5, 0xA5, 0xA5, 0xA5, 0x0F, 0x00, 0x33,
+                                  0xC0, 0xA5, 0xA5, 0xA5, 0xA5}},
+                    StoredBitmap{"MSB bytes, LSB bits, pad 8, unit 8",
+                                 {true, false, 8, 8, false},
+                                 {0x01, 0xFF, 0x00, 0x80, 0xA5, 0xA5, 0xA5, 0xA5, 0xF0, 0x00, 0xCC,
+                                  0x03, 0xA5, 0xA5, 0xA5, 0xA5}}),
+    [](const testing::TestParamInfo<StoredBitmap> &info) {
+        std::string name = info.param.what;
+        for (char &c : name)
+            if (!isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
 
 } // namespace

@@ -41,6 +41,17 @@ TEST(ReadFont, ComputesTheBoundsOverEveryGlyph) {
     font_free(read.font);
 }
 
+TEST(ReadFont, NoMemoryForTheFontFailsWithoutALine) {
+    mem_fail_at(1);
+    ReadOutcome read = read_pcf(pcf_font_file(sample_font()));
+    mem_fail_at(0);
+    EXPECT_EQ(read.font, nullptr);
+    EXPECT_EQ(read.messages, "");
+    EXPECT_EQ(read.result.stop.status, PCF_NO_MEMORY);
+    EXPECT_EQ(read.result.stop.table_type, 0u);
+    EXPECT_STREQ(read.result.stop.detail, "no memory for the Font");
+}
+
 // Failing each allocation in turn: every run must end cleanly, with the font
 // either missing or complete except for what could not be allocated. Leaks on
 // these paths show up in the sanitizer build.

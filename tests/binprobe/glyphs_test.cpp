@@ -2,9 +2,10 @@
 // range they give the Font.
 #include <gtest/gtest.h>
 
-#include "binprobe/pcf_byte_order.h"
-#include "binprobe/pcf_format.h"
-#include "binprobe/pcf_metrics.h"
+#include <algorithm>
+#include <cstring>
+
+#include "binprobe/pcf_tables.h"
 #include "fontmodel/memory.h"
 #include "pcf_test_support.h"
 
@@ -37,13 +38,24 @@ TEST(GlyphTables, MissingTablesAreReportedInReadingOrder) {
     EXPECT_EQ(probe_without({PCF_TYPE_ENCODINGS}), "no Encoding Block\n");
     EXPECT_EQ(probe_without({PCF_TYPE_METRICS, PCF_TYPE_ENCODINGS}), "no Metrics Block\n");
     EXPECT_EQ(probe_without({PCF_TYPE_PROPERTIES, PCF_TYPE_METRICS}), "no Property Block\n");
+
+    std::vector<PcfTableBlob> blobs = pcf_tables(sample_font(), PcfLayout{});
+    blobs.erase(blobs.begin() + 2);
+    ReadOutcome read = read_pcf(pcf_file(blobs));
+    EXPECT_EQ(read.result.stop.status, PCF_NO_BITMAPS);
+    EXPECT_EQ(read.result.stop.table_type, PCF_TYPE_BITMAPS);
+    EXPECT_EQ(read.result.stop.table_offset, 0u);
+    EXPECT_STREQ(read.result.stop.detail, "the 3 directory entries read hold no table of type 8");
 }
 
 struct BreakCase {
     const char *what;
     PcfBreaks breaks;
     bool compressed;
-    const char *message;
+    PcfStatus status;
+    size_t table; // position in pcf_tables()
+    uint64_t offset_in_table;
+    const char *detail;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -53,10 +65,20 @@ void PrintTo(const BreakCase &c, std::ostream *os) {
 
 class BrokenGlyphTable : public testing::TestWithParam<BreakCase> {};
 
-TEST_P(BrokenGlyphTable, FailsTheFontWithItsMessage) {
+TEST_P(BrokenGlyphTable, FailsTheFontAndSaysWhere) {
+    const BreakCase &c = GetParam();
     PcfLayout layout;
-    layout.compressed_metrics = GetParam().compressed;
-    EXPECT_EQ(probe_with(GetParam().breaks, layout), GetParam().message);
+    layout.compressed_metrics = c.compressed;
+    std::vector<PcfTableBlob> blobs = pcf_tables(sample_font(), layout, c.breaks);
+    ReadOutcome read = read_pcf(pcf_file(blobs));
+    EXPECT_EQ(read.font, nullptr);
+    EXPECT_EQ(read.messages, std::string(pcf_status_message(c.status)) + "\n");
+    const PcfStop &stop = read.result.stop;
+    EXPECT_EQ(stop.status, c.status);
+    EXPECT_EQ(stop.table_type, blobs[c.table].type);
+    EXPECT_EQ(stop.table_offset, pcf_file_offset(blobs, c.table));
+    EXPECT_EQ(stop.offset_in_table, c.offset_in_table);
+    EXPECT_STREQ(stop.detail, c.detail);
 }
 
 PcfBreaks with(void (*change)(PcfBreaks &)) {
@@ -65,37 +87,54 @@ PcfBreaks with(void (*change)(PcfBreaks &)) {
     return breaks;
 }
 
-// The sample font has 7 glyphs.
+// The sample font has 7 glyphs. Its format words are 0x0000000e (most
+// significant byte and bit first, rows padded to 4 bytes) plus the layout
+// kind; its metrics table holds 92 bytes (41 compressed), its bitmaps table
+// 172, of which 120 are bitmap data from offset 52.
 INSTANTIATE_TEST_SUITE_P(
     Tables, BrokenGlyphTable,
     testing::Values(
         BreakCase{"metrics kind", with([](PcfBreaks &b) { b.metrics_kind = 0x200; }), false,
-                  "bad metrics format\n"},
+                  PCF_BAD_METRICS_FORMAT, 1, 0,
+                  "the format word 0x0000020e gives layout kind 0x200; the table has kind 0 or "
+                  "0x100"},
         BreakCase{"bitmaps kind compressed", with([](PcfBreaks &b) { b.bitmaps_kind = 0x100; }),
-                  false, "bad Bitmap Format\n"},
+                  false, PCF_BAD_BITMAPS_FORMAT, 2, 0,
+                  "the format word 0x0000010e gives layout kind 0x100; the table has only kind 0"},
         BreakCase{"encodings kind", with([](PcfBreaks &b) { b.encodings_kind = 0x100; }), false,
-                  "bad encoding format\n"},
+                  PCF_BAD_ENCODINGS_FORMAT, 3, 0,
+                  "the format word 0x0000010e gives layout kind 0x100; the table has only kind 0"},
         BreakCase{"more bitmaps than metrics", with([](PcfBreaks &b) { b.bitmaps_count = 8; }),
-                  false, "unmatched Metrics/Glyph counts\n"},
+                  false, PCF_GLYPH_COUNT_MISMATCH, 2, 4,
+                  "the table has 8 glyphs, the metrics table 7"},
         BreakCase{"metrics entries past the end", with([](PcfBreaks &b) {
                       b.metrics_count = 8;
                       b.bitmaps_count = 8;
                   }),
-                  false, "bad size in Metrics\n"},
+                  false, PCF_BAD_METRICS_SIZE, 1, 8,
+                  "the table holds 92 bytes, 8 entries of 12 bytes need 104"},
         BreakCase{"compressed entries past the end", with([](PcfBreaks &b) {
                       b.metrics_count = 8;
                       b.bitmaps_count = 8;
                   }),
-                  true, "bad size in Metrics\n"},
+                  true, PCF_BAD_METRICS_SIZE, 1, 6,
+                  "the table holds 41 bytes, 8 entries of 5 bytes need 46"},
         BreakCase{"huge metrics count", with([](PcfBreaks &b) {
                       b.metrics_count = 0xFFFFFFFFu;
                       b.bitmaps_count = 0xFFFFFFFFu;
                   }),
-                  false, "bad size in Metrics\n"},
+                  false, PCF_BAD_METRICS_SIZE, 1, 8,
+                  "the table holds 92 bytes, 4294967295 entries of 12 bytes need 51539607548"},
         BreakCase{"bitmap size past the end", with([](PcfBreaks &b) {
                       b.bitmap_sizes = {{64, 64, 0xFFFFFFF0u, 64}};
                   }),
-                  false, "bad size in Bitmaps\n"}),
+                  false, PCF_BAD_BITMAPS_SIZE, 2, 52,
+                  "the table holds 172 bytes, 4294967280 bytes of bitmap data need 4294967332"},
+        BreakCase{"bitmap data one byte past the end", with([](PcfBreaks &b) {
+                      b.bitmap_sizes = {{64, 64, 121, 64}};
+                  }),
+                  false, PCF_BAD_BITMAPS_SIZE, 2, 52,
+                  "the table holds 172 bytes, 121 bytes of bitmap data need 173"}),
     [](const testing::TestParamInfo<BreakCase> &info) {
         std::string name = info.param.what;
         for (char &c : name)
@@ -125,22 +164,33 @@ TEST(GlyphTables, TablesTooShortForTheirFixedFieldsAreRefused) {
     struct Cut {
         size_t table; // position in pcf_tables()
         size_t size;
-        const char *message;
+        PcfStatus status;
+        uint64_t offset_in_table;
+        const char *part; // what does not fit
     };
+    // The sample font's range is columns 32 to 126 of rows 0 and 1.
     const Cut cuts[] = {
-        {1, 3, "bad size in Metrics\n"},
-        {1, 7, "bad size in Metrics\n"},
-        {2, 3, "bad size in Bitmaps\n"},
-        {2, 7, "bad size in Bitmaps\n"},
-        {2, 8 + 4 * 7 + 15, "bad size in Bitmaps\n"},
-        {3, 3, "bad size in Encodings\n"},
-        {3, 13, "bad size in Encodings\n"},
-        {3, 14, "bad size in Encodings\n"},
+        {1, 3, PCF_BAD_METRICS_SIZE, 0, "the format word needs 4"},
+        {1, 7, PCF_BAD_METRICS_SIZE, 4, "the glyph count needs 8"},
+        {2, 3, PCF_BAD_BITMAPS_SIZE, 0, "the format word needs 4"},
+        {2, 7, PCF_BAD_BITMAPS_SIZE, 4, "the glyph count needs 8"},
+        {2, 8 + 4 * 7 - 1, PCF_BAD_BITMAPS_SIZE, 8, "7 glyph offsets of 4 bytes need 36"},
+        {2, 8 + 4 * 7 + 15, PCF_BAD_BITMAPS_SIZE, 36, "the four bitmap sizes need 52"},
+        {3, 3, PCF_BAD_ENCODINGS_SIZE, 0, "the format word needs 4"},
+        {3, 13, PCF_BAD_ENCODINGS_SIZE, 4, "the code range and default character need 14"},
+        {3, 14, PCF_BAD_ENCODINGS_SIZE, 14, "190 index entries of 2 bytes need 394"},
     };
     for (const Cut &cut : cuts) {
         std::vector<PcfTableBlob> blobs = pcf_tables(sample_font(), PcfLayout{});
         blobs[cut.table].bytes.resize(cut.size);
-        EXPECT_EQ(probe(pcf_file(blobs)), cut.message) << cut.table << " cut to " << cut.size;
+        ReadOutcome read = read_pcf(pcf_file(blobs));
+        EXPECT_EQ(read.font, nullptr);
+        EXPECT_EQ(read.result.stop.status, cut.status) << cut.table << " cut to " << cut.size;
+        EXPECT_EQ(read.result.stop.table_type, blobs[cut.table].type);
+        EXPECT_EQ(read.result.stop.offset_in_table, cut.offset_in_table)
+            << cut.table << " cut to " << cut.size;
+        EXPECT_EQ(std::string(read.result.stop.detail),
+                  "the table holds " + std::to_string(cut.size) + " bytes, " + cut.part);
     }
 }
 
@@ -151,40 +201,94 @@ TEST(GlyphTables, AnIndexLargerThanItsTableIsRefused) {
     pcf_patch16(blobs[3], 6, 0xFFFF);
     pcf_patch16(blobs[3], 8, 0);
     pcf_patch16(blobs[3], 10, 0xFFFF);
-    EXPECT_EQ(probe(pcf_file(blobs)), "bad size in Encodings\n");
+    ReadOutcome read = read_pcf(pcf_file(blobs));
+    EXPECT_EQ(read.messages, "bad size in Encodings\n");
+    EXPECT_STREQ(read.result.stop.detail,
+                 "the table holds 394 bytes, 4294967296 index entries of 2 bytes need 8589934606");
     // One column more than the index holds.
     blobs = pcf_tables(sample_font(), PcfLayout{});
     pcf_patch16(blobs[3], 6, 127);
     EXPECT_EQ(probe(pcf_file(blobs)), "bad size in Encodings\n");
 }
 
-// Glyph 3 is 'g' at code 0x67.
+bool no_warnings(const PcfWarnings &w) {
+    for (const PcfSkippedGlyphs &skipped : w.skipped) {
+        if (skipped.count != 0)
+            return false;
+    }
+    return w.cut_short.count == 0 && w.second_tables.count == 0;
+}
+
+// Glyph 3 is 'g' at code 0x67; its index entry is entry 0x67 - 0x20.
 TEST(GlyphTables, GlyphsThatDoNotFitTheirTablesAreSkippedWithoutAllocating) {
-    std::string intact = probe(pcf_font_file(sample_font()));
+    ReadOutcome intact = read_pcf(pcf_font_file(sample_font()));
+    ASSERT_NE(intact.font, nullptr);
+    EXPECT_NE(glyph_get(intact.font, 0, 0x67), nullptr);
+    EXPECT_TRUE(no_warnings(intact.result.warnings));
+    font_free(intact.font);
     PcfBreaks unmapped;
     unmapped.index_entries[0x67 - 0x20] = 0xFFFF;
     mem_fail_at(0);
     std::string without_g = probe(pcf_font_file(sample_font(), {}, unmapped));
     long allocations_without_g = mem_allocations();
-    ASSERT_TRUE(has_glyph(intact, "00 67"));
     ASSERT_FALSE(has_glyph(without_g, "00 67"));
 
-    PcfBreaks past_the_data;
-    past_the_data.glyph_offsets[3] = 0xFFFFFFF0u;
-    // Its five rows lie 4 bytes apart; the last would end 1 byte past the 120
-    // bytes of bitmap data.
-    PcfBreaks last_row_outside;
-    last_row_outside.glyph_offsets[3] = 120 - 4 * 4;
-    PcfBreaks beyond_the_metrics;
-    beyond_the_metrics.index_entries[0x67 - 0x20] = 7;
-    PcfBreaks far_beyond_the_metrics;
-    far_beyond_the_metrics.index_entries[0x67 - 0x20] = 0xFFFE;
-    for (const PcfBreaks &breaks :
-         {past_the_data, last_row_outside, beyond_the_metrics, far_beyond_the_metrics}) {
+    struct SkipCase {
+        const char *what;
+        PcfBreaks breaks;
+        size_t metrics_patch_at; // 0, or where a 16-bit metrics value becomes 0xFFFC
+        PcfSkipReason reason;
+        uint32_t glyph;
+    };
+    const SkipCase cases[] = {
+        {"rows past the data", with([](PcfBreaks &b) { b.glyph_offsets[3] = 0xFFFFFFF0u; }), 0,
+         PCF_SKIP_ROWS_OUTSIDE, 3},
+        // Its five rows lie 4 bytes apart; the last would end 1 byte past the
+        // 120 bytes of bitmap data.
+        {"last row outside", with([](PcfBreaks &b) { b.glyph_offsets[3] = 120 - 4 * 4; }), 0,
+         PCF_SKIP_ROWS_OUTSIDE, 3},
+        {"beyond the metrics", with([](PcfBreaks &b) { b.index_entries[0x67 - 0x20] = 7; }), 0,
+         PCF_SKIP_GLYPH_NUMBER, 7},
+        {"far beyond the metrics",
+         with([](PcfBreaks &b) { b.index_entries[0x67 - 0x20] = 0xFFFE; }), 0,
+         PCF_SKIP_GLYPH_NUMBER, 0xFFFE},
+        // Ascent 3 and descent -4: a row count of -1.
+        {"negative height", PcfBreaks{}, 8 + 12 * 3 + 8, PCF_SKIP_NEGATIVE_SIZE, 3},
+    };
+    for (const SkipCase &c : cases) {
+        std::vector<PcfTableBlob> blobs = pcf_tables(sample_font(), PcfLayout{}, c.breaks);
+        if (c.metrics_patch_at != 0)
+            pcf_patch16(blobs[1], c.metrics_patch_at, 0xFFFC);
         mem_fail_at(0);
-        EXPECT_EQ(probe(pcf_font_file(sample_font(), {}, breaks)), without_g);
-        EXPECT_EQ(mem_allocations(), allocations_without_g);
+        ReadOutcome read = read_pcf(pcf_file(blobs));
+        EXPECT_EQ(mem_allocations(), allocations_without_g) << c.what;
+        ASSERT_NE(read.font, nullptr) << c.what;
+        EXPECT_EQ(read.messages + report_text(read.font), without_g) << c.what;
+        font_free(read.font);
+        PcfWarnings &warnings = read.result.warnings;
+        const PcfSkippedGlyphs &skipped = warnings.skipped[c.reason];
+        EXPECT_EQ(skipped.count, 1u) << c.what;
+        EXPECT_EQ(skipped.first_row, 0) << c.what;
+        EXPECT_EQ(skipped.first_col, 0x67) << c.what;
+        EXPECT_EQ(skipped.first_glyph, c.glyph) << c.what;
+        warnings.skipped[c.reason] = PcfSkippedGlyphs{};
+        EXPECT_TRUE(no_warnings(warnings)) << c.what;
     }
+}
+
+TEST(GlyphTables, SkippedGlyphsAreCountedWithTheFirstOfThem) {
+    // Codes 0x41, 0x57 and 0x141 all name glyph 9, beyond the 7 glyphs.
+    PcfBreaks breaks;
+    for (size_t entry : {size_t(0x41 - 0x20), size_t(0x57 - 0x20), size_t(95 + 0x41 - 0x20)})
+        breaks.index_entries[entry] = 9;
+    ReadOutcome read = read_pcf(pcf_font_file(sample_font(), {}, breaks));
+    ASSERT_NE(read.font, nullptr);
+    font_free(read.font);
+    const PcfSkippedGlyphs &skipped = read.result.warnings.skipped[PCF_SKIP_GLYPH_NUMBER];
+    EXPECT_EQ(skipped.count, 3u);
+    EXPECT_EQ(skipped.first_row, 0);
+    EXPECT_EQ(skipped.first_col, 0x41);
+    EXPECT_EQ(skipped.first_glyph, 9u);
 }
 
 TEST(GlyphTables, AGlyphEndingExactlyAtTheDataEndIsKept) {
@@ -216,48 +320,88 @@ TEST(GlyphTables, HugeMetricsCostNoAllocationWithoutBitmapData) {
     EXPECT_EQ(mem_allocations(), allocations);
 }
 
-TEST(GlyphTables, CodesSharingAGlyphStopAtTheBitmapAllowance) {
-    // A 2000 x 2000 glyph of 500 kB, mapped from 256 codes: far more than the
-    // file holds, so later copies are skipped; the first ones are stored.
+// A font of codes 0 to last_col of row 0, all mapped to its one glyph.
+Bytes one_glyph_everywhere(const TestGlyph &glyph, uint16_t last_col, uint16_t last_row = 0) {
     TestFont font;
-    std::vector<std::string> picture(2000, std::string(2000, '#'));
-    font.glyphs = {make_glyph(0, 0, 2000, 2000, 2000, 0, picture)};
-    font.last_col = 255;
+    font.glyphs = {glyph};
+    font.last_col = last_col;
+    font.last_row = last_row;
     PcfBreaks breaks;
-    for (size_t i = 1; i < 256; ++i)
+    for (size_t i = 1; i < size_t(last_col + 1) * (last_row + 1); ++i)
         breaks.index_entries[i] = 0;
-    ReadOutcome read = read_pcf(pcf_font_file(font, PcfLayout{}, breaks));
+    return pcf_font_file(font, PcfLayout{}, breaks);
+}
+
+TEST(GlyphTables, CodesSharingAGlyphFailTheFontPastTheBitmapAllowance) {
+    // A 2000 x 2000 glyph of 500 kB and 2000 rows, from 504 kB of bitmap data
+    // (rows padded to 252 bytes), mapped from many codes: as many copies as the
+    // allowance holds are read, one more fails the font.
+    TestGlyph glyph = make_glyph(0, 0, 2000, 2000, 2000, 0,
+                                 std::vector<std::string>(2000, std::string(2000, '#')));
+    const uint64_t data_size = 2000 * 252, taken = 500000 + 2000;
+    const uint64_t allowance = glyph_bitmap_allowance(data_size);
+    const uint16_t fits = static_cast<uint16_t>(allowance / taken);
+    ASSERT_GT(fits, 1);
+    ASSERT_LT(fits, 256);
+
+    ReadOutcome read = read_pcf(one_glyph_everywhere(glyph, fits - 1));
     ASSERT_NE(read.font, nullptr);
-    int stored = 0;
-    for (int col = 0; col < 256; ++col)
-        stored += glyph_get(read.font, 0, col) != nullptr;
-    EXPECT_NE(glyph_get(read.font, 0, 0), nullptr);
-    EXPECT_GT(stored, 1);
-    EXPECT_LT(stored * 500000, 20 << 20);
+    EXPECT_NE(glyph_get(read.font, 0, fits - 1), nullptr);
     font_free(read.font);
+
+    read = read_pcf(one_glyph_everywhere(glyph, fits));
+    EXPECT_EQ(read.font, nullptr);
+    EXPECT_EQ(read.messages, "bad size in Bitmaps\n");
+    const PcfStop &stop = read.result.stop;
+    EXPECT_EQ(stop.table_type, PCF_TYPE_BITMAPS);
+    EXPECT_EQ(stop.offset_in_table, 8 + 4 + 16u); // the glyph's bitmap
+    EXPECT_EQ(std::string(stop.detail),
+              "glyph 0 at row 0 column " + std::to_string(fits) + " takes the bitmaps to " +
+                  std::to_string((fits + 1) * taken) + " bytes, past the allowance of " +
+                  std::to_string(allowance) + " for " + std::to_string(data_size) +
+                  " bytes of data");
 }
 
 TEST(GlyphTables, RowsWithoutPixelsCountTowardsTheAllowanceToo) {
     // 65534 rows without pixels need no bitmap data but print a line each;
     // mapped from every code, one 12-byte entry would print 4 billion lines.
-    TestFont font;
-    font.glyphs = {make_glyph(0, 0, 0, 1, 32767, 32767, std::vector<std::string>(65534, ""))};
-    font.last_col = 255;
-    font.last_row = 255;
-    PcfBreaks breaks;
-    for (size_t i = 1; i < 65536; ++i)
-        breaks.index_entries[i] = 0;
-    ReadOutcome read = read_pcf(pcf_font_file(font, PcfLayout{}, breaks));
-    ASSERT_NE(read.font, nullptr);
-    long rows = 0;
-    for (int row = 0; row < 256; ++row) {
-        for (int col = 0; col < 256; ++col)
-            rows += glyph_get(read.font, row, col) != nullptr ? 65534 : 0;
+    TestGlyph glyph = make_glyph(0, 0, 0, 1, 32767, 32767, std::vector<std::string>(65534, ""));
+    const uint64_t fits = glyph_bitmap_allowance(0) / 65534;
+    ASSERT_LT(fits, 65536u);
+    ReadOutcome read = read_pcf(one_glyph_everywhere(glyph, 255, 255));
+    EXPECT_EQ(read.font, nullptr);
+    EXPECT_EQ(read.messages, "bad size in Bitmaps\n");
+    std::string detail = read.result.stop.detail;
+    std::string at = "glyph 0 at row " + std::to_string(fits / 256) + " column " +
+                     std::to_string(fits % 256) + " takes";
+    EXPECT_EQ(detail.rfind(at, 0), 0u) << detail;
+}
+
+// Memory that runs out for a glyph fails the font, with no line of the
+// reader's own; the driver's failure line says the rest.
+TEST(GlyphTables, AGlyphThatCannotBeStoredFailsTheFont) {
+    Bytes file = pcf_font_file(sample_font());
+    mem_fail_at(0);
+    ReadOutcome clean = read_pcf(file);
+    long needed = mem_allocations();
+    font_free(clean.font);
+    int glyph_failures = 0;
+    for (long n = 1; n <= needed; ++n) {
+        mem_fail_at(n);
+        ReadOutcome read = read_pcf(file);
+        mem_fail_at(0);
+        font_free(read.font);
+        if (read.result.stop.status != PCF_NO_MEMORY ||
+            read.result.stop.table_type != PCF_TYPE_ENCODINGS)
+            continue;
+        ++glyph_failures;
+        EXPECT_EQ(read.font, nullptr);
+        EXPECT_EQ(read.messages, "");
+        EXPECT_EQ(std::string(read.result.stop.detail).rfind("no memory to store glyph ", 0), 0u)
+            << read.result.stop.detail;
     }
-    EXPECT_NE(glyph_get(read.font, 0, 0), nullptr);
-    EXPECT_GT(rows, 65534);
-    EXPECT_LT(rows, 20 << 20);
-    font_free(read.font);
+    // glyph_set allocates the six bitmaps with pixels and the two glyph rows.
+    EXPECT_EQ(glyph_failures, 8);
 }
 
 TEST(GlyphTables, TheRangeIsTheOneTheEncodingsDeclare) {
@@ -310,12 +454,21 @@ TEST(GlyphTables, ColumnsAbove255AreWalkedButHoldNoGlyph) {
     font.first_row = 0;
     font.last_row = 1;
     PcfBreaks breaks;
-    breaks.index_entries[6] = 0;      // row 0, column 256
-    breaks.index_entries[51 + 5] = 1; // row 1, column 255
-    std::string report = probe(pcf_font_file(font, PcfLayout{}, breaks));
+    breaks.index_entries[6] = 0;       // row 0, column 256
+    breaks.index_entries[51 + 5] = 1;  // row 1, column 255
+    breaks.index_entries[51 + 50] = 0; // row 1, column 300
+    ReadOutcome read = read_pcf(pcf_font_file(font, PcfLayout{}, breaks));
+    ASSERT_NE(read.font, nullptr);
+    std::string report = report_text(read.font);
+    font_free(read.font);
     EXPECT_EQ(report.rfind("(null) : col 250 - 300 row 0 - 1\n", 0), 0u) << report;
     EXPECT_TRUE(has_glyph(report, "01 ff"));
     EXPECT_EQ(report.find("\nCHAR 00"), std::string::npos);
+    const PcfSkippedGlyphs &skipped = read.result.warnings.skipped[PCF_SKIP_POSITION];
+    EXPECT_EQ(skipped.count, 2u);
+    EXPECT_EQ(skipped.first_row, 0);
+    EXPECT_EQ(skipped.first_col, 256);
+    EXPECT_EQ(skipped.first_glyph, 0u);
 }
 
 TEST(GlyphTables, AnEmptyOrInvertedRangeStoresNoGlyph) {
@@ -385,15 +538,26 @@ TEST(GlyphTables, GlyphsWithoutPixelsShareTheEmptyBitmap) {
 }
 
 TEST(Metrics, CompressedBytesAreBiasedBy128) {
-    const unsigned char entries[] = {0, 0, 0, 0, 0, 0x80, 0x7F, 0x00, 0xFF, 0x81};
-    CharMetrics m;
-    pcf_unpack_metrics(entries, 1, &m);
-    EXPECT_EQ(m.left_bearing, 0);
-    EXPECT_EQ(m.right_bearing, -1);
-    EXPECT_EQ(m.width, -128);
-    EXPECT_EQ(m.ascent, 127);
+    // Glyph 0's five bytes written by hand: left bearing, right bearing, width,
+    // ascent, descent, each its value plus 128.
+    TestFont font;
+    font.glyphs = {make_glyph(0x41, 0, 1, 1, 1, 0, {"#"}, 0x1234)};
+    PcfLayout compressed;
+    compressed.compressed_metrics = true;
+    std::vector<PcfTableBlob> blobs = pcf_tables(font, compressed);
+    const unsigned char entry[5] = {0x00, 0xFF, 0x80, 0x7F, 0x81};
+    ASSERT_EQ(blobs[1].bytes.size(), 6u + 5u);
+    std::copy(entry, entry + 5, blobs[1].bytes.begin() + 6);
+    ReadOutcome read = read_pcf(pcf_file(blobs));
+    ASSERT_NE(read.font, nullptr);
+    const CharMetrics &m = glyph_get(read.font, 0, 0x41)->metrics;
+    EXPECT_EQ(m.left_bearing, -128);
+    EXPECT_EQ(m.right_bearing, 127);
+    EXPECT_EQ(m.width, 0);
+    EXPECT_EQ(m.ascent, -1);
     EXPECT_EQ(m.descent, 1);
     EXPECT_EQ(m.attributes, 0);
+    font_free(read.font);
 }
 
 TEST(Metrics, DefaultEntriesAreSigned16BitValuesWithRawAttributes) {
@@ -410,11 +574,6 @@ TEST(Metrics, DefaultEntriesAreSigned16BitValuesWithRawAttributes) {
     EXPECT_EQ(static_cast<uint16_t>(read.font->min_bounds.attributes), 0x0100);
     EXPECT_EQ(static_cast<uint16_t>(read.font->max_bounds.attributes), 0xFFFF);
     font_free(read.font);
-
-    const unsigned char host_entries[12] = {};
-    CharMetrics copied;
-    pcf_copy_metrics(host_entries, 0, &copied);
-    EXPECT_EQ(copied.attributes, 0);
 }
 
 } // namespace

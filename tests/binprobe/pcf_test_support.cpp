@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "binprobe/pcf_font.h"
 #include "fontmodel/report.h"
 
 FILE *stream_of(const Bytes &bytes) {
@@ -15,18 +14,31 @@ FILE *stream_of(const Bytes &bytes) {
     return stream;
 }
 
+std::string message_lines(const PcfReadResult &result) {
+    std::string lines;
+    for (const PcfStop *stop : {&result.directory_note, &result.stop}) {
+        std::string message = pcf_status_message(stop->status);
+        if (!message.empty())
+            lines += message + "\n";
+    }
+    return lines;
+}
+
 ReadOutcome read_pcf(const Bytes &bytes) {
+    ReadOutcome outcome = {nullptr, "", {}};
     FILE *stream = stream_of(bytes);
     if (stream == nullptr) {
         ADD_FAILURE() << "no temporary file";
-        return {nullptr, ""};
+        return outcome;
     }
+    // The reader itself prints nothing.
     std::fflush(stdout);
     testing::internal::CaptureStdout();
-    Font *font = pcf_read_font(stream);
-    std::string messages = testing::internal::GetCapturedStdout();
+    outcome.font = pcf_read_font(stream, &outcome.result);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     std::fclose(stream);
-    return {font, messages};
+    outcome.messages = message_lines(outcome.result);
+    return outcome;
 }
 
 std::string report_text(Font *font) {

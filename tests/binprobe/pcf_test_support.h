@@ -1,10 +1,12 @@
-// Runs the PCF reader over bytes built by the test writer and captures what it
-// prints, so tests compare messages and reports as text.
+// Runs the PCF reader over bytes built by the test writer, and gives the lines
+// that binprobe prints for the read, so tests compare messages and reports as
+// text.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
+#include "binprobe/pcf_font.h"
 #include "fontmodel/font.h"
 #include "pcf_writer.h"
 
@@ -13,8 +15,13 @@ FILE *stream_of(const Bytes &bytes);
 
 struct ReadOutcome {
     Font *font;           // owned by the caller; null when the read failed
-    std::string messages; // what the reader printed on standard output
+    std::string messages; // the lines binprobe prints for the result
+    PcfReadResult result;
 };
+
+// The message lines of a result as binprobe prints them: the directory note,
+// then the stop, each when its status has a text.
+std::string message_lines(const PcfReadResult &result);
 ReadOutcome read_pcf(const Bytes &bytes);
 
 // The report of a Font as report_font prints it.

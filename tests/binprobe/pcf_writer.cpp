@@ -263,6 +263,7 @@ Bytes pcf_file(const std::vector<PcfTableBlob> &tables, const PcfFileOptions &op
     Writer w(false);
     w.u32(options.magic.value_or(magic));
     w.u32(options.table_count.value_or(static_cast<uint32_t>(tables.size())));
+    // As pcf_file_offset places them, all in one pass.
     size_t offset = 8 + 16 * tables.size();
     std::vector<size_t> offsets;
     for (const PcfTableBlob &table : tables) {
@@ -286,6 +287,13 @@ Bytes pcf_file(const std::vector<PcfTableBlob> &tables, const PcfFileOptions &op
         w.bytes.insert(w.bytes.end(), tables[i].bytes.begin(), tables[i].bytes.end());
     }
     return w.bytes;
+}
+
+uint32_t pcf_file_offset(const std::vector<PcfTableBlob> &tables, size_t i) {
+    size_t offset = 8 + 16 * tables.size();
+    for (size_t j = 0; j < i; ++j)
+        offset = round_up(offset, 4) + tables[j].bytes.size();
+    return static_cast<uint32_t>(round_up(offset, 4));
 }
 
 namespace {

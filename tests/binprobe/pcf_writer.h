@@ -97,6 +97,9 @@ struct PcfFileOptions {
 // Header, directory and tables, each table at a 4-byte aligned offset.
 Bytes pcf_file(const std::vector<PcfTableBlob> &tables, const PcfFileOptions &options = {});
 
+// Where pcf_file places the data of table i.
+uint32_t pcf_file_offset(const std::vector<PcfTableBlob> &tables, size_t i);
+
 inline Bytes pcf_font_file(const TestFont &font, const PcfLayout &layout = {},
                            const PcfBreaks &breaks = {}) {
     return pcf_file(pcf_tables(font, layout, breaks));

@@ -1,31 +1,30 @@
 // The properties table: layout checks, byte order and what reaches the Font.
 #include <gtest/gtest.h>
 
-#include "binprobe/pcf_byte_order.h"
-#include "binprobe/pcf_format.h"
-#include "binprobe/pcf_readers.h"
+#include "binprobe/pcf_tables.h"
+#include "fontmodel/resource_limits.h"
 #include "pcf_test_support.h"
 
 namespace {
 
 // Reads only the properties table of a file made of the given tables.
 struct PropertiesRead {
-    int result;
+    int result; // 1 when the table was read
     std::string messages;
     Font *font;
+    PcfStop stop;
 };
 
 PropertiesRead read_properties(const std::vector<PcfTableBlob> &blobs) {
     FILE *stream = stream_of(pcf_file(blobs));
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    PcfTable *tables = pcf_load_tables(stream);
+    PcfTables tables;
+    PcfReadResult result = {};
     Font *font = font_new();
-    int result = pcf_read_properties(tables, font);
-    std::string messages = testing::internal::GetCapturedStdout();
-    pcf_free_tables(tables);
+    bool read =
+        pcf_load_tables(stream, &tables, &result) && pcf_read_properties(&tables, font, &result);
+    pcf_free_tables(&tables);
     std::fclose(stream);
-    return {result, messages, font};
+    return {read ? 1 : 0, message_lines(result), font, result.stop};
 }
 
 PropertiesRead read_properties(const TestFont &font, const PcfLayout &layout = {},
@@ -112,13 +111,23 @@ TEST(Properties, TheStringAreaMayEndExactlyAtTheTablesEnd) {
 TEST(Properties, AMissingTableFailsTheWholeFont) {
     std::vector<PcfTableBlob> blobs = pcf_tables(sample_font(), PcfLayout{});
     blobs.erase(blobs.begin());
-    EXPECT_EQ(probe(pcf_file(blobs)), "no Property Block\n");
+    ReadOutcome read = read_pcf(pcf_file(blobs));
+    EXPECT_EQ(read.font, nullptr);
+    EXPECT_EQ(read.messages, "no Property Block\n");
+    const PcfStop &stop = read.result.stop;
+    EXPECT_EQ(stop.status, PCF_NO_PROPERTIES);
+    EXPECT_EQ(stop.table_type, PCF_TYPE_PROPERTIES);
+    EXPECT_EQ(stop.table_offset, 0u);
+    EXPECT_EQ(stop.offset_in_table, 0u);
+    EXPECT_STREQ(stop.detail, "the 3 directory entries read hold no table of type 1");
 }
 
 struct BrokenCase {
     const char *what;
     PcfBreaks breaks;
-    const char *message;
+    PcfStatus status;
+    uint64_t offset_in_table;
+    const char *detail;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -129,13 +138,20 @@ void PrintTo(const BrokenCase &c, std::ostream *os) {
 class BrokenProperties : public testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenProperties, RefuseTheTableBeforeStoringAnything) {
+    const BrokenCase &c = GetParam();
     TestFont font;
     font.properties = {string_property("FONT", "Sample"), int_property("SIZE", 9),
                        string_property("LAST", "end")};
-    PropertiesRead read = read_properties(font, PcfLayout{}, GetParam().breaks);
+    std::vector<PcfTableBlob> blobs = {pcf_tables(font, PcfLayout{}, c.breaks)[0]};
+    PropertiesRead read = read_properties(blobs);
     EXPECT_EQ(read.result, 0);
-    EXPECT_EQ(read.messages, GetParam().message);
+    EXPECT_EQ(read.messages, std::string(pcf_status_message(c.status)) + "\n");
     EXPECT_EQ(read.font->prop_count, 0);
+    EXPECT_EQ(read.stop.status, c.status);
+    EXPECT_EQ(read.stop.table_type, PCF_TYPE_PROPERTIES);
+    EXPECT_EQ(read.stop.table_offset, 8 + 16u); // behind the header and one entry
+    EXPECT_EQ(read.stop.offset_in_table, c.offset_in_table);
+    EXPECT_STREQ(read.stop.detail, c.detail);
     font_free(read.font);
 }
 
@@ -145,31 +161,47 @@ PcfBreaks with(void (*change)(PcfBreaks &)) {
     return breaks;
 }
 
-// The string area of the font above: "FONT\0Sample\0SIZE\0LAST\0end\0", 26 bytes.
+// The table of the font above: the format word 0x0000000e (most significant
+// byte and bit first, rows padded to 4 bytes), 3 entries from 8 to 35, the
+// string-area size at 36 and the string area "FONT\0Sample\0SIZE\0LAST\0end\0"
+// of 26 bytes from 40 to the table's end at 66. Entry i starts at 8 + 9 * i,
+// its value at 8 + 9 * i + 5.
 INSTANTIATE_TEST_SUITE_P(
     Layout, BrokenProperties,
     testing::Values(
         BrokenCase{"compressed kind", with([](PcfBreaks &b) { b.properties_kind = 0x100; }),
-                   "bad format in Props\n"},
+                   PCF_BAD_PROPERTIES_FORMAT, 0,
+                   "the format word 0x0000010e gives layout kind 0x100; the table has only kind 0"},
         BrokenCase{"other kind", with([](PcfBreaks &b) { b.properties_kind = 0x200; }),
-                   "bad format in Props\n"},
+                   PCF_BAD_PROPERTIES_FORMAT, 0,
+                   "the format word 0x0000020e gives layout kind 0x200; the table has only kind 0"},
         BrokenCase{"string area one byte past the end",
-                   with([](PcfBreaks &b) { b.strings_size = 27; }), "bad size in Props\n"},
+                   with([](PcfBreaks &b) { b.strings_size = 27; }), PCF_BAD_PROPERTIES_SIZE, 40,
+                   "the table holds 66 bytes, a string area of 27 bytes needs 67"},
         BrokenCase{"string area size wrapping", with([](PcfBreaks &b) { b.strings_size = ~0u; }),
-                   "bad size in Props\n"},
+                   PCF_BAD_PROPERTIES_SIZE, 40,
+                   "the table holds 66 bytes, a string area of 4294967295 bytes needs 4294967335"},
+        // With 4 entries the size stands at 44, on the bytes "\0Sam".
         BrokenCase{"entries past the end", with([](PcfBreaks &b) { b.properties_count = 4; }),
-                   "bad size in Props\n"},
+                   PCF_BAD_PROPERTIES_SIZE, 48,
+                   "the table holds 66 bytes, a string area of 5464429 bytes needs 5464477"},
         BrokenCase{"huge count", with([](PcfBreaks &b) { b.properties_count = 0xFFFFFFFFu; }),
-                   "bad size in Props\n"},
+                   PCF_BAD_PROPERTIES_SIZE, 8,
+                   "the table holds 66 bytes, 4294967295 entries of 9 bytes need 38654705663"},
         BrokenCase{"name outside the area", with([](PcfBreaks &b) { b.name_offsets[1] = 26; }),
-                   "bad size in Props\n"},
+                   PCF_BAD_PROPERTIES_SIZE, 17,
+                   "property 1's name offset 0x1a is outside the 26-byte string area"},
         BrokenCase{"name offset far outside",
                    with([](PcfBreaks &b) { b.name_offsets[1] = 0xFFFFFFF0u; }),
-                   "bad size in Props\n"},
+                   PCF_BAD_PROPERTIES_SIZE, 17,
+                   "property 1's name offset 0xfffffff0 is outside the 26-byte string area"},
         BrokenCase{"value outside the area", with([](PcfBreaks &b) { b.value_offsets[2] = 40; }),
-                   "bad size in Props\n"},
+                   PCF_BAD_PROPERTIES_SIZE, 31,
+                   "property 2's value offset 0x28 is outside the 26-byte string area"},
         BrokenCase{"last string not terminated in the area",
-                   with([](PcfBreaks &b) { b.strings_size = 25; }), "bad size in Props\n"}),
+                   with([](PcfBreaks &b) { b.strings_size = 25; }), PCF_BAD_PROPERTIES_SIZE, 31,
+                   "property 2's value at 0x16 has no terminating zero in the 25-byte string "
+                   "area"}),
     [](const testing::TestParamInfo<BrokenCase> &info) {
         std::string name = info.param.what;
         for (char &c : name)
@@ -206,17 +238,36 @@ TEST(Properties, EntriesMayShareStringsUpToACopyAllowance) {
     EXPECT_EQ(refused.result, 0);
     EXPECT_EQ(refused.messages, "bad size in Props\n");
     EXPECT_EQ(refused.font->prop_count, 0);
+    // The string area holds 300070 bytes; seven copies of the value fit the
+    // allowance of four times that plus 1 MiB, the eighth does not.
+    EXPECT_EQ(refused.stop.offset_in_table, 8 + 9 * 7 + 5u);
+    EXPECT_EQ(std::string(refused.stop.detail),
+              "property 7's value at 0x3 passes the copy allowance of " +
+                  std::to_string(property_copy_allowance(300070)) + " bytes");
     font_free(refused.font);
 }
 
 TEST(Properties, TablesTooShortForTheirFixedFieldsAreRefused) {
-    for (size_t size : {0, 3, 4, 7, 8, 11}) {
+    struct Cut {
+        size_t size;
+        uint64_t offset_in_table;
+        const char *part; // what does not fit
+    };
+    const Cut cuts[] = {
+        {0, 0, "the format word needs 4"},       {3, 0, "the format word needs 4"},
+        {4, 4, "the property count needs 8"},    {7, 4, "the property count needs 8"},
+        {8, 8, "the string-area size needs 12"}, {11, 8, "the string-area size needs 12"},
+    };
+    for (const Cut &cut : cuts) {
         PcfTableBlob table = pcf_tables(TestFont{}, PcfLayout{})[0];
-        table.bytes.resize(std::min(size, table.bytes.size()));
-        table.declared_size = static_cast<uint32_t>(size);
+        table.bytes.resize(std::min(cut.size, table.bytes.size()));
+        table.declared_size = static_cast<uint32_t>(cut.size);
         PropertiesRead read = read_properties({table});
-        EXPECT_EQ(read.result, 0) << size;
-        EXPECT_EQ(read.messages, "bad size in Props\n") << size;
+        EXPECT_EQ(read.result, 0) << cut.size;
+        EXPECT_EQ(read.messages, "bad size in Props\n") << cut.size;
+        EXPECT_EQ(read.stop.offset_in_table, cut.offset_in_table) << cut.size;
+        EXPECT_EQ(std::string(read.stop.detail),
+                  "the table holds " + std::to_string(cut.size) + " bytes, " + cut.part);
         font_free(read.font);
     }
 }
@@ -231,7 +282,8 @@ TEST(Properties, TheFillBeforeTheStringAreaSizeFollowsTheEntryCount) {
         lsb_first.msb_byte_first = false;
         PcfTableBlob table = pcf_tables(font, lsb_first)[0];
         size_t size_at = (8 + 9 * count + 3) / 4 * 4;
-        EXPECT_EQ(pcf_load32(table.bytes.data() + size_at), 3 * count) << count;
+        const unsigned char *size = table.bytes.data() + size_at;
+        EXPECT_EQ(size[0] | size[1] << 8 | size[2] << 16 | size[3] << 24, int(3 * count)) << count;
         PropertiesRead read = read_properties({table});
         EXPECT_EQ(read.font->prop_count, int32_t(count));
         font_free(read.font);

@@ -4,9 +4,9 @@
 // as the failure handling says: the file named as failed, after at most the
 // reader's message for a table it could not allocate; or the complete report
 // less one thing that could not be stored (a property, its string value, the
-// name, the whole property list, or, from a binary font, one glyph); or the
-// very report of a run without failures. Leaks and bad accesses on any of
-// these paths end the test binary in the sanitizer build.
+// name, the whole property list); or the very report of a run without
+// failures. Leaks and bad accesses on any of these paths end the test binary
+// in the sanitizer build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,8 +36,19 @@ struct Tool {
     CompressedMessages compressed_messages;
 };
 
+// The PCF reader with its note and stop lines printed, as binprobe's main does.
+Font *read_pcf_font(FILE *stream) {
+    PcfReadResult result;
+    Font *font = pcf_read_font(stream, &result);
+    for (const PcfStop *stop : {&result.directory_note, &result.stop}) {
+        if (pcf_status_message(stop->status)[0] != '\0')
+            std::printf("%s\n", pcf_status_message(stop->status));
+    }
+    return font;
+}
+
 const Tool textprobe = {"r", bdf_read_font, "failed to get BDF font in %s\n", COMPRESSED_QUIET};
-const Tool binprobe = {"rb", pcf_read_font, "failed to get PCF font in %s\n", COMPRESSED_ON_STDOUT};
+const Tool binprobe = {"rb", read_pcf_font, "failed to get PCF font in %s\n", COMPRESSED_ON_STDOUT};
 
 struct Run {
     std::string out;
@@ -164,7 +175,9 @@ std::string classify(const Expectations &e, const Run &run) {
         std::set<std::string> outs = {""};
         if (binary) {
             outs.insert("failed to alloc. compressed data\n");
-            // The first table could not be allocated: no tables at all.
+            // The reader allocates only the tables it reads, so a table that
+            // could not be allocated is missing and the font fails. The
+            // first table could not be allocated: no tables at all.
             outs.insert("failed to alloc. data block\n");
             for (const char *table : {"Property", "Metrics", "Bitmap", "Encoding"})
                 outs.insert(std::string("failed to alloc. data block\nno ") + table + " Block\n");
@@ -175,22 +188,12 @@ std::string classify(const Expectations &e, const Run &run) {
         return "";
     if (run.out == e.clean.out)
         return "unchanged";
-    if (binary && run.out == "failed to alloc. data block\n" + e.clean.out)
-        return "directory cut short after the tables in use";
 
     const Report &want = e.clean_report;
     Report got = parse_report(run.out);
-    if (got.glyphs != want.glyphs) {
-        // A binary font skips a glyph it cannot store; the bounds then cover
-        // the others. A text font fails instead.
-        if (!binary || got.font_line != want.font_line || got.properties != want.properties)
-            return "";
-        for (size_t i = 0; i < want.glyphs.size(); ++i) {
-            if (got.glyphs == erased(want.glyphs, i))
-                return "glyph lost";
-        }
+    // A glyph that cannot be stored fails the font, in either reader.
+    if (got.glyphs != want.glyphs)
         return "";
-    }
     if (got.bounds != want.bounds)
         return "";
     Loss loss = property_loss(e, got);
@@ -345,8 +348,7 @@ TEST(AllocationSweep, BinaryFonts) {
         std::printf("  %s: %d\n", outcome.first.c_str(), outcome.second);
     for (const char *outcome :
          {"no font", "property lost", "string value lost", "name lost", "property list lost",
-          "glyph lost", "FONT property lost", "FONT string value lost",
-          "directory cut short after the tables in use", "unchanged"})
+          "FONT property lost", "FONT string value lost", "unchanged"})
         EXPECT_GT(result.outcomes[outcome], 0) << outcome;
 }
 
