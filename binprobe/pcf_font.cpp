@@ -55,6 +55,10 @@ Font *pcf_read_font(FILE *stream, PcfReadResult *result) {
         font_free(font);
         return nullptr;
     }
+    // The layout of the file, for a caller that describes it.
+    result->table_count = tables.entries;
+    result->metrics_format = pcf_table_view(&tables, PCF_TYPE_METRICS).format;
+    result->bitmaps_format = pcf_table_view(&tables, PCF_TYPE_BITMAPS).format;
     bool read =
         pcf_read_properties(&tables, font, result) && pcf_read_glyphs(&tables, font, result);
     if (read) {

@@ -100,6 +100,11 @@ struct PcfReadResult {
     PcfStop directory_note;
     PcfStop stop; // PCF_OK when a Font came back
     PcfWarnings warnings;
+    // The file's layout: its directory entries read, and the format words of
+    // its metrics and bitmaps tables (0 for a table it lacks).
+    uint32_t table_count;
+    uint32_t metrics_format;
+    uint32_t bitmaps_format;
 };
 
 // A new, complete Font, or null. The stream is positioned at the start of the

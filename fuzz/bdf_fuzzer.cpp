@@ -7,8 +7,17 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     return 0;
 }
 
+// Reads with a result record, as fontcheck does: where the reader stops and
+// the warnings it gathers.
+Font *read_with_result(FILE *stream) {
+    BdfReadResult result;
+    return bdf_read_font(stream, &result);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzz_read_and_report(data, size, bdf_read_font, "failed to get BDF font in %s\n",
-                         FontToolOptions());
+    // Inputs of odd length read as textprobe reads, the others as fontcheck.
+    fuzz_read_and_report(data, size,
+                         size % 2 != 0 ? static_cast<FontReader>(bdf_read_font) : read_with_result,
+                         "failed to get BDF font in %s\n", FontToolOptions());
     return 0;
 }

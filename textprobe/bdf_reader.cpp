@@ -464,6 +464,11 @@ bool read_glyph_section(BdfReader &r) {
     GlyphSection g{};
     if (!read_glyph_name(r, g) || !read_encoding(r, g))
         return false;
+    if (r.result != nullptr) {
+        ++r.result->glyph_sections;
+        if (g.code == -1)
+            ++r.result->unencoded;
+    }
     if (g.code == -1)
         return skip_unencoded(r);
     int32_t unused_scalable_width = 0;

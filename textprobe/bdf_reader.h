@@ -96,6 +96,8 @@ struct BdfWarnings {
 struct BdfReadResult {
     BdfStop stop;
     BdfWarnings warnings;
+    int32_t glyph_sections; // glyph sections begun, up to the stop
+    int32_t unencoded;      // of them, sections without a code
 };
 
 // Reads from the stream's current position and neither rewinds nor closes it.

@@ -1,10 +1,10 @@
 #!/bin/sh
 # Checks the install rules against a scratch prefix.
-#   check_install.sh install BUILD_DIR PREFIX [PROGRAM ...]
-#     installs the build into PREFIX and checks that both manual pages and every
-#     PROGRAM named (the ones this build has) are where they belong.
-#   check_install.sh lookup PREFIX
-#     checks that man finds both installed pages; exit 77 (skipped) without man.
+#   check_install.sh install BUILD_DIR PREFIX PROGRAM...
+#     installs the build into PREFIX and checks that every PROGRAM and its
+#     manual page are where they belong.
+#   check_install.sh lookup PREFIX PROGRAM...
+#     checks that man finds each installed page; exit 77 (skipped) without man.
 set -u
 cmake=${CMAKE:-cmake}
 
@@ -20,22 +20,21 @@ install)
     shift 3
     rm -rf "$prefix"
     "$cmake" --install "$build" --prefix "$prefix" || fail "cmake --install failed"
-    for page in textprobe binprobe; do
-        [ -f "$prefix/share/man/man1/$page.1" ] || fail "missing share/man/man1/$page.1"
-    done
     for program in "$@"; do
         [ -x "$prefix/bin/$program" ] || fail "missing bin/$program"
+        [ -f "$prefix/share/man/man1/$program.1" ] || fail "missing share/man/man1/$program.1"
     done
     ;;
 lookup)
     prefix=$2
+    shift 2
     command -v man >/dev/null 2>&1 || { echo "check_install: no man here"; exit 77; }
-    for page in textprobe binprobe; do
+    for page in "$@"; do
         found=$(man -M "$prefix/share/man" -w "$page") || fail "man does not find $page"
         [ "$found" = "$prefix/share/man/man1/$page.1" ] || fail "man finds $page at $found"
     done
     ;;
 *)
-    fail "usage: check_install.sh install BUILD PREFIX [PROGRAM ...] | lookup PREFIX"
+    fail "usage: check_install.sh install BUILD PREFIX PROGRAM... | lookup PREFIX PROGRAM..."
     ;;
 esac

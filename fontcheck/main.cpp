@@ -1,0 +1,84 @@
+// fontcheck: the strict verdict of the font readers on each file, with its
+// reason, in the line format that editors and build logs recognise.
+#include <cstdio>
+#include <cstring>
+
+#include "fontcheck/check_file.h"
+
+namespace {
+
+const char usage_text[] = "usage: fontcheck [-q] [--strict] [--] FILE...\n"
+                          "       fontcheck --help | --version\n";
+
+const char help_text[] =
+    "Checks each BDF or PCF font FILE (gzip-compressed or not; - is standard input)\n"
+    "with the readers of textprobe and binprobe, and prints why a file is refused\n"
+    "and what it holds that is likely wrong.\n"
+    "\n"
+    "  -q        print nothing for a file accepted without warnings\n"
+    "  --strict  count a file with warnings as refused\n"
+    "  --help    print this text\n"
+    "  --version print the version\n"
+    "\n"
+    "Exit status: 0 all accepted, 1 some refused, 2 bad option or unopenable file.\n";
+
+struct Options {
+    CheckOptions check;
+    int first_file; // index of the first file argument
+};
+
+// Reads the options in front of the file names. Returns -1 to exit at once
+// with status 0 (help, version), 2 for a bad option, else 0.
+int parse_options(int argc, char **argv, Options *options) {
+    int i = 1;
+    for (; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (std::strcmp(arg, "--") == 0) {
+            ++i;
+            break;
+        }
+        if (arg[0] != '-' || arg[1] == '\0')
+            break; // a file name, "-" among them
+        if (std::strcmp(arg, "-q") == 0) {
+            options->check.quiet = true;
+        } else if (std::strcmp(arg, "--strict") == 0) {
+            options->check.strict = true;
+        } else if (std::strcmp(arg, "--help") == 0) {
+            std::fputs(usage_text, stdout);
+            std::fputs(help_text, stdout);
+            return -1;
+        } else if (std::strcmp(arg, "--version") == 0) {
+            std::printf("fontcheck %s\n", FONTPROBES_VERSION);
+            return -1;
+        } else {
+            std::fprintf(stderr, "fontcheck: unknown option %s\n%s", arg, usage_text);
+            return 2;
+        }
+    }
+    options->first_file = i;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    Options options{};
+    int parsed = parse_options(argc, argv, &options);
+    if (parsed != 0)
+        return parsed < 0 ? 0 : parsed;
+    if (options.first_file >= argc) {
+        std::fputs(usage_text, stderr);
+        return 2;
+    }
+    int status = 0;
+    for (int i = options.first_file; i < argc; ++i) {
+        int file_status = check_file(argv[i], options.check);
+        if (file_status > status)
+            status = file_status;
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::perror("fontcheck: write error");
+        return 2;
+    }
+    return status;
+}
