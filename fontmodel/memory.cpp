@@ -10,19 +10,32 @@ namespace {
 long attempts = 0;
 long fail_at = 0;
 
-// Bytes held by live blocks, as the allocator sized them, and the budget they
-// may not exceed (0: none).
+// Bytes that live blocks take from the allocator, and the budget they may not
+// exceed (0: none).
 uint64_t live_bytes = 0;
 uint64_t budget = 0;
 
-// Whether a block of size bytes may be added while released bytes go away.
+// The allocator keeps a size word in front of every block, and rounds each one
+// up to its usable size.
+const size_t block_header = sizeof(size_t);
+
+// What a live block takes: its usable size and its header. Counting the usable
+// size alone would let many small blocks (a record for each directory entry, a
+// name for each property) take up to a third more memory than the budget
+// allows.
+size_t block_cost(void *block) {
+    return malloc_usable_size(block) + block_header;
+}
+
+// Whether a block of size bytes may be added while a block that costs released
+// bytes goes away.
 bool within_budget(size_t size, size_t released) {
-    return budget == 0 || live_bytes - released + size <= budget;
+    return budget == 0 || live_bytes - released + size + block_header <= budget;
 }
 
 void *counted(void *block) {
     if (block != nullptr)
-        live_bytes += malloc_usable_size(block);
+        live_bytes += block_cost(block);
     return block;
 }
 
@@ -53,13 +66,13 @@ void *mem_zalloc(size_t count, size_t size) {
 }
 
 void *mem_realloc(void *block, size_t size) {
-    size_t old_size = block != nullptr ? malloc_usable_size(block) : 0;
-    if (should_fail() || size > mem_block_limit || !within_budget(size, old_size))
+    size_t old_cost = block != nullptr ? block_cost(block) : 0;
+    if (should_fail() || size > mem_block_limit || !within_budget(size, old_cost))
         return nullptr;
     void *resized = std::realloc(block, size == 0 ? 1 : size);
     if (resized == nullptr)
         return nullptr;
-    live_bytes -= old_size;
+    live_bytes -= old_cost;
     return counted(resized);
 }
 
@@ -73,7 +86,7 @@ char *mem_strdup(const char *text) {
 
 void mem_free(void *block) {
     if (block != nullptr)
-        live_bytes -= malloc_usable_size(block);
+        live_bytes -= block_cost(block);
     std::free(block);
 }
 

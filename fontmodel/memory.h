@@ -19,9 +19,10 @@ void *mem_realloc(void *block, size_t size);
 char *mem_strdup(const char *text);
 void mem_free(void *block);
 
-// Bounds the bytes that live blocks may hold together; an allocation that would
-// pass the budget fails like exhausted memory. 0 lifts the bound. The drivers
-// set it for each file from the file's stored size.
+// Bounds the bytes that live blocks take from the allocator together, each
+// block's header and rounding included; an allocation that would pass the
+// budget fails like exhausted memory. 0 lifts the bound. The drivers set it for
+// each file from the file's stored size.
 void mem_set_budget(uint64_t bytes);
 uint64_t mem_live_bytes();
 
