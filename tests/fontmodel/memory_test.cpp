@@ -29,6 +29,13 @@ size_t allocator_in_use() {
     return info.uordblks + info.hblkhd;
 }
 
+// All the memory the allocator holds: its heap, free chunks included, and the
+// blocks it mapped on their own.
+size_t allocator_held() {
+    struct mallinfo2 info = mallinfo2();
+    return info.arena + info.hblkhd;
+}
+
 class MemoryBudget : public testing::Test {
   protected:
     void SetUp() override {
@@ -62,6 +69,33 @@ TEST_F(MemoryBudget, ManySmallBlocksTakeNoMoreThanTheBudget) {
     size_t after = allocator_in_use();
     EXPECT_GT(blocks.size(), 10000u);
     EXPECT_LE(after - before, allowed);
+}
+
+// Rounds of blocks, every other one freed while its neighbours stay, each
+// round's blocks larger than the last round's: no freed block can be used
+// again, and the heap grows by all that was ever asked for, live or not.
+TEST_F(MemoryBudget, BlocksFreedBetweenKeptOnesCountAsTaken) {
+    const uint64_t allowed = 4 << 20;
+    size_t before = allocator_held();
+    allow(allowed);
+    bool refused = false;
+    for (size_t size = 1000; size < 60000 && !refused; size += 1000) {
+        size_t first = blocks.size();
+        for (int i = 0; i < 64 && !refused; ++i) {
+            void *block = mem_alloc(size);
+            refused = block == nullptr;
+            if (block != nullptr)
+                blocks.push_back(block);
+        }
+        for (size_t i = first + 1; i < blocks.size(); i += 2) {
+            mem_free(blocks[i]);
+            blocks[i] = nullptr;
+        }
+    }
+    size_t after = allocator_held();
+    EXPECT_TRUE(refused);
+    // The heap grows in steps that leave some room at its top.
+    EXPECT_LE(after - before, allowed + (256 << 10));
 }
 
 } // namespace
