@@ -5,17 +5,20 @@
 // expand to tens of megabytes up to a gigabyte, so they are made when needed
 // and never committed.
 //
-// Usage: make_crafted_inputs OUTPUT_DIR
+// Usage: make_crafted_inputs OUTPUT_DIR [NAME...]
+//        make_crafted_inputs --list
 //
-// Prints one line per file: its name, the programs to run on it (textprobe,
-// binprobe, or both joined by a comma) and how to hand it over ("file", or
-// "file,pipe" when it is also to be read from a pipe).
+// Writes the named files, or all of them, and prints one line per file: its
+// name, the programs to run on it (textprobe, binprobe, or both joined by a
+// comma) and how to hand it over ("file", or "file,pipe" when it is also to be
+// read from a pipe). --list prints the lines and writes nothing.
 //
 // Two families. The "as-attacked" files are built the way earlier attacks
 // built them, with nothing but zeros to make them expand. The "-fit" files
 // expand to just below what their stored size lets a compressed file expand
 // to: incompressible filler makes the stored file large enough, and the
 // reader then meets the largest input it can be handed for that size.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -509,86 +512,98 @@ struct Crafted {
     std::string name;
     const char *programs;
     const char *via;
-    Bytes bytes;
+    std::function<Bytes()> make;
 };
 
 std::vector<Crafted> crafted_inputs() {
     const uint64_t gib = uint64_t(1) << 30;
+    const size_t megabyte = 1000 * 1000;
+    const auto allowance = [](uint64_t input) { return glyph_bitmap_allowance(input); };
     std::vector<Crafted> files;
     // As attacked: zeros alone make them expand, 100 MB or 1 GB from 0.1 or
     // 1 MB.
     for (uint64_t padding : {96 * mib, 1000 * mib}) {
         std::string size = padding < gib / 2 ? "99k" : "1m";
-        files.push_back({"short-rows-" + size + ".bdf.gz", "textprobe", "file",
-                         gzip_content(short_rows_bdf(padding, 0, wide_bitmap_budget))});
+        files.push_back({"short-rows-" + size + ".bdf.gz", "textprobe", "file", [=] {
+                             return gzip_content(short_rows_bdf(padding, 0, wide_bitmap_budget));
+                         }});
         files.push_back({"shared-glyph-" + size + ".pcf.gz", "binprobe", "file",
-                         gzip_content(shared_glyph_pcf(padding, 0, 0))});
+                         [=] { return gzip_content(shared_glyph_pcf(padding, 0, 0)); }});
     }
     files.push_back({"huge-encodings-1m.pcf.gz", "binprobe", "file",
-                     gzip_content(huge_encodings_pcf(gib - 4096))});
+                     [=] { return gzip_content(huge_encodings_pcf(gib - 4096)); }});
     files.push_back({"zero-directory-1m.pcf.gz", "binprobe", "file",
-                     gzip_content(zero_directory_pcf((gib - 8) / 16, 0))});
-    files.push_back({"zeros-1m.gz", "textprobe,binprobe", "file", gzip_content({zeros(gib)})});
-    files.push_back({"four-huge-tables.pcf", "binprobe", "file,pipe", four_huge_tables_pcf()});
+                     [=] { return gzip_content(zero_directory_pcf((gib - 8) / 16, 0)); }});
+    files.push_back(
+        {"zeros-1m.gz", "textprobe,binprobe", "file", [=] { return gzip_content({zeros(gib)}); }});
+    files.push_back({"four-huge-tables.pcf", "binprobe", "file,pipe", four_huge_tables_pcf});
 
     // Expanding to what the stored size allows.
-    const size_t megabyte = 1000 * 1000;
-    files.push_back(
-        {"short-rows-fit-1m.bdf.gz", "textprobe", "file", fit_to_allowance([&](uint64_t z) {
-             return short_rows_bdf(z, megabyte,
-                                   [](uint64_t input) { return glyph_bitmap_allowance(input); });
-         })});
-    files.push_back(
-        {"shared-glyph-fit-1m.pcf.gz", "binprobe", "file,pipe",
-         fit_to_allowance([&](uint64_t z) { return shared_glyph_pcf(z, megabyte, 64); })});
+    files.push_back({"short-rows-fit-1m.bdf.gz", "textprobe", "file", [=] {
+                         return fit_to_allowance(
+                             [=](uint64_t z) { return short_rows_bdf(z, megabyte, allowance); });
+                     }});
+    files.push_back({"shared-glyph-fit-1m.pcf.gz", "binprobe", "file,pipe", [=] {
+                         return fit_to_allowance(
+                             [=](uint64_t z) { return shared_glyph_pcf(z, megabyte, 64); });
+                     }});
     for (size_t stored : {megabyte, 8 * megabyte}) {
         std::string size = std::to_string(stored / megabyte) + "m";
-        files.push_back(
-            {"zero-directory-fit-" + size + ".pcf.gz", "binprobe", "file,pipe",
-             fit_to_allowance([&](uint64_t z) { return zero_directory_pcf(z / 16, stored); })});
-        files.push_back(
-            {"shared-names-fit-" + size + ".pcf.gz", "binprobe", "file",
-             fit_to_allowance([&](uint64_t z) { return shared_names_pcf(1 + z / 9, stored); })});
-    }
-    for (size_t stored : {megabyte, 8 * megabyte}) {
-        std::string size = std::to_string(stored / megabyte) + "m";
-        files.push_back({"fragmenting-glyphs-fit-" + size + ".bdf.gz", "textprobe", "file",
-                         fit_to_allowance([&](uint64_t z) {
-                             return fragmenting_glyphs_bdf(z, stored, [](uint64_t input) {
-                                 return glyph_bitmap_allowance(input) - mib;
+        files.push_back({"zero-directory-fit-" + size + ".pcf.gz", "binprobe", "file,pipe", [=] {
+                             return fit_to_allowance(
+                                 [=](uint64_t z) { return zero_directory_pcf(z / 16, stored); });
+                         }});
+        files.push_back({"shared-names-fit-" + size + ".pcf.gz", "binprobe", "file", [=] {
+                             return fit_to_allowance(
+                                 [=](uint64_t z) { return shared_names_pcf(1 + z / 9, stored); });
+                         }});
+        files.push_back({"fragmenting-glyphs-fit-" + size + ".bdf.gz", "textprobe", "file", [=] {
+                             return fit_to_allowance([=](uint64_t z) {
+                                 return fragmenting_glyphs_bdf(z, stored, [](uint64_t input) {
+                                     return glyph_bitmap_allowance(input) - mib;
+                                 });
                              });
-                         })});
+                         }});
     }
-    files.push_back({"zero-width-fit-1m.bdf.gz", "textprobe", "file",
-                     fit_to_allowance([&](uint64_t z) { return zero_width_bdf(z, megabyte); })});
+    files.push_back({"zero-width-fit-1m.bdf.gz", "textprobe", "file", [=] {
+                         return fit_to_allowance(
+                             [=](uint64_t z) { return zero_width_bdf(z, megabyte); });
+                     }});
     files.push_back({"many-properties-400k.bdf.gz", "textprobe", "file,pipe",
-                     gzip_content(many_properties_bdf(400 * 1000, false))});
+                     [] { return gzip_content(many_properties_bdf(400 * 1000, false)); }});
     files.push_back({"many-properties-3200k.bdf.gz", "textprobe", "file",
-                     gzip_content(many_properties_bdf(3200 * 1000, false))});
+                     [] { return gzip_content(many_properties_bdf(3200 * 1000, false)); }});
     files.push_back({"counted-properties-3200k.bdf.gz", "textprobe", "file",
-                     gzip_content(many_properties_bdf(3200 * 1000, true))});
+                     [] { return gzip_content(many_properties_bdf(3200 * 1000, true)); }});
     // A plain file: its stored size is all it holds, whether read from the
     // file or from a pipe.
     files.push_back({"short-rows-plain.bdf", "textprobe", "file,pipe",
-                     plain_content(short_rows_bdf(4 * mib, 0, [](uint64_t input) {
-                         return glyph_bitmap_allowance(input);
-                     }))});
+                     [=] { return plain_content(short_rows_bdf(4 * mib, 0, allowance)); }});
     return files;
+}
+
+bool write_file(const std::string &path, const Bytes &bytes) {
+    FILE *out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && written;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_crafted_inputs OUTPUT_DIR\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_crafted_inputs --list | OUTPUT_DIR [NAME...]\n");
         return 2;
     }
+    bool list_only = std::strcmp(argv[1], "--list") == 0;
+    std::vector<std::string> wanted(argv + 2, argv + argc);
     for (const Crafted &file : crafted_inputs()) {
+        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), file.name) == wanted.end())
+            continue;
         std::string path = std::string(argv[1]) + "/" + file.name;
-        FILE *out = std::fopen(path.c_str(), "wb");
-        if (out == nullptr ||
-            std::fwrite(file.bytes.data(), 1, file.bytes.size(), out) != file.bytes.size() ||
-            std::fclose(out) != 0) {
+        if (!list_only && !write_file(path, file.make())) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
