@@ -50,8 +50,10 @@ struct Font {
     GlyphRow *rows[256];
     // Hash index over the property names of a long list, kept by the property
     // operations: prop_index_size buckets (a power of two), each 0 or a slot
-    // number + 1. Null while the list is short, or when no memory was left for
-    // it; lookups then scan the slots in order, with the same results.
+    // number + 1. Null while the list is short, when lookups scan the slots in
+    // order, with the same results. A longer list always has one, at most
+    // three quarters full: a name that would need a larger index than memory
+    // allows is not added.
     int32_t *prop_index;
     int32_t prop_index_size;
 };

@@ -96,7 +96,9 @@ const CraftedCase cases[] = {
     reported("zero-width-fit-1m.bdf.gz", TEXTPROBE, "Crafted : col "),
     reported("many-properties-400k.bdf.gz", TEXTPROBE, "Crafted : col ", true),
     refused("many-properties-3200k.bdf.gz", TEXTPROBE, ""),
-    refused("counted-properties-3200k.bdf.gz", TEXTPROBE, ""),
+    // The budget runs out while names are added, at a point where the
+    // property index would have to grow.
+    refused("counted-properties-1500k.bdf.gz", TEXTPROBE, ""),
     reported("short-rows-plain.bdf", TEXTPROBE, "Crafted : col ", true),
 };
 

@@ -573,8 +573,8 @@ std::vector<Crafted> crafted_inputs() {
                      [] { return gzip_content(many_properties_bdf(400 * 1000, false)); }});
     files.push_back({"many-properties-3200k.bdf.gz", "textprobe", "file",
                      [] { return gzip_content(many_properties_bdf(3200 * 1000, false)); }});
-    files.push_back({"counted-properties-3200k.bdf.gz", "textprobe", "file",
-                     [] { return gzip_content(many_properties_bdf(3200 * 1000, true)); }});
+    files.push_back({"counted-properties-1500k.bdf.gz", "textprobe", "file",
+                     [] { return gzip_content(many_properties_bdf(1500 * 1000, true)); }});
     // A plain file: its stored size is all it holds, whether read from the
     // file or from a pipe.
     files.push_back({"short-rows-plain.bdf", "textprobe", "file,pipe",
