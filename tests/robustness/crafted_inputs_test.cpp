@@ -44,15 +44,16 @@ const char *program_path(Program program) {
 
 const char *const too_large = "compressed data too large\n";
 
-// What a run must show. A refused file prints exactly refusal (binprobe's
-// explanation, or nothing) and the program's failure line; a read one begins
-// its report with the font line and prints nothing on standard error.
+// What a run may show. A read file begins its report with report_start and
+// prints nothing on standard error; a refused one prints exactly refusal
+// (binprobe's explanation, or nothing) and the program's failure line. Each is
+// null where that outcome would be wrong.
 struct CraftedCase {
     const char *file;
     Program program;
     bool pipe_too;
-    bool reported;
-    const char *out; // the whole standard output of a refusal, the start of a report
+    const char *report_start;
+    const char *refusal;
 };
 
 void PrintTo(const CraftedCase &c, std::ostream *os) {
@@ -60,12 +61,24 @@ void PrintTo(const CraftedCase &c, std::ostream *os) {
 }
 
 CraftedCase refused(const char *file, Program program, const char *out, bool pipe_too = false) {
-    return {file, program, pipe_too, false, out};
+    return {file, program, pipe_too, nullptr, out};
 }
 
 CraftedCase reported(const char *file, Program program, const char *font_line_start,
                      bool pipe_too = false) {
-    return {file, program, pipe_too, true, font_line_start};
+    return {file, program, pipe_too, font_line_start, nullptr};
+}
+
+// For a file whose reading ends right at its memory budget: how far the budget
+// goes depends on how the allocator sizes blocks, which differs in sanitizer
+// builds.
+CraftedCase reported_or_refused(const char *file, Program program, const char *font_line_start,
+                                const char *out) {
+    return {file, program, false, font_line_start, out};
+}
+
+bool begins_with(const std::string &text, const char *start) {
+    return text.compare(0, std::strlen(start), start) == 0;
 }
 
 const CraftedCase cases[] = {
@@ -98,7 +111,7 @@ const CraftedCase cases[] = {
     refused("many-properties-3200k.bdf.gz", TEXTPROBE, ""),
     // The budget runs out while names are added, at a point where the
     // property index would have to grow.
-    refused("counted-properties-1500k.bdf.gz", TEXTPROBE, ""),
+    reported_or_refused("counted-properties-1500k.bdf.gz", TEXTPROBE, "Crafted : col ", ""),
     reported("short-rows-plain.bdf", TEXTPROBE, "Crafted : col ", true),
 };
 
@@ -250,18 +263,17 @@ TEST_P(CraftedInputs, EndAsExpectedWithinTheirBounds) {
                            ? run_measured(program_path(c.program), dir, {"/dev/stdin"}, path)
                            : run_measured(program_path(c.program), dir, {c.file});
         EXPECT_EQ(run.status, 0);
-        if (c.reported) {
-            EXPECT_EQ(run.out_start.compare(0, std::strlen(c.out), c.out), 0)
-                << "output begins: " << run.out_start.substr(0, 200);
-            EXPECT_EQ(run.err, "");
-        } else {
-            EXPECT_TRUE(run.out_start == c.out)
-                << "expected " << c.out << "output begins: " << run.out_start.substr(0, 200);
-            std::string name = through_pipe ? "/dev/stdin" : c.file;
-            EXPECT_EQ(run.err, std::string("failed to get ") +
-                                   (c.program == TEXTPROBE ? "BDF" : "PCF") + " font in " + name +
-                                   "\n");
-        }
+        std::string failure = std::string("failed to get ") +
+                              (c.program == TEXTPROBE ? "BDF" : "PCF") + " font in " +
+                              (through_pipe ? "/dev/stdin" : c.file) + "\n";
+        bool was_reported = run.err.empty() && c.report_start != nullptr &&
+                            begins_with(run.out_start, c.report_start);
+        bool was_refused = run.err == failure && c.refusal != nullptr && run.out_start == c.refusal;
+        EXPECT_TRUE(was_reported || was_refused)
+            << "expected " << (c.report_start != nullptr ? "a report" : "")
+            << (c.report_start != nullptr && c.refusal != nullptr ? " or " : "")
+            << (c.refusal != nullptr ? "a refusal" : "") << "\nstandard error: " << run.err
+            << "\noutput begins: " << run.out_start.substr(0, 200);
         EXPECT_LE(run.out_bytes, output_bound);
 #if CRAFTED_PEAK_CHECKED
         EXPECT_LE(run.peak_bytes, peak_bound) << "stored size " << stored;
