@@ -25,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -108,9 +109,9 @@ Segment skipped_noise_lines(size_t count) {
     return {out, 0, true};
 }
 
-// Zero bytes that the line reader passes over, ended by a line feed. The last
-// piece of a long line must not be the line feed alone, which would read as a
-// blank line.
+// Zero bytes that the line reader passes over once a line feed follows them.
+// The line comes in pieces of 511 bytes, and the last piece must not be the
+// line feed alone, which would read as a blank line.
 Segment skipped_zeros(uint64_t count) {
     if (count % 511 == 0)
         ++count;
