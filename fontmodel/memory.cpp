@@ -12,19 +12,41 @@ namespace {
 long attempts = 0;
 long fail_at = 0;
 
-// Bytes held by live blocks, as the allocator sized them, and the budget they
-// may not exceed (0: none).
+// Bytes that live blocks take from the allocator.
 uint64_t live_bytes = 0;
+
+// While a budget is set (not 0): the bytes charged against it. The charge
+// starts at what is live when the budget is set and grows by what each new
+// block takes; a released block gives nothing back. The allocator may keep the
+// memory of a released block without ever using it again: a file can have
+// blocks freed between blocks that stay, each a little smaller than the next
+// one asked for, until the memory held is several times what is live. Only
+// what was ever taken bounds it.
+uint64_t charged = 0;
 uint64_t budget = 0;
 
-// Whether a block of size bytes may be added while released bytes go away.
-bool within_budget(size_t size, size_t released) {
-    return budget == 0 || live_bytes - released + size <= budget;
+// The allocator keeps a size word in front of every block, and rounds each one
+// up to its usable size.
+const size_t block_header = sizeof(size_t);
+
+// What a block takes: its usable size and its header. Counting the usable size
+// alone would let many small blocks (a record for each directory entry, a name
+// for each property) take up to a third more memory than the budget allows.
+size_t block_cost(void *block) {
+    return malloc_usable_size(block) + block_header;
+}
+
+// Whether a new block of size bytes fits in what is left of the budget.
+bool affordable(size_t size) {
+    return budget == 0 || charged + size + block_header <= budget;
 }
 
 void *counted(void *block) {
-    if (block != nullptr)
-        live_bytes += malloc_usable_size(block);
+    if (block != nullptr) {
+        size_t cost = block_cost(block);
+        live_bytes += cost;
+        charged += cost;
+    }
     return block;
 }
 
@@ -37,7 +59,7 @@ bool should_fail() {
 } // namespace
 
 void *mem_alloc(size_t size) {
-    if (should_fail() || size > mem_block_limit || !within_budget(size, 0))
+    if (should_fail() || size > mem_block_limit || !affordable(size))
         return nullptr;
     return counted(std::malloc(size == 0 ? 1 : size));
 }
@@ -48,21 +70,28 @@ void *mem_zalloc(size_t count, size_t size) {
     if (size != 0 && count > mem_block_limit / size)
         return nullptr;
     if (count == 0 || size == 0)
-        return counted(std::calloc(1, 1));
-    if (!within_budget(count * size, 0))
+        count = size = 1;
+    if (!affordable(count * size))
         return nullptr;
     return counted(std::calloc(count, size));
 }
 
 void *mem_realloc(void *block, size_t size) {
-    size_t old_size = block != nullptr ? malloc_usable_size(block) : 0;
-    if (should_fail() || size > mem_block_limit || !within_budget(size, old_size))
+    if (should_fail() || size > mem_block_limit || !affordable(size))
         return nullptr;
+    size_t old_cost = block != nullptr ? block_cost(block) : 0;
     void *resized = std::realloc(block, size == 0 ? 1 : size);
     if (resized == nullptr)
         return nullptr;
-    live_bytes -= old_size;
-    return counted(resized);
+    size_t new_cost = block_cost(resized);
+    live_bytes = live_bytes - old_cost + new_cost;
+    // A block resized where it lies is charged for its growth; one that moved
+    // left its old memory to the allocator and is charged in full.
+    if (resized != block)
+        charged += new_cost;
+    else if (new_cost > old_cost)
+        charged += new_cost - old_cost;
+    return resized;
 }
 
 char *mem_strdup(const char *text) {
@@ -75,12 +104,13 @@ char *mem_strdup(const char *text) {
 
 void mem_free(void *block) {
     if (block != nullptr)
-        live_bytes -= malloc_usable_size(block);
+        live_bytes -= block_cost(block);
     std::free(block);
 }
 
 void mem_set_budget(uint64_t bytes) {
     budget = bytes;
+    charged = live_bytes;
 }
 
 uint64_t mem_live_bytes() {

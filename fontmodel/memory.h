@@ -20,8 +20,11 @@ void *mem_realloc(void *block, size_t size);
 char *mem_strdup(const char *text);
 void mem_free(void *block);
 
-// Bounds the bytes that live blocks may hold together; an allocation that would
-// pass the budget fails like exhausted memory. 0 lifts the bound. The drivers
-// set it for each file from the file's stored size.
+// Bounds what is taken from the allocator from this call on, together with
+// what is live at the call; each block counts its header and rounding. A
+// released block gives nothing back, since the allocator may keep its memory.
+// An allocation that would pass the budget fails like exhausted memory. 0
+// lifts the bound. The drivers set it for each file from the file's stored
+// size.
 void mem_set_budget(uint64_t bytes);
-uint64_t mem_live_bytes();
+uint64_t mem_live_bytes(); // what live blocks take, headers included

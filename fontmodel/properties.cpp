@@ -86,40 +86,46 @@ int32_t *index_bucket(Font *font, const char *name) {
     }
 }
 
-// A new index for slots 0 to prop_count - 1, with at least four buckets per
-// name, so that it is rebuilt only after the list has doubled. When it cannot
-// be allocated, the font is left without one.
-void rebuild_index(Font *font) {
-    props_drop_index(font);
+// A new index for count names, with slots 0 to prop_count - 1 in it: at least
+// four buckets per name, so that it is rebuilt only after the list has
+// doubled. False, and the index there is kept, when it cannot be allocated.
+bool rebuild_index(Font *font, int32_t count) {
     int64_t buckets = 64;
     int shift = 64 - 6;
-    while (buckets < int64_t(4) * font->prop_count) {
+    while (buckets < int64_t(4) * count) {
         buckets *= 2;
         --shift;
     }
     if (buckets > INT32_MAX)
-        return;
+        return false;
     size_t size = sizeof(PropertyIndex) + static_cast<size_t>(buckets) * sizeof(int32_t);
     auto *index = static_cast<PropertyIndex *>(mem_zalloc(1, size));
     if (index == nullptr)
-        return;
+        return false;
     index->buckets = static_cast<int32_t>(buckets);
     index->shift = shift;
     index->bucket = reinterpret_cast<int32_t *>(index + 1);
+    props_drop_index(font);
     font->prop_index = index;
     for (int32_t slot = 0; slot < font->prop_count; ++slot)
         *index_bucket(font, font->props[slot].name) = slot + 1;
+    return true;
 }
 
-// Takes the slot just appended into the index: into the one there is while it
-// stays at most half full, otherwise into a new, larger one.
-void index_appended(Font *font, int32_t slot) {
-    if (font->prop_count <= index_threshold)
-        return;
-    if (font->prop_index != nullptr && font->prop_count <= font->prop_index->buckets / 2)
-        *index_bucket(font, font->props[slot].name) = slot + 1;
-    else
-        rebuild_index(font);
+// Whether the list may take one more name. A short list needs no index. A
+// longer one takes it into the index there is while that stays at most half
+// full, else into a larger one; when no larger one can be had, the one there
+// is serves up to three quarters full, and past that the name is refused. A
+// long list is never left without an index: every lookup would then scan it,
+// and a file that made one rebuild fail would be read in quadratic time.
+bool index_has_room(Font *font) {
+    int64_t count = int64_t(font->prop_count) + 1;
+    if (count <= index_threshold)
+        return true;
+    int64_t size = font->prop_index != nullptr ? font->prop_index->buckets : 0;
+    if (count <= size / 2 || rebuild_index(font, static_cast<int32_t>(count)))
+        return true;
+    return 4 * count <= 3 * size;
 }
 
 bool usable(Font *font, const char *name) {
@@ -128,20 +134,23 @@ bool usable(Font *font, const char *name) {
 
 // Finds the slot for name, appending a new one (with a copy of the name) when the
 // name is absent. Grows the array first when it is full, even if the name then
-// turns out to be present. Null when growing or copying fails.
+// turns out to be present. Null when growing, indexing or copying fails.
 FontProperty *slot_for(Font *font, const char *name) {
     if (font->prop_count >= font->prop_capacity && props_grow(font) == nullptr)
         return nullptr;
     FontProperty *slot = props_find(font, name);
     if (slot != nullptr)
         return slot;
+    if (!index_has_room(font))
+        return nullptr;
     int32_t number = font->prop_count;
     slot = &font->props[number];
     slot->name = mem_strdup(name);
     if (slot->name == nullptr)
         return nullptr;
     ++font->prop_count;
-    index_appended(font, number);
+    if (font->prop_index != nullptr)
+        *index_bucket(font, slot->name) = number + 1;
     return slot;
 }
 

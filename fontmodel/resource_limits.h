@@ -23,11 +23,12 @@ inline size_t expanded_size_allowance(uint64_t stored_size) {
     return static_cast<size_t>(allowance);
 }
 
-// The memory that the blocks of one file may hold at once, counted over every
-// allocation of the seam: 48 MiB plus 16 times the size of the file as stored.
-// Reading a real font holds about three times its expanded size. Past the
-// budget an allocation fails as if memory had run out, so no count, offset or
-// size in a file can make the model grow beyond it.
+// The memory that reading one file may take, counted over every allocation of
+// the seam, the blocks released on the way included: 48 MiB plus 16 times the
+// size of the file as stored. Reading a real font takes about three times its
+// expanded size and releases little. Past the budget an allocation fails as if
+// memory had run out, so no count, offset or size in a file, and no order of
+// allocations and releases, can make the program grow beyond it.
 inline uint64_t memory_budget(uint64_t stored_size) {
     uint64_t fixed = uint64_t(48) << 20;
     return stored_size > (UINT64_MAX - fixed) / 16 ? UINT64_MAX : fixed + 16 * stored_size;

@@ -71,12 +71,14 @@ TEST_F(AllocationFailure, GrowthFailureStoresNothing) {
     EXPECT_EQ(font->props[0].int_value, 1);
 }
 
-// A long list keeps an index of its names. Without memory for the index the
-// lookups scan the list instead, so such a failure changes nothing at all; a
-// failed name copy loses that one name, as in a short list.
+// A long list keeps an index of its names. Without memory for a larger index it
+// keeps the one it has, which changes nothing, or loses the name that needed
+// it, as a failed name copy loses that one name; it is never left to be
+// scanned, which would make every later lookup cost as much as the list.
 TEST_F(AllocationFailure, LongListsLoseAtMostTheNameThatFailed) {
     auto name = [](int i) { return "NAME_" + std::to_string(i); };
-    const int names = 100;
+    // Enough names for a second index, built while the first still has room.
+    const int names = 300;
     long needed = 0;
     int unchanged_runs = 0;
     for (long n = 1; needed == 0 || n <= needed; ++n) {
@@ -91,6 +93,7 @@ TEST_F(AllocationFailure, LongListsLoseAtMostTheNameThatFailed) {
             needed = attempts;
         int lost = names - list->prop_count;
         EXPECT_LE(lost, 1) << "allocation " << n;
+        EXPECT_NE(list->prop_index, nullptr) << "allocation " << n;
         unchanged_runs += lost == 0 ? 1 : 0;
         int slot = 0;
         for (int i = 0; i < names; ++i) {
@@ -106,6 +109,34 @@ TEST_F(AllocationFailure, LongListsLoseAtMostTheNameThatFailed) {
     }
     EXPECT_GT(needed, names);
     EXPECT_GT(unchanged_runs, 0);
+}
+
+// Memory that runs out for good, as when a file's budget is spent: the index
+// cannot grow, so the list fills the one it has and then refuses new names,
+// but stays indexed. A list left without one is scanned on every lookup, and
+// each of the many names a file may still name would cost the whole list.
+TEST_F(AllocationFailure, ALongListKeepsItsIndexWhenMemoryRunsOut) {
+    auto name = [](int i) { return "NAME_" + std::to_string(i); };
+    props_init(font, 100000);
+    for (int i = 0; i < 500; ++i)
+        ASSERT_NE(props_set_int(font, name(i).c_str(), i), nullptr);
+    // Room for a few hundred more names, not for an index of twice the size.
+    mem_set_budget(mem_live_bytes() + 12 * 1024);
+    for (int i = 500; i < 5000; ++i)
+        props_set_int(font, name(i).c_str(), i);
+    mem_set_budget(0);
+    EXPECT_NE(font->prop_index, nullptr);
+    EXPECT_GT(font->prop_count, 512);
+    EXPECT_LT(font->prop_count, 5000);
+    for (int i = 0; i < 5000; ++i) {
+        FontProperty *p = props_find(font, name(i).c_str());
+        if (i < font->prop_count) {
+            ASSERT_EQ(p, &font->props[i]) << name(i);
+            EXPECT_EQ(p->int_value, i);
+        } else {
+            EXPECT_EQ(p, nullptr) << name(i);
+        }
+    }
 }
 
 TEST_F(AllocationFailure, NameCopyFailureAddsNothing) {

@@ -279,13 +279,15 @@ std::string fixture(const std::string &relative) {
     return std::string(SOURCE_DIR) + "/" + relative;
 }
 
+// More than 128 properties: the property index is built, and rebuilt larger
+// while the first one still has room for the names to come.
 std::string many_properties_bdf() {
     std::string properties;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 140; ++i)
         properties += "PROPERTY_" + std::to_string(i) + " " + std::to_string(i) + "\n";
     properties += "FONT \"Many\"\nPOINT_SIZE 90\nFONT_ASCENT 2\nFONT_DESCENT 0\n";
     return "STARTFONT 2.1\nFONT Many\nSIZE 12 75 75\nFONTBOUNDINGBOX 5 2 0 0\n"
-           "STARTPROPERTIES 44\n" +
+           "STARTPROPERTIES 144\n" +
            properties +
            "ENDPROPERTIES\nCHARS 2\n"
            "STARTCHAR x\nENCODING 120\nSWIDTH 500 0\nDWIDTH 6 0\nBBX 5 2 0 0\nBITMAP\n"
@@ -294,10 +296,11 @@ std::string many_properties_bdf() {
            "40\nC0\n40\nENDCHAR\nENDFONT\n";
 }
 
+// More than 128 properties, as in many_properties_bdf.
 std::string many_properties_pcf() {
     TestFont font;
     font.properties.push_back(string_property("FONT", "Many"));
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 140; ++i) {
         std::string name = "PROPERTY_" + std::to_string(i);
         font.properties.push_back(i % 2 == 0 ? int_property(name, i)
                                              : string_property(name, std::to_string(i)));
