@@ -13,7 +13,7 @@ FUZZ_SECONDS ?= 60
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all packages configure build demo test install bench clean test-sanitize sanitize-build \
+.PHONY: all packages configure build demo test install package bench clean test-sanitize sanitize-build \
 	real-fonts fuzz
 
 all: build
@@ -58,6 +58,10 @@ fuzz:
 # The programs into $(PREFIX)/bin, their manual pages into $(PREFIX)/share/man/man1.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian binary package of the three programs and their pages, in $(BUILD)/.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Times both programs on large synthetic fonts and Debian's Unifont, next to
 # Debian's converters, in a Release build of its own.

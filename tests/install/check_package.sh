@@ -29,6 +29,7 @@ package=$(ls "$scratch"/fontprobes_*.deb 2>/dev/null | head -n 1)
 version=$(dpkg-deb -f "$package" Version)
 [ -n "$version" ] || fail "no version"
 case "$(dpkg-deb -f "$package" Description)" in
+*";"*) fail "description joined as a list" ;;
 *"bitmap font"*) ;;
 *) fail "description missing" ;;
 esac

@@ -1,0 +1,218 @@
+// fontcheck on binary fonts: the line each refusal of a PCF file gets (the
+// binary reader's own message, then what was found where), each warning, and
+// the summary of an accepted font.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "pcf_writer.h"
+#include "program_run.h"
+
+namespace {
+
+// Two glyphs at 0x41 and 0x42, three properties; laid out MSB first, pad 4.
+TestFont small_font() {
+    TestFont font;
+    font.properties = {string_property("FONT", "Small"), int_property("FONT_ASCENT", 2),
+                       int_property("FONT_DESCENT", 1)};
+    font.glyphs = {
+        make_glyph(0x41, 0, 3, 4, 2, 0, {"#-#", "-#-"}),
+        make_glyph(0x42, 0, 2, 3, 1, 1, {"##", "-#"}),
+    };
+    return font;
+}
+
+Bytes file_with(const std::function<void(PcfBreaks &)> &edit) {
+    PcfBreaks breaks;
+    edit(breaks);
+    return pcf_font_file(small_font(), PcfLayout{}, breaks);
+}
+
+Bytes tables_with(const std::function<void(std::vector<PcfTableBlob> &)> &edit,
+                  const PcfFileOptions &options = {}) {
+    std::vector<PcfTableBlob> tables = pcf_tables(small_font(), PcfLayout{});
+    edit(tables);
+    return pcf_file(tables, options);
+}
+
+Bytes bytes_of(const std::string &text) {
+    return Bytes(text.begin(), text.end());
+}
+
+std::string scratch_dir() {
+    std::string dir = testing::TempDir() + "fontcheck_" +
+                      testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                      std::to_string(getpid());
+    EXPECT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+    return dir;
+}
+
+ProgramRun check(const Bytes &bytes, const std::vector<std::string> &options = {}) {
+    std::string dir = scratch_dir();
+    write_file(dir + "/font.pcf", std::string(bytes.begin(), bytes.end()));
+    std::vector<std::string> args = options;
+    args.push_back("font.pcf");
+    return run_program(FONTCHECK_PATH, dir, args);
+}
+
+struct Case {
+    const char *what;
+    Bytes bytes;
+    const char *out; // fontcheck's whole output, each line behind the file name
+};
+
+std::string expected_output(const char *lines) {
+    std::string out;
+    std::string text = lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end - start);
+        // A line number follows the name directly, as in "font.pcf:1: error".
+        out += (line[0] >= '0' && line[0] <= '9' ? "font.pcf:" : "font.pcf: ") + line + "\n";
+        start = end + 1;
+    }
+    return out;
+}
+
+TEST(FontcheckBinary, EachRefusalGivesTheReadersMessageAndWhere) {
+    const Case cases[] = {
+        // Only a file that begins with the PCF magic is read as PCF: one shorter
+        // than the magic, or with another, is read as BDF and refused there.
+        {"three bytes",
+         bytes_of("\x01"
+                  "fc"),
+         "1: error: expected a STARTFONT 2.1 line, found \"\\x01fc\"\n"},
+        {"six bytes",
+         bytes_of(std::string("\x01"
+                              "fcp\x04\0",
+                              6)),
+         "error: failed to read ntables: the file ends after 2 of the 4 bytes of the table count "
+         "(at file offset 0x4)\n"},
+        {"wrong magic",
+         bytes_of(std::string("\x01"
+                              "fcq\x04\0\0\0",
+                              8)),
+         "1: error: expected a STARTFONT 2.1 line, found \"\\x01fcq\\x04\"\n"},
+        {"no tables",
+         bytes_of(std::string("\x01"
+                              "fcp\0\0\0\0",
+                              8)),
+         "error: no tables: the table count is 0 (at file offset 0x4)\n"},
+        {"directory cut in its first entry",
+         bytes_of(std::string("\x01"
+                              "fcp\x04\0\0\0\x01\0\0",
+                              11)),
+         "error: prematured EOF: directory entry 0 of 4 ends after 3 of its 16 bytes (at file "
+         "offset 0x8)\n"},
+        {"first table larger than the file",
+         tables_with([](std::vector<PcfTableBlob> &t) { t[0].declared_size = 100000; }),
+         "error: failed to alloc. data block: directory entry 0 declares 100000 bytes, more than "
+         "the file's 246 (properties table at offset 0x48, at 0x0 inside it)\n"},
+        {"no properties table", tables_with([](std::vector<PcfTableBlob> &t) { t[0].type = 2; }),
+         "error: no Property Block: the 4 directory entries read hold no table of type 1 "
+         "(properties table)\n"},
+        {"properties kind", file_with([](PcfBreaks &b) { b.properties_kind = 0x100; }),
+         "error: bad format in Props: the format word 0x0000010e gives layout kind 0x100; the "
+         "table "
+         "has only kind 0 (properties table at offset 0x48, at 0x0 inside it)\n"},
+        {"property name outside the string area",
+         file_with([](PcfBreaks &b) { b.name_offsets[1] = 0x1f40; }),
+         "error: bad size in Props: property 1's name offset 0x1f40 is outside the 36-byte string "
+         "area (properties table at offset 0x48, at 0x11 inside it)\n"},
+        {"no metrics table", tables_with([](std::vector<PcfTableBlob> &t) { t[1].type = 2; }),
+         "error: no Metrics Block: the 4 directory entries read hold no table of type 4 (metrics "
+         "table)\n"},
+        {"metrics kind", file_with([](PcfBreaks &b) { b.metrics_kind = 0x200; }),
+         "error: bad metrics format: the format word 0x0000020e gives layout kind 0x200; the table "
+         "has kind 0 or 0x100 (metrics table at offset 0x94, at 0x0 inside it)\n"},
+        {"metrics count past the table", file_with([](PcfBreaks &b) { b.metrics_count = 95; }),
+         "error: bad size in Metrics: the table holds 32 bytes, 95 entries of 12 bytes need 1148 "
+         "(metrics table at offset 0x94, at 0x8 inside it)\n"},
+        {"no bitmaps table", tables_with([](std::vector<PcfTableBlob> &t) { t[2].type = 2; }),
+         "error: no Bitmap Block: the 4 directory entries read hold no table of type 8 (bitmaps "
+         "table)\n"},
+        {"bitmaps kind", file_with([](PcfBreaks &b) { b.bitmaps_kind = 0x100; }),
+         "error: bad Bitmap Format: the format word 0x0000010e gives layout kind 0x100; the table "
+         "has only kind 0 (bitmaps table at offset 0xb4, at 0x0 inside it)\n"},
+        {"bitmaps count", file_with([](PcfBreaks &b) { b.bitmaps_count = 3; }),
+         "error: unmatched Metrics/Glyph counts: the table has 3 glyphs, the metrics table 2 "
+         "(bitmaps table at offset 0xb4, at 0x4 inside it)\n"},
+        {"bitmap sizes past the table", file_with([](PcfBreaks &b) {
+             b.bitmap_sizes = std::array<uint32_t, 4>{100, 100, 100, 100};
+         }),
+         "error: bad size in Bitmaps: the table holds 48 bytes, 100 bytes of bitmap data need 132 "
+         "(bitmaps table at offset 0xb4, at 0x20 inside it)\n"},
+        {"no encodings table", tables_with([](std::vector<PcfTableBlob> &t) { t[3].type = 2; }),
+         "error: no Encoding Block: the 4 directory entries read hold no table of type 32 "
+         "(encodings table)\n"},
+        {"encodings kind", file_with([](PcfBreaks &b) { b.encodings_kind = 0x100; }),
+         "error: bad encoding format: the format word 0x0000010e gives layout kind 0x100; the "
+         "table has only kind 0 (encodings table at offset 0xe4, at 0x0 inside it)\n"},
+        {"encodings index past the table", tables_with([](std::vector<PcfTableBlob> &t) {
+             pcf_patch16(t[3], 10, 0xff); // last row 255: 256 rows of index entries
+         }),
+         "error: bad size in Encodings: the table holds 18 bytes, 512 index entries of 2 bytes "
+         "need 1038 (encodings table at offset 0xe4, at 0xe inside it)\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run = check(c.bytes);
+        EXPECT_EQ(run.out, expected_output(c.out));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(FontcheckBinary, EachWarningSaysWhatWasPassedOver) {
+    const Case cases[] = {
+        {"glyph number beyond the metrics", file_with([](PcfBreaks &b) { b.index_entries[1] = 7; }),
+         "warning: 1 glyph skipped: glyph number at or above the metrics count (first: code "
+         "0x0042, glyph 7)\n"},
+        {"rows outside the bitmap data",
+         file_with([](PcfBreaks &b) { b.glyph_offsets[1] = 0xfffffff0u; }),
+         "warning: 1 glyph skipped: rows outside the bitmap data (first: code 0x0042, glyph 1)\n"},
+        {"a second table of a type",
+         tables_with([](std::vector<PcfTableBlob> &t) { t.push_back(t[1]); }),
+         "warning: second metrics table at offset 0x108 is ignored\n"},
+        {"the last table cut short", tables_with([](std::vector<PcfTableBlob> &t) {
+             t[3].declared_size = static_cast<uint32_t>(t[3].bytes.size()) + 8;
+         }),
+         "warning: encodings table at offset 0xe4 is cut short by the end of the file: 18 of 26 "
+         "bytes; the rest reads as zero\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run = check(c.bytes);
+        std::string out = run.out;
+        std::string warning = expected_output(c.out);
+        EXPECT_EQ(out.substr(0, out.find('\n') + 1), warning);
+        EXPECT_NE(out.find("font.pcf: ok: PCF"), std::string::npos) << out;
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(check(c.bytes, {"--strict"}).status, 1);
+    }
+}
+
+TEST(FontcheckBinary, AnAcceptedFontGetsOneSummaryLine) {
+    PcfLayout layout;
+    layout.msb_byte_first = false;
+    layout.msb_bit_first = true;
+    layout.glyph_pad = 2;
+    layout.scan_unit = 2;
+    layout.compressed_metrics = true;
+    ProgramRun run = check(pcf_font_file(small_font(), layout));
+    EXPECT_EQ(run.out,
+              "font.pcf: ok: PCF, LSB byte first, MSB bit first, glyph pad 2, scan unit 2, "
+              "compressed metrics, 2 glyphs, 4 tables\n");
+    EXPECT_EQ(run.status, 0);
+    ProgramRun plain = check(pcf_font_file(small_font()));
+    EXPECT_EQ(plain.out, "font.pcf: ok: PCF, MSB byte first, MSB bit first, glyph pad 4, scan unit "
+                         "1, full metrics, 2 glyphs, 4 tables\n");
+}
+
+} // namespace
