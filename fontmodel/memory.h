@@ -9,10 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The largest block ever requested. A larger size can only come from a damaged
-// file's counts (the largest glyph bitmap is 65535 rows of 8192 bytes), so it is
-// refused like exhausted memory instead of reserving gigabytes.
-const size_t mem_block_limit = size_t(1) << 30;
+#include "fontmodel/resource_limits.h"
+
 
 void *mem_alloc(size_t size);
 void *mem_zalloc(size_t count, size_t size); // zero-filled; null when count * size overflows

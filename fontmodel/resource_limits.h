@@ -6,6 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+// The largest block the allocation seam hands out. A larger size can only come
+// from a damaged file's counts (the largest glyph bitmap, 65535 rows of 8192
+// bytes, takes 512 MiB), so it is refused like exhausted memory instead of
+// reserving gigabytes.
+const size_t mem_block_limit = size_t(1) << 30;
+
 // The largest input held in memory: a gzip file expanded, or everything that a
 // pipe delivers. Real fonts are a few megabytes; the largest installed bitmap
 // font expands to under 6 MB.
