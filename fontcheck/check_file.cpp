@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "fontcheck/check_output.h"
 #include "fontmodel/memory.h"
 #include "input/font_input.h"
@@ -56,6 +58,14 @@ int check_file(const char *path, CheckOptions options) {
     FILE *file = is_stdin ? stdin : std::fopen(path, "rb");
     if (file == nullptr) {
         print_error(path, 0, "cannot open: %s", std::strerror(errno));
+        return 2;
+    }
+    // A directory opens, but every read of it fails.
+    struct stat status;
+    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        print_error(path, 0, "cannot read: %s", std::strerror(EISDIR));
+        if (!is_stdin)
+            std::fclose(file);
         return 2;
     }
     FILE *input = nullptr;

@@ -274,6 +274,9 @@ TEST(FontcheckText, EveryFileIsCheckedAndTheHighestStatusWins) {
     EXPECT_EQ(both.out, bad_line + good);
     ProgramRun missing = run_program(FONTCHECK_PATH, dir, {"missing.bdf", "good.bdf"});
     EXPECT_EQ(missing.out, "missing.bdf: error: cannot open: No such file or directory\n" + good);
+    ProgramRun folder = run_program(FONTCHECK_PATH, dir, {".", "good.bdf"});
+    EXPECT_EQ(folder.out, ".: error: cannot read: Is a directory\n" + good);
+    EXPECT_EQ(folder.status, 2);
     EXPECT_EQ(run_program(FONTCHECK_PATH, dir, {"-q", "good.bdf.gz", "bad.bdf"}).out, bad_line);
     EXPECT_EQ(run_program(FONTCHECK_PATH, dir, {"--", "-q"}).out,
               "-q: ok: BDF 2.1, 2 glyphs (0 unencoded), codes 0x0041-0x0042, 8 properties\n");
