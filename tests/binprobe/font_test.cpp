@@ -1,7 +1,7 @@
 // Assembling a whole Font: its name, and every out-of-memory path.
 #include <gtest/gtest.h>
 
-#include "fontmodel/memory.h"
+#include "fontmodel/memory_testing.h"
 #include "pcf_test_support.h"
 
 namespace {

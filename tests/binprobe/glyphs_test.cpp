@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "binprobe/pcf_tables.h"
-#include "fontmodel/memory.h"
+#include "fontmodel/memory_testing.h"
 #include "pcf_test_support.h"
 
 namespace {

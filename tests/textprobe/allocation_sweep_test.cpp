@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bdf_test_support.h"
+#include "fontmodel/memory_testing.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bdf_test_support.h"
-#include "fontmodel/memory.h"
+#include "fontmodel/memory_testing.h"
 #include "fontmodel/report.h"
 
 namespace {
