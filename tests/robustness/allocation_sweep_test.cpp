@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "binprobe/pcf_font.h"
+#include "captured_output.h"
 #include "fontmodel/fontmodel.h"
 #include "fontmodel/memory_testing.h"
 #include "gzip_fixture.h"
@@ -62,16 +63,15 @@ Run run_tool(const Tool &tool, const std::string &path, long fail_at) {
     char *argv[] = {&program[0], &argument[0], nullptr};
     FontToolOptions options;
     options.compressed_messages = tool.compressed_messages;
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    mem_fail_at(fail_at);
-    run_font_tool(2, argv, tool.mode, tool.reader, tool.failure_format, options);
     Run run;
-    run.allocations = mem_allocations();
-    mem_fail_at(0);
-    run.out = testing::internal::GetCapturedStdout();
-    run.err = testing::internal::GetCapturedStderr();
+    CapturedOutput output = output_of([&] {
+        mem_fail_at(fail_at);
+        run_font_tool(2, argv, tool.mode, tool.reader, tool.failure_format, options);
+        run.allocations = mem_allocations();
+        mem_fail_at(0);
+    });
+    run.out = output.out;
+    run.err = output.err;
     return run;
 }
 
@@ -220,11 +220,11 @@ std::set<std::string> string_property_names(const Tool &tool, const std::string 
         return names;
     }
     FILE *input = nullptr;
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    Font *font =
-        font_input_open(file, input_size_limit, &input) == EXPAND_OK ? tool.reader(input) : nullptr;
-    testing::internal::GetCapturedStdout();
+    Font *font = nullptr;
+    stdout_of([&] {
+        if (font_input_open(file, input_size_limit, &input) == EXPAND_OK)
+            font = tool.reader(input);
+    });
     if (font != nullptr) {
         for (int32_t i = 0; i < font->prop_count; ++i) {
             if (font->props[i].string_value != nullptr)
