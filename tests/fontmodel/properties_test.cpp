@@ -29,10 +29,14 @@ TEST(FontRecord, NewFontHasEmptyRangeAndNoProperties) {
 }
 
 TEST(FontRecord, FreeAcceptsNullAndPartlyFilledFonts) {
+    const uint64_t live = mem_live_bytes();
     font_free(nullptr);
+    EXPECT_EQ(mem_live_bytes(), live);
     Font *font = font_new();
     ASSERT_NE(glyph_set(font, 7, 7, 0, 8, 1, 0, 8, 0), nullptr);
-    font_free(font); // glyph rows but no property array: no leak under the sanitizers
+    EXPECT_GT(mem_live_bytes(), live);
+    font_free(font); // glyph rows but no property array
+    EXPECT_EQ(mem_live_bytes(), live);
 }
 
 TEST(ReplaceString, StoresPrivateCopiesAndRefusesEmptyText) {
