@@ -316,9 +316,11 @@ TEST(CompressedInput, EveryAllocationCanFail) {
     long needed = mem_allocations();
     EXPECT_EQ(read, content);
     ASSERT_GE(needed, 6); // block, its two growths, input chunk, zlib state and window
+    const uint64_t live = mem_live_bytes();
     for (long n = 1; n <= needed; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(open_and_read_failing_at(packed.path(), n, &read), EXPAND_NO_MEMORY);
+        EXPECT_EQ(mem_live_bytes(), live) << "blocks left behind";
     }
     mem_fail_at(0);
 }

@@ -5,8 +5,8 @@
 // reader's message for a table it could not allocate; or the complete report
 // less one thing that could not be stored (a property, its string value, the
 // name, the whole property list); or the very report of a run without
-// failures. Leaks and bad accesses on any of these paths end the test binary
-// in the sanitizer build.
+// failures. No run leaves a block allocated; bad accesses on any of these
+// paths end the test binary in the sanitizer build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -254,8 +254,10 @@ void sweep(const Tool &tool, const std::string &path, SweepResult *result) {
     e.clean_report = parse_report(e.clean.out);
     ASSERT_FALSE(e.clean_report.glyphs.empty());
     e.string_properties = string_property_names(tool, path);
+    const uint64_t live = mem_live_bytes();
     for (long n = 1;; ++n) {
         Run run = run_tool(tool, path, n);
+        EXPECT_EQ(mem_live_bytes(), live) << "allocation " << n << ": blocks left behind";
         if (run.allocations < n) {
             EXPECT_EQ(run.out, e.clean.out) << "no allocation failed";
             EXPECT_EQ(run.err, e.clean.err);
