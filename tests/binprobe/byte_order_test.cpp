@@ -6,6 +6,7 @@
 
 #include "binprobe/pcf_byte_order.h"
 #include "binprobe/pcf_tables.h"
+#include "param_names.h"
 #include "pcf_test_support.h"
 
 namespace {
@@ -211,12 +212,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  {true, false, 8, 8, false},
                                  {0x01, 0xFF, 0x00, 0x80, 0xA5, 0xA5, 0xA5, 0xA5, 0xF0, 0x00, 0xCC,
                                   0x03, 0xA5, 0xA5, 0xA5, 0xA5}}),
-    [](const testing::TestParamInfo<StoredBitmap> &info) {
-        std::string name = info.param.what;
-        for (char &c : name)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    names_from(&StoredBitmap::what));
 
 } // namespace

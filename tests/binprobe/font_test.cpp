@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fontmodel/memory.h"
+#include "fontmodel/memory_testing.h"
 #include "pcf_test_support.h"
 
 namespace {
@@ -53,14 +54,15 @@ TEST(ReadFont, NoMemoryForTheFontFailsWithoutALine) {
 }
 
 // Failing each allocation in turn: every run must end cleanly, with the font
-// either missing or complete except for what could not be allocated. Leaks on
-// these paths show up in the sanitizer build.
+// either missing or complete except for what could not be allocated, and
+// nothing left allocated once the font is freed.
 TEST(ReadFont, EveryAllocationFailureEndsCleanly) {
     Bytes file = pcf_font_file(sample_font());
     mem_fail_at(0);
     const std::string clean = probe(file);
     long needed = mem_allocations();
     ASSERT_GT(needed, 10);
+    const uint64_t live = mem_live_bytes();
     int failed_reads = 0;
     for (long n = 1; n <= needed + 1; ++n) {
         mem_fail_at(n);
@@ -71,10 +73,12 @@ TEST(ReadFont, EveryAllocationFailureEndsCleanly) {
             EXPECT_TRUE(read.messages == "" ||
                         read.messages.rfind("failed to alloc. data block\n", 0) == 0)
                 << "allocation " << n << ": " << read.messages;
+            EXPECT_EQ(mem_live_bytes(), live) << "allocation " << n << ": blocks left behind";
             continue;
         }
         std::string report = read.messages + report_text(read.font);
         font_free(read.font);
+        EXPECT_EQ(mem_live_bytes(), live) << "allocation " << n << ": blocks left behind";
         if (n > needed)
             EXPECT_EQ(report, clean);
         else

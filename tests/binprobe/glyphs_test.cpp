@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "binprobe/pcf_tables.h"
-#include "fontmodel/memory.h"
+#include "fontmodel/memory_testing.h"
+#include "param_names.h"
 #include "pcf_test_support.h"
 
 namespace {
@@ -135,13 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }),
                   false, PCF_BAD_BITMAPS_SIZE, 2, 52,
                   "the table holds 172 bytes, 121 bytes of bitmap data need 173"}),
-    [](const testing::TestParamInfo<BreakCase> &info) {
-        std::string name = info.param.what;
-        for (char &c : name)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    names_from(&BreakCase::what));
 
 TEST(GlyphTables, TheBitmapSizeOfTheFilesOwnPadIsTheOneUsed) {
     // Glyph pad 4 uses the third size, 120 bytes here; the others may hold

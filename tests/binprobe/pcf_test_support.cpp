@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "fontmodel/report.h"
-
 FILE *stream_of(const Bytes &bytes) {
     FILE *stream = std::tmpfile();
     if (stream == nullptr)
@@ -32,20 +30,10 @@ ReadOutcome read_pcf(const Bytes &bytes) {
         return outcome;
     }
     // The reader itself prints nothing.
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    outcome.font = pcf_read_font(stream, &outcome.result);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(stdout_of([&] { outcome.font = pcf_read_font(stream, &outcome.result); }), "");
     std::fclose(stream);
     outcome.messages = message_lines(outcome.result);
     return outcome;
-}
-
-std::string report_text(Font *font) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    report_font(font);
-    return testing::internal::GetCapturedStdout();
 }
 
 std::string probe(const Bytes &bytes) {

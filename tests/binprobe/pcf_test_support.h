@@ -7,6 +7,7 @@
 #include <string>
 
 #include "binprobe/pcf_font.h"
+#include "captured_output.h"
 #include "fontmodel/font.h"
 #include "pcf_writer.h"
 
@@ -23,9 +24,6 @@ struct ReadOutcome {
 // then the stop, each when its status has a text.
 std::string message_lines(const PcfReadResult &result);
 ReadOutcome read_pcf(const Bytes &bytes);
-
-// The report of a Font as report_font prints it.
-std::string report_text(Font *font);
 
 // What the program prints on standard output for one file: the reader's
 // messages, then the report when a font was read.

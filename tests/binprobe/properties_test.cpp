@@ -3,6 +3,7 @@
 
 #include "binprobe/pcf_tables.h"
 #include "fontmodel/resource_limits.h"
+#include "param_names.h"
 #include "pcf_test_support.h"
 
 namespace {
@@ -202,13 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                    with([](PcfBreaks &b) { b.strings_size = 25; }), PCF_BAD_PROPERTIES_SIZE, 31,
                    "property 2's value at 0x16 has no terminating zero in the 25-byte string "
                    "area"}),
-    [](const testing::TestParamInfo<BrokenCase> &info) {
-        std::string name = info.param.what;
-        for (char &c : name)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    names_from(&BrokenCase::what));
 
 TEST(Properties, EntriesMayShareStringsUpToACopyAllowance) {
     // Several entries naming the value of the first: each gets its own copy.

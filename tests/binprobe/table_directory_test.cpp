@@ -7,6 +7,8 @@
 
 #include "binprobe/pcf_tables.h"
 #include "fontmodel/memory.h"
+#include "fontmodel/memory_testing.h"
+#include "param_names.h"
 #include "pcf_test_support.h"
 
 namespace {
@@ -118,13 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"huge count, no entries", le32({PCF_MAGIC, 0xFFFFFFFFu}),
                    PCF_DIRECTORY_CUT_SHORT, 8,
                    "directory entry 0 of 4294967295 ends after 0 of its 16 bytes"}),
-    [](const testing::TestParamInfo<HeaderCase> &info) {
-        std::string name = info.param.what;
-        for (char &c : name)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    names_from(&HeaderCase::what));
 
 TEST(TableDirectory, HoldsTheFirstTableOfEachUsedTypeWithItsFields) {
     std::vector<PcfTableBlob> blobs = pcf_tables(sample_font(), PcfLayout{});

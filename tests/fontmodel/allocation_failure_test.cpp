@@ -1,7 +1,11 @@
 // Every out-of-memory path of the font model, reached by making one chosen
-// allocation fail. Leaks on these paths show up under the sanitizer build.
+// allocation fail. The sweep checks that nothing is left behind; leaks on the
+// other paths show up under the sanitizer build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "fontmodel/fontmodel.h"
@@ -201,13 +205,50 @@ TEST_F(AllocationFailure, EmptyBitmapsCostNoAllocation) {
     EXPECT_EQ(mem_allocations(), 0);
 }
 
-// Builds a small font with every kind of allocation, failing allocation n.
-// Whatever fails, the font stays consistent and font_free releases it all.
-void build_font_failing_at(long n) {
+// What a font holds, one entry for its name, each property and each glyph,
+// and whether its range is exactly the one of the glyphs it holds.
+struct Held {
+    std::set<std::string> entries;
+    bool range_fits;
+};
+
+Held held_by(Font *font) {
+    Held held = {{}, true};
+    if (font->name != nullptr)
+        held.entries.insert(std::string("name ") + font->name);
+    for (int32_t i = 0; i < font->prop_count; ++i) {
+        const FontProperty &p = font->props[i];
+        held.entries.insert(std::string(p.name) + " " +
+                            (p.string_value != nullptr ? "\"" + std::string(p.string_value) + "\""
+                                                       : std::to_string(p.int_value)));
+    }
+    int32_t first_row = 32767, last_row = 0, first_col = 32767, last_col = 0;
+    for (int32_t row = 0; row < 256; ++row) {
+        for (int32_t col = 0; col < 256; ++col) {
+            Glyph *glyph = glyph_get(font, row, col);
+            if (glyph == nullptr)
+                continue;
+            held.entries.insert("glyph " + std::to_string(row) + " " + std::to_string(col) +
+                                " width " + std::to_string(glyph->metrics.width));
+            first_row = std::min(first_row, row);
+            last_row = std::max(last_row, row);
+            first_col = std::min(first_col, col);
+            last_col = std::max(last_col, col);
+        }
+    }
+    held.range_fits = font->first_row == first_row && font->last_row == last_row &&
+                      font->first_col == first_col && font->last_col == last_col;
+    return held;
+}
+
+// Builds a small font with every kind of allocation, failing allocation n, and
+// tells what it held before font_free released it; no font when font_new
+// failed.
+std::optional<Held> build_font_failing_at(long n) {
     mem_fail_at(n);
     Font *font = font_new();
     if (font == nullptr)
-        return;
+        return std::nullopt;
     replace_string(&font->name, "Sweep");
     props_init(font, 1);
     props_set_string(font, "FAMILY", "Fixed");
@@ -217,17 +258,46 @@ void build_font_failing_at(long n) {
     glyph_set(font, 1, 2, 0, 0, 0, 0, 3, 0);
     glyph_set(font, 0, 65, 0, 16, 2, 0, 9, 0);
     font_compute_bounds(font);
+    Held held = held_by(font);
     font_free(font);
+    return held;
 }
 
+// Whatever allocation fails, the font holds a part of what it holds without
+// failures, or the earlier state of what the failure stopped, its range fits
+// its glyphs, no run needs more allocations than a run without failures, and
+// font_free releases every block.
 TEST(AllocationSweep, EveryAllocationCanFail) {
-    mem_fail_at(0);
-    build_font_failing_at(0);
+    const uint64_t live = mem_live_bytes();
+    std::optional<Held> whole = build_font_failing_at(0);
     long needed = mem_allocations();
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->entries,
+              (std::set<std::string>{"name Sweep", "FAMILY \"Other\"", "PIXEL_SIZE 13",
+                                     "glyph 0 65 width 9", "glyph 1 2 width 3"}));
+    EXPECT_EQ(mem_live_bytes(), live);
     ASSERT_GT(needed, 8);
-    for (long n = 1; n <= needed; ++n)
-        build_font_failing_at(n);
-    mem_fail_at(0);
+    std::set<std::string> allowed = whole->entries;
+    allowed.insert("FAMILY 0");           // the new value could not be copied
+    allowed.insert("glyph 0 65 width 8"); // the larger bitmap could not be allocated
+    int partial = 0;
+    for (long n = 1; n <= needed; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        std::optional<Held> held = build_font_failing_at(n);
+        long attempts = mem_allocations();
+        mem_fail_at(0);
+        EXPECT_EQ(mem_live_bytes(), live) << "blocks left behind by font_free";
+        EXPECT_GE(attempts, n);
+        EXPECT_LE(attempts, needed);
+        EXPECT_EQ(held.has_value(), n != 1) << "only a failed font_new leaves no font";
+        if (!held.has_value())
+            continue;
+        EXPECT_TRUE(held->range_fits);
+        for (const std::string &entry : held->entries)
+            EXPECT_EQ(allowed.count(entry), 1u) << entry;
+        partial += held->entries != whole->entries ? 1 : 0;
+    }
+    EXPECT_GT(partial, 0);
 }
 
 } // namespace

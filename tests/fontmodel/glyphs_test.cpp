@@ -2,44 +2,38 @@
 
 #include <cstring>
 
+#include "font_ptr.h"
 #include "fontmodel/fontmodel.h"
 #include "fontmodel/memory_testing.h"
 
 namespace {
 
-struct FontPtr {
-    Font *font = font_new();
-    ~FontPtr() {
-        font_free(font);
-    }
-};
-
 TEST(GlyphSet, FirstGlyphSetsTheRange) {
-    FontPtr f;
-    ASSERT_NE(glyph_set(f.font, 1, 65, 0, 8, 1, 0, 8, 0), nullptr);
-    EXPECT_EQ(f.font->first_row, 1);
-    EXPECT_EQ(f.font->last_row, 1);
-    EXPECT_EQ(f.font->first_col, 65);
-    EXPECT_EQ(f.font->last_col, 65);
-    ASSERT_NE(glyph_set(f.font, 3, 2, 0, 8, 1, 0, 8, 0), nullptr);
-    EXPECT_EQ(f.font->first_row, 1);
-    EXPECT_EQ(f.font->last_row, 3);
-    EXPECT_EQ(f.font->first_col, 2);
-    EXPECT_EQ(f.font->last_col, 65);
+    FontPtr f(font_new());
+    ASSERT_NE(glyph_set(f.get(), 1, 65, 0, 8, 1, 0, 8, 0), nullptr);
+    EXPECT_EQ(f->first_row, 1);
+    EXPECT_EQ(f->last_row, 1);
+    EXPECT_EQ(f->first_col, 65);
+    EXPECT_EQ(f->last_col, 65);
+    ASSERT_NE(glyph_set(f.get(), 3, 2, 0, 8, 1, 0, 8, 0), nullptr);
+    EXPECT_EQ(f->first_row, 1);
+    EXPECT_EQ(f->last_row, 3);
+    EXPECT_EQ(f->first_col, 2);
+    EXPECT_EQ(f->last_col, 65);
 }
 
 TEST(GlyphSet, PositionsOutsideTheTableAreRefusedWithoutAllocating) {
-    FontPtr f;
+    FontPtr f(font_new());
     const int32_t bad[][2] = {{256, 0}, {0, 256}, {-1, 0}, {0, -1}, {INT32_MIN, 0}};
     for (const auto &pos : bad) {
         mem_fail_at(0);
-        EXPECT_EQ(glyph_set(f.font, pos[0], pos[1], 0, 8, 1, 0, 8, 0), nullptr);
+        EXPECT_EQ(glyph_set(f.get(), pos[0], pos[1], 0, 8, 1, 0, 8, 0), nullptr);
         EXPECT_EQ(mem_allocations(), 0);
-        EXPECT_EQ(glyph_get(f.font, pos[0], pos[1]), nullptr);
+        EXPECT_EQ(glyph_get(f.get(), pos[0], pos[1]), nullptr);
     }
-    for (GlyphRow *row : f.font->rows)
+    for (GlyphRow *row : f->rows)
         EXPECT_EQ(row, nullptr);
-    EXPECT_EQ(f.font->first_col, 32767);
+    EXPECT_EQ(f->first_col, 32767);
     EXPECT_EQ(glyph_set(nullptr, 0, 0, 0, 8, 1, 0, 8, 0), nullptr);
 }
 
@@ -61,12 +55,12 @@ TEST(GlyphSet, BitmapSizeFollowsTheMetrics) {
     for (const SizeCase &c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.left << " " << c.right << " " << c.ascent << " " << c.descent);
-        FontPtr f;
-        unsigned char *bits = glyph_set(f.font, 0, 0, c.left, c.right, c.ascent, c.descent, 1, 0);
+        FontPtr f(font_new());
+        unsigned char *bits = glyph_set(f.get(), 0, 0, c.left, c.right, c.ascent, c.descent, 1, 0);
         if (c.bytes < 0) {
             EXPECT_EQ(bits, nullptr);
-            EXPECT_EQ(glyph_get(f.font, 0, 0), nullptr);
-            EXPECT_EQ(f.font->first_col, 32767);
+            EXPECT_EQ(glyph_get(f.get(), 0, 0), nullptr);
+            EXPECT_EQ(f->first_col, 32767);
         } else if (c.bytes == 0) {
             EXPECT_EQ(bits, empty_bitmap);
         } else {
@@ -88,21 +82,21 @@ TEST(GlyphSet, MetricsOutsideSixteenBitsAreRefused) {
         {0, 8, 1, 0, 1, -32769},    {-32769, 0, 1, 0, 1, 0},
     };
     for (const auto &m : metrics) {
-        FontPtr f;
+        FontPtr f(font_new());
         mem_fail_at(0);
-        EXPECT_EQ(glyph_set(f.font, 0, 0, m[0], m[1], m[2], m[3], m[4], m[5]), nullptr);
+        EXPECT_EQ(glyph_set(f.get(), 0, 0, m[0], m[1], m[2], m[3], m[4], m[5]), nullptr);
         EXPECT_EQ(mem_allocations(), 0);
-        EXPECT_EQ(f.font->rows[0], nullptr);
+        EXPECT_EQ(f->rows[0], nullptr);
     }
-    FontPtr f;
-    ASSERT_NE(glyph_set(f.font, 0, 0, 0, 8, 1, 0, 8, 0xFFFF), nullptr);
-    EXPECT_EQ(static_cast<uint16_t>(glyph_get(f.font, 0, 0)->metrics.attributes), 0xFFFF);
+    FontPtr f(font_new());
+    ASSERT_NE(glyph_set(f.get(), 0, 0, 0, 8, 1, 0, 8, 0xFFFF), nullptr);
+    EXPECT_EQ(static_cast<uint16_t>(glyph_get(f.get(), 0, 0)->metrics.attributes), 0xFFFF);
 }
 
 TEST(GlyphSet, MetricsAreStoredInTheirFields) {
-    FontPtr f;
-    ASSERT_NE(glyph_set(f.font, 0, 9, 1, 7, 8, 2, 9, 0x1234), nullptr);
-    const CharMetrics &m = glyph_get(f.font, 0, 9)->metrics;
+    FontPtr f(font_new());
+    ASSERT_NE(glyph_set(f.get(), 0, 9, 1, 7, 8, 2, 9, 0x1234), nullptr);
+    const CharMetrics &m = glyph_get(f.get(), 0, 9)->metrics;
     EXPECT_EQ(m.left_bearing, 1);
     EXPECT_EQ(m.right_bearing, 7);
     EXPECT_EQ(m.ascent, 8);
@@ -112,52 +106,52 @@ TEST(GlyphSet, MetricsAreStoredInTheirFields) {
 }
 
 TEST(GlyphSet, SettingACellAgainReplacesIt) {
-    FontPtr f;
-    unsigned char *first = glyph_set(f.font, 0, 5, 0, 8, 2, 0, 8, 0);
+    FontPtr f(font_new());
+    unsigned char *first = glyph_set(f.get(), 0, 5, 0, 8, 2, 0, 8, 0);
     ASSERT_NE(first, nullptr);
     first[0] = 0xFF;
-    unsigned char *second = glyph_set(f.font, 0, 5, 0, 16, 1, 0, 9, 0);
+    unsigned char *second = glyph_set(f.get(), 0, 5, 0, 16, 1, 0, 9, 0);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second[0], 0);
     EXPECT_EQ(second[1], 0);
-    Glyph *g = glyph_get(f.font, 0, 5);
+    Glyph *g = glyph_get(f.get(), 0, 5);
     EXPECT_EQ(g->bitmap, second);
     EXPECT_EQ(g->metrics.width, 9);
-    EXPECT_EQ(f.font->first_col, 5);
-    EXPECT_EQ(f.font->last_col, 5);
+    EXPECT_EQ(f->first_col, 5);
+    EXPECT_EQ(f->last_col, 5);
     // Replacing an empty bitmap never releases the shared marker.
-    EXPECT_EQ(glyph_set(f.font, 0, 6, 0, 0, 0, 0, 1, 0), empty_bitmap);
-    EXPECT_NE(glyph_set(f.font, 0, 6, 0, 8, 1, 0, 1, 0), nullptr);
-    EXPECT_EQ(glyph_set(f.font, 0, 6, 0, 0, 0, 0, 1, 0), empty_bitmap);
+    EXPECT_EQ(glyph_set(f.get(), 0, 6, 0, 0, 0, 0, 1, 0), empty_bitmap);
+    EXPECT_NE(glyph_set(f.get(), 0, 6, 0, 8, 1, 0, 1, 0), nullptr);
+    EXPECT_EQ(glyph_set(f.get(), 0, 6, 0, 0, 0, 0, 1, 0), empty_bitmap);
 }
 
 TEST(GlyphSet, NegativeSizeLeavesTheCellAsItWas) {
-    FontPtr f;
-    unsigned char *bits = glyph_set(f.font, 0, 1, 0, 8, 1, 0, 8, 0);
+    FontPtr f(font_new());
+    unsigned char *bits = glyph_set(f.get(), 0, 1, 0, 8, 1, 0, 8, 0);
     ASSERT_NE(bits, nullptr);
-    EXPECT_EQ(glyph_set(f.font, 0, 1, 8, 0, 2, 0, 3, 0), nullptr);
-    Glyph *g = glyph_get(f.font, 0, 1);
+    EXPECT_EQ(glyph_set(f.get(), 0, 1, 8, 0, 2, 0, 3, 0), nullptr);
+    Glyph *g = glyph_get(f.get(), 0, 1);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->bitmap, bits);
     EXPECT_EQ(g->metrics.width, 8);
 }
 
 TEST(GlyphGet, FindsOnlyPresentCells) {
-    FontPtr f;
-    glyph_set(f.font, 2, 3, 0, 0, 0, 0, 0, 0);
-    EXPECT_NE(glyph_get(f.font, 2, 3), nullptr); // empty_bitmap glyphs are present
-    EXPECT_EQ(glyph_get(f.font, 2, 4), nullptr);
-    EXPECT_EQ(glyph_get(f.font, 1, 3), nullptr);
-    EXPECT_EQ(glyph_get(f.font, 2, 259), nullptr);
+    FontPtr f(font_new());
+    glyph_set(f.get(), 2, 3, 0, 0, 0, 0, 0, 0);
+    EXPECT_NE(glyph_get(f.get(), 2, 3), nullptr); // empty_bitmap glyphs are present
+    EXPECT_EQ(glyph_get(f.get(), 2, 4), nullptr);
+    EXPECT_EQ(glyph_get(f.get(), 1, 3), nullptr);
+    EXPECT_EQ(glyph_get(f.get(), 2, 259), nullptr);
     EXPECT_EQ(glyph_get(nullptr, 2, 3), nullptr);
     glyph_free(nullptr);
 }
 
 TEST(Bounds, FontWithoutGlyphs) {
-    FontPtr f;
-    font_compute_bounds(f.font);
-    const CharMetrics &lo = f.font->min_bounds;
-    const CharMetrics &hi = f.font->max_bounds;
+    FontPtr f(font_new());
+    font_compute_bounds(f.get());
+    const CharMetrics &lo = f->min_bounds;
+    const CharMetrics &hi = f->max_bounds;
     for (int16_t v : {lo.left_bearing, lo.right_bearing, lo.width, lo.ascent, lo.descent})
         EXPECT_EQ(v, 32767);
     for (int16_t v : {hi.left_bearing, hi.right_bearing, hi.width, hi.ascent, hi.descent})
@@ -167,13 +161,13 @@ TEST(Bounds, FontWithoutGlyphs) {
 }
 
 TEST(Bounds, AreTakenPerFieldOverAllGlyphs) {
-    FontPtr f;
-    glyph_set(f.font, 0, 1, -2, 5, 7, 1, 6, 0x0F);
-    glyph_set(f.font, 0, 9, 1, 9, 3, 2, 4, 0x3C);
-    glyph_set(f.font, 2, 0, 0, 0, 0, 0, 10, 0x0C); // empty bitmap still counts
-    font_compute_bounds(f.font);
-    const CharMetrics &lo = f.font->min_bounds;
-    const CharMetrics &hi = f.font->max_bounds;
+    FontPtr f(font_new());
+    glyph_set(f.get(), 0, 1, -2, 5, 7, 1, 6, 0x0F);
+    glyph_set(f.get(), 0, 9, 1, 9, 3, 2, 4, 0x3C);
+    glyph_set(f.get(), 2, 0, 0, 0, 0, 0, 10, 0x0C); // empty bitmap still counts
+    font_compute_bounds(f.get());
+    const CharMetrics &lo = f->min_bounds;
+    const CharMetrics &hi = f->max_bounds;
     EXPECT_EQ(lo.left_bearing, -2);
     EXPECT_EQ(lo.right_bearing, 0);
     EXPECT_EQ(lo.width, 4);
@@ -189,34 +183,34 @@ TEST(Bounds, AreTakenPerFieldOverAllGlyphs) {
 }
 
 TEST(Bounds, MaximumStartsAtMinus32767) {
-    FontPtr f;
-    glyph_set(f.font, 0, 0, 0, 0, -32768, 32767, 0, 0);
-    font_compute_bounds(f.font);
-    EXPECT_EQ(f.font->max_bounds.ascent, -32767);
-    EXPECT_EQ(f.font->min_bounds.ascent, -32768);
+    FontPtr f(font_new());
+    glyph_set(f.get(), 0, 0, 0, 0, -32768, 32767, 0, 0);
+    font_compute_bounds(f.get());
+    EXPECT_EQ(f->max_bounds.ascent, -32767);
+    EXPECT_EQ(f->min_bounds.ascent, -32768);
 }
 
 TEST(Bounds, DeclaredRangeBeyondTheTableIsWalkedSafely) {
-    FontPtr f;
-    glyph_set(f.font, 0, 200, 0, 8, 1, 0, 3, 0);
-    glyph_set(f.font, 255, 255, 0, 8, 1, 0, 5, 0);
-    f.font->first_col = -70000;
-    f.font->last_col = 65535;
-    f.font->first_row = 0;
-    f.font->last_row = 65535;
-    font_compute_bounds(f.font);
-    EXPECT_EQ(f.font->min_bounds.width, 3);
-    EXPECT_EQ(f.font->max_bounds.width, 5);
+    FontPtr f(font_new());
+    glyph_set(f.get(), 0, 200, 0, 8, 1, 0, 3, 0);
+    glyph_set(f.get(), 255, 255, 0, 8, 1, 0, 5, 0);
+    f->first_col = -70000;
+    f->last_col = 65535;
+    f->first_row = 0;
+    f->last_row = 65535;
+    font_compute_bounds(f.get());
+    EXPECT_EQ(f->min_bounds.width, 3);
+    EXPECT_EQ(f->max_bounds.width, 5);
     // A range that lies wholly past the table visits nothing.
-    f.font->first_row = 300;
-    f.font->last_row = 400;
-    font_compute_bounds(f.font);
-    EXPECT_EQ(f.font->min_bounds.width, 32767);
+    f->first_row = 300;
+    f->last_row = 400;
+    font_compute_bounds(f.get());
+    EXPECT_EQ(f->min_bounds.width, 32767);
 }
 
 TEST(Weight, IsAlwaysZero) {
-    FontPtr f;
-    EXPECT_EQ(font_estimate_weight(f.font), 0);
+    FontPtr f(font_new());
+    EXPECT_EQ(font_estimate_weight(f.get()), 0);
     EXPECT_EQ(font_estimate_weight(nullptr), 0);
 }
 

@@ -5,40 +5,38 @@
 #include <string>
 #include <vector>
 
+#include "font_ptr.h"
 #include "fontmodel/fontmodel.h"
 #include "fontmodel/properties_internal.h"
 
 namespace {
 
-struct FontPtr {
-    Font *font = font_new();
-    ~FontPtr() {
-        font_free(font);
-    }
-};
-
 TEST(FontRecord, NewFontHasEmptyRangeAndNoProperties) {
-    FontPtr f;
-    ASSERT_NE(f.font, nullptr);
-    EXPECT_EQ(f.font->name, nullptr);
-    EXPECT_EQ(f.font->first_col, 32767);
-    EXPECT_EQ(f.font->last_col, 0);
-    EXPECT_EQ(f.font->first_row, 32767);
-    EXPECT_EQ(f.font->last_row, 0);
-    EXPECT_EQ(f.font->min_bounds.width, 0);
-    EXPECT_EQ(f.font->max_bounds.ascent, 0);
-    EXPECT_EQ(f.font->props, nullptr);
-    EXPECT_EQ(props_find(f.font, "FONT"), nullptr);
-    EXPECT_EQ(props_set_string(f.font, "FONT", "x"), nullptr);
-    EXPECT_EQ(props_set_int(f.font, "FONT", 1), nullptr);
-    EXPECT_EQ(f.font->prop_count, 0);
+    FontPtr f(font_new());
+    ASSERT_NE(f.get(), nullptr);
+    EXPECT_EQ(f->name, nullptr);
+    EXPECT_EQ(f->first_col, 32767);
+    EXPECT_EQ(f->last_col, 0);
+    EXPECT_EQ(f->first_row, 32767);
+    EXPECT_EQ(f->last_row, 0);
+    EXPECT_EQ(f->min_bounds.width, 0);
+    EXPECT_EQ(f->max_bounds.ascent, 0);
+    EXPECT_EQ(f->props, nullptr);
+    EXPECT_EQ(props_find(f.get(), "FONT"), nullptr);
+    EXPECT_EQ(props_set_string(f.get(), "FONT", "x"), nullptr);
+    EXPECT_EQ(props_set_int(f.get(), "FONT", 1), nullptr);
+    EXPECT_EQ(f->prop_count, 0);
 }
 
 TEST(FontRecord, FreeAcceptsNullAndPartlyFilledFonts) {
+    const uint64_t live = mem_live_bytes();
     font_free(nullptr);
+    EXPECT_EQ(mem_live_bytes(), live);
     Font *font = font_new();
     ASSERT_NE(glyph_set(font, 7, 7, 0, 8, 1, 0, 8, 0), nullptr);
-    font_free(font); // glyph rows but no property array: no leak under the sanitizers
+    EXPECT_GT(mem_live_bytes(), live);
+    font_free(font); // glyph rows but no property array
+    EXPECT_EQ(mem_live_bytes(), live);
 }
 
 TEST(ReplaceString, StoresPrivateCopiesAndRefusesEmptyText) {
@@ -63,68 +61,68 @@ TEST(ReplaceString, StoresPrivateCopiesAndRefusesEmptyText) {
 
 TEST(Properties, InitRefusesCountsBelowOne) {
     for (int32_t count : {0, -1, INT32_MIN}) {
-        FontPtr f;
-        EXPECT_EQ(props_init(f.font, count), nullptr);
-        EXPECT_EQ(f.font->props, nullptr);
-        EXPECT_EQ(f.font->prop_capacity, 0);
-        EXPECT_EQ(props_set_int(f.font, "A", 1), nullptr);
+        FontPtr f(font_new());
+        EXPECT_EQ(props_init(f.get(), count), nullptr);
+        EXPECT_EQ(f->props, nullptr);
+        EXPECT_EQ(f->prop_capacity, 0);
+        EXPECT_EQ(props_set_int(f.get(), "A", 1), nullptr);
     }
     EXPECT_EQ(props_init(nullptr, 3), nullptr);
 }
 
 TEST(Properties, GrowByTwentyWhenFull) {
-    FontPtr f;
-    ASSERT_NE(props_init(f.font, 2), nullptr);
-    EXPECT_NE(props_set_int(f.font, "A", 1), nullptr);
-    EXPECT_NE(props_set_int(f.font, "B", 2), nullptr);
-    EXPECT_EQ(f.font->prop_capacity, 2);
-    EXPECT_NE(props_set_int(f.font, "C", 3), nullptr);
-    EXPECT_EQ(f.font->prop_capacity, 22);
-    EXPECT_EQ(f.font->prop_count, 3);
+    FontPtr f(font_new());
+    ASSERT_NE(props_init(f.get(), 2), nullptr);
+    EXPECT_NE(props_set_int(f.get(), "A", 1), nullptr);
+    EXPECT_NE(props_set_int(f.get(), "B", 2), nullptr);
+    EXPECT_EQ(f->prop_capacity, 2);
+    EXPECT_NE(props_set_int(f.get(), "C", 3), nullptr);
+    EXPECT_EQ(f->prop_capacity, 22);
+    EXPECT_EQ(f->prop_count, 3);
     for (int32_t i = 3; i < 22; ++i) {
-        EXPECT_EQ(f.font->props[i].name, nullptr);
-        EXPECT_EQ(f.font->props[i].string_value, nullptr);
-        EXPECT_EQ(f.font->props[i].int_value, 0);
+        EXPECT_EQ(f->props[i].name, nullptr);
+        EXPECT_EQ(f->props[i].string_value, nullptr);
+        EXPECT_EQ(f->props[i].int_value, 0);
     }
 }
 
 TEST(Properties, FullArrayGrowsEvenWhenTheNameIsPresent) {
-    FontPtr f;
-    props_init(f.font, 1);
-    props_set_int(f.font, "A", 1);
-    props_set_int(f.font, "A", 2);
-    EXPECT_EQ(f.font->prop_capacity, 21);
-    EXPECT_EQ(f.font->prop_count, 1);
-    EXPECT_EQ(f.font->props[0].int_value, 2);
+    FontPtr f(font_new());
+    props_init(f.get(), 1);
+    props_set_int(f.get(), "A", 1);
+    props_set_int(f.get(), "A", 2);
+    EXPECT_EQ(f->prop_capacity, 21);
+    EXPECT_EQ(f->prop_count, 1);
+    EXPECT_EQ(f->props[0].int_value, 2);
 }
 
 TEST(Properties, SettingAgainReplacesInPlaceAndMayChangeKind) {
-    FontPtr f;
-    props_init(f.font, 4);
-    props_set_string(f.font, "FAMILY", "Fixed");
-    props_set_int(f.font, "WEIGHT", 10);
-    props_set_string(f.font, "FAMILY", "Other");
-    ASSERT_EQ(f.font->prop_count, 2);
-    EXPECT_STREQ(f.font->props[0].name, "FAMILY");
-    EXPECT_STREQ(f.font->props[0].string_value, "Other");
+    FontPtr f(font_new());
+    props_init(f.get(), 4);
+    props_set_string(f.get(), "FAMILY", "Fixed");
+    props_set_int(f.get(), "WEIGHT", 10);
+    props_set_string(f.get(), "FAMILY", "Other");
+    ASSERT_EQ(f->prop_count, 2);
+    EXPECT_STREQ(f->props[0].name, "FAMILY");
+    EXPECT_STREQ(f->props[0].string_value, "Other");
 
-    FontProperty *p = props_set_int(f.font, "FAMILY", -5);
-    ASSERT_EQ(p, &f.font->props[0]);
+    FontProperty *p = props_set_int(f.get(), "FAMILY", -5);
+    ASSERT_EQ(p, &f->props[0]);
     EXPECT_EQ(p->string_value, nullptr);
     EXPECT_EQ(p->int_value, -5);
 
-    p = props_set_string(f.font, "WEIGHT", "bold");
-    ASSERT_EQ(p, &f.font->props[1]);
+    p = props_set_string(f.get(), "WEIGHT", "bold");
+    ASSERT_EQ(p, &f->props[1]);
     EXPECT_STREQ(p->string_value, "bold");
     EXPECT_EQ(p->int_value, 0);
-    EXPECT_EQ(f.font->prop_count, 2);
+    EXPECT_EQ(f->prop_count, 2);
 }
 
 TEST(Properties, NullOrEmptyValueIsTheEmptyString) {
-    FontPtr f;
-    props_init(f.font, 2);
+    FontPtr f(font_new());
+    props_init(f.get(), 2);
     for (const char *value : {static_cast<const char *>(nullptr), ""}) {
-        FontProperty *p = props_set_string(f.font, "V", value);
+        FontProperty *p = props_set_string(f.get(), "V", value);
         ASSERT_NE(p, nullptr);
         ASSERT_NE(p->string_value, nullptr);
         EXPECT_STREQ(p->string_value, "");
@@ -133,39 +131,39 @@ TEST(Properties, NullOrEmptyValueIsTheEmptyString) {
 }
 
 TEST(Properties, FindComparesWholeNamesCaseSensitively) {
-    FontPtr f;
-    props_init(f.font, 2);
-    props_set_int(f.font, "FONT_ASCENT", 1);
-    props_set_string(f.font, "FONT", "x");
-    EXPECT_EQ(props_find(f.font, "font"), nullptr);
-    EXPECT_EQ(props_find(f.font, "FONT_"), nullptr);
-    EXPECT_EQ(props_find(f.font, "FONT_ASCENTS"), nullptr);
-    EXPECT_EQ(props_find(f.font, "FONT"), &f.font->props[1]);
-    EXPECT_EQ(props_find(f.font, "FONT_ASCENT"), &f.font->props[0]);
-    EXPECT_EQ(props_find(f.font, ""), nullptr);
-    EXPECT_EQ(props_find(f.font, nullptr), nullptr);
+    FontPtr f(font_new());
+    props_init(f.get(), 2);
+    props_set_int(f.get(), "FONT_ASCENT", 1);
+    props_set_string(f.get(), "FONT", "x");
+    EXPECT_EQ(props_find(f.get(), "font"), nullptr);
+    EXPECT_EQ(props_find(f.get(), "FONT_"), nullptr);
+    EXPECT_EQ(props_find(f.get(), "FONT_ASCENTS"), nullptr);
+    EXPECT_EQ(props_find(f.get(), "FONT"), &f->props[1]);
+    EXPECT_EQ(props_find(f.get(), "FONT_ASCENT"), &f->props[0]);
+    EXPECT_EQ(props_find(f.get(), ""), nullptr);
+    EXPECT_EQ(props_find(f.get(), nullptr), nullptr);
 }
 
 TEST(Properties, BadNamesChangeNothing) {
-    FontPtr f;
-    props_init(f.font, 2);
-    EXPECT_EQ(props_set_int(f.font, "", 1), nullptr);
-    EXPECT_EQ(props_set_string(f.font, nullptr, "x"), nullptr);
+    FontPtr f(font_new());
+    props_init(f.get(), 2);
+    EXPECT_EQ(props_set_int(f.get(), "", 1), nullptr);
+    EXPECT_EQ(props_set_string(f.get(), nullptr, "x"), nullptr);
     EXPECT_EQ(props_set_int(nullptr, "A", 1), nullptr);
-    EXPECT_EQ(f.font->prop_count, 0);
+    EXPECT_EQ(f->prop_count, 0);
     EXPECT_EQ(props_grow(nullptr), nullptr);
 }
 
 TEST(Properties, StoredStringsArePrivateCopies) {
-    FontPtr f;
-    props_init(f.font, 1);
+    FontPtr f(font_new());
+    props_init(f.get(), 1);
     char name[] = "NAME";
     char value[] = "value";
-    props_set_string(f.font, name, value);
+    props_set_string(f.get(), name, value);
     name[0] = 'X';
     value[0] = 'X';
-    EXPECT_STREQ(f.font->props[0].name, "NAME");
-    EXPECT_STREQ(f.font->props[0].string_value, "value");
+    EXPECT_STREQ(f->props[0].name, "NAME");
+    EXPECT_STREQ(f->props[0].string_value, "value");
 }
 
 // Long lists are looked up through an index; every result must be the one a
@@ -206,28 +204,28 @@ void expect_same_list(Font *font, const ReferenceList &reference) {
 }
 
 TEST(Properties, LongListsKeepOrderReplacementAndLookup) {
-    FontPtr f;
+    FontPtr f(font_new());
     ReferenceList reference;
-    props_init(f.font, 3);
+    props_init(f.get(), 3);
     for (int i = 0; i < 2000; ++i) {
         std::string name = long_list_name(i);
         if (i % 3 == 0) {
-            props_set_string(f.font, name.c_str(), name.c_str());
+            props_set_string(f.get(), name.c_str(), name.c_str());
             reference.set(name, "s:" + name);
         } else {
-            props_set_int(f.font, name.c_str(), i);
+            props_set_int(f.get(), name.c_str(), i);
             reference.set(name, "i:" + std::to_string(i));
         }
         // Now and then an earlier name again, with the other kind of value.
         if (i % 7 == 0) {
             std::string again = long_list_name(i / 2);
-            props_set_int(f.font, again.c_str(), -i);
+            props_set_int(f.get(), again.c_str(), -i);
             reference.set(again, "i:" + std::to_string(-i));
         }
     }
-    expect_same_list(f.font, reference);
+    expect_same_list(f.get(), reference);
     for (const char *absent : {"P", "P_", "PROP", "p2000", "P10000", "PROP_1 ", "prop_1"})
-        EXPECT_EQ(props_find(f.font, absent), nullptr) << absent;
+        EXPECT_EQ(props_find(f.get(), absent), nullptr) << absent;
 }
 
 // Work is counted in name comparisons: a scan per new name compares it with
@@ -250,18 +248,18 @@ TEST(Properties, ManyDistinctNamesCostLinearWork) {
     };
     for (size_t family = 0; family < std::size(families); ++family) {
         SCOPED_TRACE(family);
-        FontPtr f;
-        props_init(f.font, count);
+        FontPtr f(font_new());
+        props_init(f.get(), count);
         std::vector<std::string> names;
         for (int i = 0; i < count; ++i)
             names.push_back(families[family](i));
         long before = props_name_comparisons();
         for (const std::string &name : names)
-            props_set_int(f.font, name.c_str(), 1);
+            props_set_int(f.get(), name.c_str(), 1);
         for (const std::string &name : names)
-            ASSERT_NE(props_find(f.font, name.c_str()), nullptr);
+            ASSERT_NE(props_find(f.get(), name.c_str()), nullptr);
         long comparisons = props_name_comparisons() - before;
-        EXPECT_EQ(f.font->prop_count, count);
+        EXPECT_EQ(f->prop_count, count);
         EXPECT_GE(comparisons, count); // each find compares with its own name at least
         EXPECT_LE(comparisons, 8L * 2 * count);
     }

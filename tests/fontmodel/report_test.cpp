@@ -4,15 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "fontmodel/fontmodel.h"
 
 namespace {
-
-std::string report_of(Font *font) {
-    testing::internal::CaptureStdout();
-    report_font(font);
-    return testing::internal::GetCapturedStdout();
-}
 
 TEST(Report, WorkedExampleMatchesByteForByte) {
     Font *font = font_new();
@@ -30,22 +25,22 @@ TEST(Report, WorkedExampleMatchesByteForByte) {
     c[1] = 0x40;
     font_compute_bounds(font);
 
-    EXPECT_EQ(report_of(font), "Sample : col 65 - 67 row 0 - 0\n"
-                               "minbound\n"
-                               "left 0, right 2, ascent 1, descent 0, width 3\n"
-                               "maxbound\n"
-                               "left 0, right 3, ascent 2, descent 1, width 4\n"
-                               "FONT_ASCENT : 2\n"
-                               "\n"
-                               "CHAR 00 41\n"
-                               "left 0, right 3, ascent 2, descent 0, width 4\n"
-                               "#-#\n"
-                               "-#-\n"
-                               "\n"
-                               "CHAR 00 43\n"
-                               "left 0, right 2, ascent 1, descent 1, width 3\n"
-                               "##\n"
-                               "-#\n");
+    EXPECT_EQ(report_text(font), "Sample : col 65 - 67 row 0 - 0\n"
+                                 "minbound\n"
+                                 "left 0, right 2, ascent 1, descent 0, width 3\n"
+                                 "maxbound\n"
+                                 "left 0, right 3, ascent 2, descent 1, width 4\n"
+                                 "FONT_ASCENT : 2\n"
+                                 "\n"
+                                 "CHAR 00 41\n"
+                                 "left 0, right 3, ascent 2, descent 0, width 4\n"
+                                 "#-#\n"
+                                 "-#-\n"
+                                 "\n"
+                                 "CHAR 00 43\n"
+                                 "left 0, right 2, ascent 1, descent 1, width 3\n"
+                                 "##\n"
+                                 "-#\n");
     font_free(font);
 }
 
@@ -53,12 +48,13 @@ TEST(Report, EmptyNamedFontPrintsFiveLines) {
     Font *font = font_new();
     replace_string(&font->name, "Empty");
     font_compute_bounds(font);
-    EXPECT_EQ(report_of(font), "Empty : col 32767 - 0 row 32767 - 0\n"
-                               "minbound\n"
-                               "left 32767, right 32767, ascent 32767, descent 32767, width 32767\n"
-                               "maxbound\n"
-                               "left -32767, right -32767, ascent -32767, descent -32767, "
-                               "width -32767\n");
+    EXPECT_EQ(report_text(font),
+              "Empty : col 32767 - 0 row 32767 - 0\n"
+              "minbound\n"
+              "left 32767, right 32767, ascent 32767, descent 32767, width 32767\n"
+              "maxbound\n"
+              "left -32767, right -32767, ascent -32767, descent -32767, "
+              "width -32767\n");
     font_free(font);
 }
 
@@ -69,7 +65,7 @@ TEST(Report, NullNameAndPropertyKinds) {
     props_set_string(font, "EMPTY", "");
     props_set_string(font, "QUOTED", " \"Fixed\"");
     font_compute_bounds(font);
-    std::string text = report_of(font);
+    std::string text = report_text(font);
     EXPECT_EQ(text.substr(0, text.find('\n')), "(null) : col 32767 - 0 row 32767 - 0");
     EXPECT_NE(text.find("\nNEGATIVE : -12\nEMPTY : \nQUOTED :  \"Fixed\"\n"), std::string::npos);
     font_free(font);
@@ -81,7 +77,7 @@ TEST(Report, HeadingsAreLowerCaseHexAndAbsentCellsPrintNothing) {
     glyph_set(font, 1, 0x2A, 0, 0, 0, 0, 1, 0);
     glyph_set(font, 3, 0xFF, 0, 0, 0, 0, 1, 0);
     font_compute_bounds(font);
-    std::string text = report_of(font);
+    std::string text = report_text(font);
     EXPECT_NE(text.find("\nCHAR 01 2a\n"), std::string::npos);
     EXPECT_NE(text.find("\nCHAR 03 ff\n"), std::string::npos);
     // Rows 1 to 3 and columns 0x2a to 0xff are walked; only two cells are present.
@@ -99,7 +95,7 @@ TEST(Report, EmptyBitmapPrintsOneEmptyLinePerRow) {
     ASSERT_EQ(glyph_set(font, 0, 1, 2, 2, 2, 1, 4, 0), empty_bitmap);
     ASSERT_EQ(glyph_set(font, 0, 2, 0, 5, 1, -1, 4, 0), empty_bitmap);
     font_compute_bounds(font);
-    std::string text = report_of(font);
+    std::string text = report_text(font);
     EXPECT_NE(text.find("CHAR 00 01\nleft 2, right 2, ascent 2, descent 1, width 4\n\n\n\n\nCHAR"),
               std::string::npos);
     EXPECT_EQ(text.substr(text.find("CHAR 00 02")),
@@ -115,7 +111,7 @@ TEST(Report, BitsBeyondThePixelWidthAreNeverPrinted) {
     bits[0] = 0xFF;
     bits[1] = 0xFF;
     font_compute_bounds(font);
-    std::string text = report_of(font);
+    std::string text = report_text(font);
     EXPECT_EQ(text.substr(text.size() - 11), "##########\n");
     font_free(font);
 }
@@ -129,7 +125,7 @@ TEST(Report, WideRowsAreWrittenWhole) {
     for (int i = 0; i < (width + 7) / 8; ++i)
         bits[i] = 0xAA;
     font_compute_bounds(font);
-    std::string text = report_of(font);
+    std::string text = report_text(font);
     std::string expected;
     for (int i = 0; i < width / 2; ++i)
         expected += "#-";
@@ -154,7 +150,7 @@ TEST(Report, RowsAndStringsLongerThanTheReportBlockAreWrittenWhole) {
         bits[stride + i] = 0xFF;
     }
     font_compute_bounds(font);
-    std::string text = report_of(font);
+    std::string text = report_text(font);
 
     std::string rows;
     for (int y = 0; y < 2; ++y) {
@@ -192,10 +188,11 @@ TEST(Report, LargeBitmapsOfEveryShapeMatchTheirPixels) {
                 expected += (bits[y * stride + (x >> 3)] >> (7 - (x & 7))) & 1 ? '#' : '-';
             expected += '\n';
         }
-        testing::internal::CaptureStdout();
-        std::printf("x"); // the block then starts partly filled
-        report_bitmap(&glyph);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "x" + expected);
+        EXPECT_EQ(stdout_of([&] {
+                      std::printf("x"); // the block then starts partly filled
+                      report_bitmap(&glyph);
+                  }),
+                  "x" + expected);
     }
 }
 
@@ -205,16 +202,16 @@ TEST(Report, OperationsKeepTheirPlaceAmongOtherOutput) {
     FontProperty property{const_cast<char *>("P"), nullptr, -5};
     unsigned char bitmap[1] = {0x80};
     Glyph glyph{{0, 1, 1, 1, 0, 0}, bitmap};
-    testing::internal::CaptureStdout();
-    std::printf("a\n");
-    report_property(&property);
-    std::printf("b\n");
-    report_metrics("m", glyph.metrics);
-    std::printf("c\n");
-    report_bitmap(&glyph);
-    std::printf("d\n");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "a\nP : -5\nb\nm\nleft 0, right 1, ascent 1, descent 0, width 1\nc\n#\nd\n");
+    std::string out = stdout_of([&] {
+        std::printf("a\n");
+        report_property(&property);
+        std::printf("b\n");
+        report_metrics("m", glyph.metrics);
+        std::printf("c\n");
+        report_bitmap(&glyph);
+        std::printf("d\n");
+    });
+    EXPECT_EQ(out, "a\nP : -5\nb\nm\nleft 0, right 1, ascent 1, descent 0, width 1\nc\n#\nd\n");
 }
 
 // The widest metrics line (five values of -32768) written when the report's
@@ -232,8 +229,9 @@ TEST(Report, WidestMetricsLineAtTheEndOfABlock) {
         font->min_bounds = CharMetrics{low, low, low, low, low, 0};
         std::string widest = "left -32768, right -32768, ascent -32768, descent -32768, "
                              "width -32768\n";
-        EXPECT_EQ(report_of(font), name + " : col 0 - 0 row 0 - 0\nminbound\n" + widest +
-                                       "maxbound\nleft 0, right 0, ascent 0, descent 0, width 0\n");
+        EXPECT_EQ(report_text(font),
+                  name + " : col 0 - 0 row 0 - 0\nminbound\n" + widest +
+                      "maxbound\nleft 0, right 0, ascent 0, descent 0, width 0\n");
         font_free(font);
     }
 }

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "captured_output.h"
 #include "fontmodel/fontmodel.h"
 #include "fontmodel/memory_testing.h"
 #include "gzip_fixture.h"
@@ -66,16 +67,14 @@ ToolRun run_tool(const std::vector<const TempFile *> &files, FontToolOptions opt
         argv.push_back(&arg[0]);
     argv.push_back(nullptr);
     seen.clear();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int status =
-        run_font_tool_limited(static_cast<int>(args.size()), argv.data(), "rb", whole_stream_reader,
-                              "failed to get font in %s\n", options, limit);
-    ToolRun run;
-    run.err = testing::internal::GetCapturedStderr();
-    run.out = testing::internal::GetCapturedStdout();
+    int status = -1;
+    CapturedOutput output = output_of([&] {
+        status = run_font_tool_limited(static_cast<int>(args.size()), argv.data(), "rb",
+                                       whole_stream_reader, "failed to get font in %s\n", options,
+                                       limit);
+    });
     EXPECT_EQ(status, 0);
-    return run;
+    return {output.out, output.err};
 }
 
 FontToolOptions explained() {
@@ -275,22 +274,20 @@ TEST(CompressedInput, OneFileStepWritesFailuresWhereItIsTold) {
     FILE *failures = std::tmpfile();
     ASSERT_NE(failures, nullptr);
     seen.clear();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    for (const TempFile *file : {&damaged, &plain}) {
-        FILE *stream = std::fopen(file->path().c_str(), "rb");
-        ASSERT_NE(stream, nullptr);
-        read_font_file(stream, "given name", whole_stream_reader, "failed to get font in %s\n",
-                       explained(), failures);
-        std::fclose(stream);
-    }
-    std::string err = testing::internal::GetCapturedStderr();
-    std::string out = testing::internal::GetCapturedStdout();
+    CapturedOutput output = output_of([&] {
+        for (const TempFile *file : {&damaged, &plain}) {
+            FILE *stream = std::fopen(file->path().c_str(), "rb");
+            ASSERT_NE(stream, nullptr);
+            read_font_file(stream, "given name", whole_stream_reader, "failed to get font in %s\n",
+                           explained(), failures);
+            std::fclose(stream);
+        }
+    });
     std::rewind(failures);
     EXPECT_EQ(read_all(failures), "failed to get font in given name\n");
     std::fclose(failures);
-    EXPECT_EQ(err, "");
-    EXPECT_EQ(out, "bad compressed data\n" + report_of_bytes(bdf_text.size()));
+    EXPECT_EQ(output.err, "");
+    EXPECT_EQ(output.out, "bad compressed data\n" + report_of_bytes(bdf_text.size()));
     EXPECT_EQ(seen, std::vector<std::string>{bdf_text});
 }
 
@@ -319,9 +316,11 @@ TEST(CompressedInput, EveryAllocationCanFail) {
     long needed = mem_allocations();
     EXPECT_EQ(read, content);
     ASSERT_GE(needed, 6); // block, its two growths, input chunk, zlib state and window
+    const uint64_t live = mem_live_bytes();
     for (long n = 1; n <= needed; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(open_and_read_failing_at(packed.path(), n, &read), EXPAND_NO_MEMORY);
+        EXPECT_EQ(mem_live_bytes(), live) << "blocks left behind";
     }
     mem_fail_at(0);
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "gzip_fixture.h"
+#include "param_names.h"
 #include "program_run.h"
 
 namespace {
@@ -68,6 +69,11 @@ struct FontCase {
     const char *font;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FontCase &c, std::ostream *os) {
+    *os << c.font;
+}
+
 class EveryForm : public testing::TestWithParam<FontCase> {};
 
 TEST_P(EveryForm, GivesTheReportOfTheFile) {
@@ -83,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{BINPROBE_PATH, "tests/fixtures/pcf/probe-p4-u4-Ll.pcf"},
                     FontCase{BINPROBE_PATH, "tests/fixtures/pcf/probe-p2-u2-Ml.pcf"},
                     FontCase{BINPROBE_PATH, "tests/fixtures/pcf/truncated.pcf"}),
-    [](const testing::TestParamInfo<FontCase> &info) { return std::to_string(info.index); });
+    names_from(&FontCase::font));
 
 // The largest installed bitmap font, when Debian's package is there.
 TEST(InputForms, GivesTheReportOfUnifont) {

@@ -5,8 +5,8 @@
 // reader's message for a table it could not allocate; or the complete report
 // less one thing that could not be stored (a property, its string value, the
 // name, the whole property list); or the very report of a run without
-// failures. Leaks and bad accesses on any of these paths end the test binary
-// in the sanitizer build.
+// failures. No run leaves a block allocated; bad accesses on any of these
+// paths end the test binary in the sanitizer build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "binprobe/pcf_font.h"
+#include "captured_output.h"
 #include "fontmodel/fontmodel.h"
 #include "fontmodel/memory_testing.h"
 #include "gzip_fixture.h"
@@ -62,16 +63,15 @@ Run run_tool(const Tool &tool, const std::string &path, long fail_at) {
     char *argv[] = {&program[0], &argument[0], nullptr};
     FontToolOptions options;
     options.compressed_messages = tool.compressed_messages;
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    mem_fail_at(fail_at);
-    run_font_tool(2, argv, tool.mode, tool.reader, tool.failure_format, options);
     Run run;
-    run.allocations = mem_allocations();
-    mem_fail_at(0);
-    run.out = testing::internal::GetCapturedStdout();
-    run.err = testing::internal::GetCapturedStderr();
+    CapturedOutput output = output_of([&] {
+        mem_fail_at(fail_at);
+        run_font_tool(2, argv, tool.mode, tool.reader, tool.failure_format, options);
+        run.allocations = mem_allocations();
+        mem_fail_at(0);
+    });
+    run.out = output.out;
+    run.err = output.err;
     return run;
 }
 
@@ -220,11 +220,11 @@ std::set<std::string> string_property_names(const Tool &tool, const std::string 
         return names;
     }
     FILE *input = nullptr;
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    Font *font =
-        font_input_open(file, input_size_limit, &input) == EXPAND_OK ? tool.reader(input) : nullptr;
-    testing::internal::GetCapturedStdout();
+    Font *font = nullptr;
+    stdout_of([&] {
+        if (font_input_open(file, input_size_limit, &input) == EXPAND_OK)
+            font = tool.reader(input);
+    });
     if (font != nullptr) {
         for (int32_t i = 0; i < font->prop_count; ++i) {
             if (font->props[i].string_value != nullptr)
@@ -254,8 +254,10 @@ void sweep(const Tool &tool, const std::string &path, SweepResult *result) {
     e.clean_report = parse_report(e.clean.out);
     ASSERT_FALSE(e.clean_report.glyphs.empty());
     e.string_properties = string_property_names(tool, path);
+    const uint64_t live = mem_live_bytes();
     for (long n = 1;; ++n) {
         Run run = run_tool(tool, path, n);
+        EXPECT_EQ(mem_live_bytes(), live) << "allocation " << n << ": blocks left behind";
         if (run.allocations < n) {
             EXPECT_EQ(run.out, e.clean.out) << "no allocation failed";
             EXPECT_EQ(run.err, e.clean.err);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "minimal_bdf.h"
 #include "pcf_writer.h"
 
 namespace {
@@ -170,31 +171,19 @@ Bytes metrics_extremes() {
     return pcf_font_file(font);
 }
 
-// The BDF fixtures start from this font and change one line.
-const std::string small_bdf = "STARTFONT 2.1\n"
-                              "FONT Reg\n"
-                              "SIZE 12 75 75\n"
-                              "FONTBOUNDINGBOX 5 2 0 0\n"
-                              "STARTPROPERTIES 2\n"
-                              "FONT_ASCENT 2\n"
-                              "FONT_DESCENT 0\n"
-                              "ENDPROPERTIES\n"
-                              "CHARS 1\n"
-                              "STARTCHAR A\n"
-                              "ENCODING 65\n"
-                              "SWIDTH 500 0\n"
-                              "DWIDTH 6 0\n"
-                              "BBX 5 2 0 0\n"
-                              "BITMAP\n"
-                              "F8\n"
-                              "88\n"
-                              "ENDCHAR\n"
-                              "ENDFONT\n";
-
-std::string bdf_with(const std::string &line, const std::string &replacement) {
-    std::string text = small_bdf;
+// text with the first "line\n" in it replaced by replacement, which holds
+// whole lines with their line feeds.
+std::string with_line(std::string text, const std::string &line, const std::string &replacement) {
     size_t at = text.find(line + "\n");
     return text.replace(at, line.size() + 1, replacement);
+}
+
+// The BDF fixtures start from the tests' minimal font, named Reg like the PCF
+// one, and change one line.
+const std::string small_bdf = with_line(minimal_bdf, "FONT Minimal", "FONT Reg\n");
+
+std::string bdf_with(const std::string &line, const std::string &replacement) {
+    return with_line(small_bdf, line, replacement);
 }
 
 // One section without a code holding a line of a megabyte, then glyph A.

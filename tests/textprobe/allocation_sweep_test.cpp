@@ -1,7 +1,8 @@
 // Makes each allocation of reading a small font fail in turn. Every run must
 // end as the failure handling says: no font at all, or the complete font with
 // one optional property silently absent (or, when only its string value could
-// not be copied, reading as the integer 0). Leaks show up in the sanitizer build.
+// not be copied, reading as the integer 0), and nothing left allocated once the
+// font is freed.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "bdf_test_support.h"
+#include "fontmodel/memory_testing.h"
 
 namespace {
 
@@ -110,6 +112,7 @@ TEST(AllocationSweep, EveryFailedAllocationEndsAsTheFailureHandlingSays) {
 
     std::set<std::string> lost;
     int nulls = 0;
+    const uint64_t live = mem_live_bytes();
     for (long n = 1; n <= allocations; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(allocations));
         mem_fail_at(n);
@@ -117,6 +120,7 @@ TEST(AllocationSweep, EveryFailedAllocationEndsAsTheFailureHandlingSays) {
         mem_fail_at(0);
         if (font == nullptr) {
             ++nulls;
+            EXPECT_EQ(mem_live_bytes(), live) << "blocks left behind by a failed read";
             continue;
         }
         EXPECT_STREQ(font->name, "Sweep");
@@ -127,6 +131,7 @@ TEST(AllocationSweep, EveryFailedAllocationEndsAsTheFailureHandlingSays) {
         EXPECT_NE(name, "FONT_DESCENT");
         lost.insert(name);
         font_free(font);
+        EXPECT_EQ(mem_live_bytes(), live) << "blocks left behind by font_free";
     }
     // Each optional property, and none of the required ones, can be lost alone.
     EXPECT_EQ(lost, (std::set<std::string>{"FAMILY_NAME", "FONT", "POINT_SIZE", "RESOLUTION",

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bdf_test_support.h"
-#include "fontmodel/memory.h"
-#include "fontmodel/report.h"
+#include "captured_output.h"
+#include "fontmodel/memory_testing.h"
 
 namespace {
 
@@ -187,15 +187,6 @@ std::vector<StopCase> stop_cases() {
     };
 }
 
-// The report of font, as the program prints it.
-std::string report_of(Font *font) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    report_font(font);
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
 void expect_stop(const BdfStop &stop, const StopCase &c) {
     EXPECT_EQ(stop.expected, c.expected);
     EXPECT_EQ(stop.line, c.line);
@@ -225,7 +216,7 @@ TEST(BdfStops, TheFontIsTheSameWithAndWithoutAResult) {
         Font *without = read_bdf_text(c.text);
         ASSERT_EQ(with_result != nullptr, without != nullptr);
         if (without != nullptr) {
-            EXPECT_EQ(report_of(with_result), report_of(without));
+            EXPECT_EQ(report_text(with_result), report_text(without));
         }
         font_free(with_result);
         font_free(without);

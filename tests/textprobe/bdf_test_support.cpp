@@ -6,26 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-const char minimal_bdf[] = "STARTFONT 2.1\n"
-                           "FONT Minimal\n"
-                           "SIZE 12 75 75\n"
-                           "FONTBOUNDINGBOX 5 2 0 0\n"
-                           "STARTPROPERTIES 2\n"
-                           "FONT_ASCENT 2\n"
-                           "FONT_DESCENT 0\n"
-                           "ENDPROPERTIES\n"
-                           "CHARS 1\n"
-                           "STARTCHAR A\n"
-                           "ENCODING 65\n"
-                           "SWIDTH 500 0\n"
-                           "DWIDTH 6 0\n"
-                           "BBX 5 2 0 0\n"
-                           "BITMAP\n"
-                           "F8\n"
-                           "88\n"
-                           "ENDCHAR\n"
-                           "ENDFONT\n";
-
 std::string edited(const std::string &text, const std::string &line,
                    const std::string &replacement) {
     std::string whole = line + "\n";

@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "fontmodel/fontmodel.h"
+#include "minimal_bdf.h"
 #include "program_run.h"
 #include "textprobe/bdf_reader.h"
-
-// A well-formed font with one glyph: A at code 65, box 5 x 2, bitmap F8 88.
-extern const char minimal_bdf[];
 
 // text with the first line that equals line replaced by replacement, which holds
 // whole lines with their line feeds (empty to delete the line). Fails the test

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bdf_test_support.h"
-#include "fontmodel/memory.h"
+#include "fontmodel/memory_testing.h"
 
 namespace {
 
