@@ -44,16 +44,8 @@ Bytes bytes_of(const std::string &text) {
     return Bytes(text.begin(), text.end());
 }
 
-std::string scratch_dir() {
-    std::string dir = testing::TempDir() + "fontcheck_" +
-                      testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                      std::to_string(getpid());
-    EXPECT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
-    return dir;
-}
-
 ProgramRun check(const Bytes &bytes, const std::vector<std::string> &options = {}) {
-    std::string dir = scratch_dir();
+    std::string dir = scratch_dir("fontcheck");
     write_file(dir + "/font.pcf", std::string(bytes.begin(), bytes.end()));
     std::vector<std::string> args = options;
     args.push_back("font.pcf");

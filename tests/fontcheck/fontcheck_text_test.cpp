@@ -78,16 +78,8 @@ std::string font_text(const std::vector<Edit> &edits, size_t cut_after = 0) {
     return text;
 }
 
-std::string scratch_dir() {
-    std::string dir = testing::TempDir() + "fontcheck_" +
-                      testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                      std::to_string(getpid());
-    EXPECT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
-    return dir;
-}
-
 ProgramRun check(const std::string &text, const std::vector<std::string> &options = {}) {
-    std::string dir = scratch_dir();
+    std::string dir = scratch_dir("fontcheck");
     write_file(dir + "/font.bdf", text);
     std::vector<std::string> args = options;
     args.push_back("font.bdf");
@@ -249,7 +241,7 @@ TEST(FontcheckText, AnAcceptedFontGetsOneSummaryLine) {
 }
 
 TEST(FontcheckText, EveryFileIsCheckedAndTheHighestStatusWins) {
-    std::string dir = scratch_dir();
+    std::string dir = scratch_dir("fontcheck");
     write_file(dir + "/good.bdf", font_text({}));
     write_file(dir + "/bad.bdf", font_text({{3, "SIZE 8", REPLACE}}));
     write_file(dir + "/good.bdf.gz", gzip_member(font_text({})));
@@ -290,7 +282,7 @@ TEST(FontcheckText, EveryFileIsCheckedAndTheHighestStatusWins) {
 }
 
 TEST(FontcheckText, BadOptionsAndNoFilesAreUsageErrors) {
-    std::string dir = scratch_dir();
+    std::string dir = scratch_dir("fontcheck");
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"-x", "font.bdf"}, std::vector<std::string>{"--strictly"},
           std::vector<std::string>{}}) {

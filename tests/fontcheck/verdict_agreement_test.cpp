@@ -175,14 +175,6 @@ bool expect_agreement(const std::string &dir, const std::string &name, const std
     return true;
 }
 
-std::string scratch_dir() {
-    std::string dir = testing::TempDir() + "verdicts_" +
-                      testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                      std::to_string(getpid());
-    EXPECT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
-    return dir;
-}
-
 std::vector<std::string> every_file() {
     std::vector<std::string> files;
     list_files(source("samples"), &files);
@@ -191,7 +183,7 @@ std::vector<std::string> every_file() {
 }
 
 TEST(VerdictAgreement, OnEverySampleAndFixture) {
-    std::string dir = scratch_dir();
+    std::string dir = scratch_dir("verdicts");
     int refused = 0;
     int files = 0;
     for (const std::string &path : every_file()) {
@@ -251,7 +243,7 @@ struct Mutator {
 };
 
 TEST(VerdictAgreement, OnMutatedFonts) {
-    std::string dir = scratch_dir();
+    std::string dir = scratch_dir("verdicts");
     const char *fonts[] = {"samples/probe6x9.bdf",         "samples/probe-unicode.pcf",
                            "tests/fixtures/bdf/good.bdf",  "tests/fixtures/pcf/probe-p4-u4-Ll.pcf",
                            "tests/fixtures/pcf/probe.bdf", "tests/fixtures/pcf/probe-p2-u2-Ml.pcf"};

@@ -18,14 +18,6 @@ std::string source(const std::string &path) {
     return std::string(SOURCE_DIR) + "/" + path;
 }
 
-// A scratch folder of the test's own, so messages carry short file names.
-std::string scratch_dir() {
-    std::string dir = testing::TempDir() + "compressed_" +
-                      testing::UnitTest::GetInstance()->current_test_info()->name();
-    EXPECT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
-    return dir;
-}
-
 struct ProgramCase {
     const char *program;
     std::vector<const char *> fonts;
@@ -40,7 +32,7 @@ const ProgramCase programs[] = {
 };
 
 TEST(CompressedFonts, GiveTheSameReportAsThePlainFile) {
-    std::string dir = scratch_dir();
+    std::string dir = scratch_dir("compressed");
     for (const ProgramCase &program : programs) {
         for (const char *font : program.fonts) {
             SCOPED_TRACE(font);
@@ -80,7 +72,7 @@ std::vector<std::pair<std::string, std::string>> damaged_forms(const std::string
 }
 
 TEST(CompressedFonts, DamagedFilesFailAndTheNextFileIsStillRead) {
-    std::string dir = scratch_dir();
+    std::string dir = scratch_dir("compressed");
     struct Expectation {
         const char *program;
         const char *font;
@@ -146,7 +138,7 @@ std::string gzip_of_zeros(size_t size) {
 }
 
 TEST(CompressedFonts, FileExpandingBeyondOneGibibyteIsRefused) {
-    std::string dir = scratch_dir();
+    std::string dir = scratch_dir("compressed");
     write_file(dir + "/bomb", gzip_of_zeros((size_t(1) << 30) + 1));
     write_file(dir + "/good", file_text(source("samples/probe6x9.pcf")));
     ProgramRun good = run_program(BINPROBE_PATH, dir, {"good"});

@@ -20,14 +20,6 @@ std::string source(const std::string &path) {
     return std::string(SOURCE_DIR) + "/" + path;
 }
 
-std::string scratch_dir() {
-    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::string dir = testing::TempDir() + "forms_" + name.substr(0, name.find('/')) + "_" +
-                      std::to_string(getpid());
-    EXPECT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
-    return dir;
-}
-
 // The command lines that hand the program the font in font.file (and its gzip
 // form in font.gz) other than by name.
 const char *const forms[] = {
@@ -49,7 +41,7 @@ std::string with_program(std::string form, const std::string &program) {
 // Runs every form against the font and expects the report of the plain file,
 // and the same messages with the name the form used.
 void expect_one_report(const std::string &program, const std::string &font_bytes) {
-    std::string dir = scratch_dir();
+    std::string dir = scratch_dir("forms");
     write_file(dir + "/font.file", font_bytes);
     write_file(dir + "/font.gz", gzip_member(font_bytes));
     ProgramRun expected = run_program(program, dir, {"font.file"});
@@ -97,7 +89,7 @@ TEST(InputForms, GivesTheReportOfUnifont) {
     struct stat status;
     if (stat(unifont.c_str(), &status) != 0)
         GTEST_SKIP() << "xfonts-unifont is not installed";
-    std::string dir = scratch_dir();
+    std::string dir = scratch_dir("forms");
     ProgramRun plain = run_shell(dir, "zcat " + unifont + " > plain.pcf");
     ASSERT_EQ(plain.status, 0);
     expect_one_report(BINPROBE_PATH, file_text(dir + "/plain.pcf"));

@@ -84,8 +84,7 @@ std::vector<Example> examples_of(const std::string &page) {
             } else if (lines[j] == ".EE") {
                 inside = false;
             } else if (inside) {
-                example.text +=
-                    unescaped(lines[j], page + ":" + std::to_string(j + 1)) + "\n";
+                example.text += unescaped(lines[j], page + ":" + std::to_string(j + 1)) + "\n";
             }
         }
         EXPECT_EQ(blocks, 1) << where << ": an example is one .EX/.EE block";

@@ -48,6 +48,14 @@ ProgramRun run_shell(const std::string &dir, const std::string &command_line) {
     return run;
 }
 
+std::string scratch_dir(const std::string &prefix) {
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string dir = testing::TempDir() + prefix + "_" + name.substr(0, name.find('/')) + "_" +
+                      std::to_string(getpid());
+    EXPECT_EQ(std::system(("mkdir -p " + shell_quoted(dir)).c_str()), 0);
+    return dir;
+}
+
 std::string file_text(const std::string &path) {
     FILE *file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {

@@ -19,6 +19,11 @@ ProgramRun run_program(const std::string &program, const std::string &dir,
 // and redirections, with standard input empty unless the line redirects it.
 ProgramRun run_shell(const std::string &dir, const std::string &command_line);
 
+// A scratch folder of the running test's own, made if need be: named for the
+// prefix, the test (its parameter dropped) and the process, so that tests run
+// in parallel apart.
+std::string scratch_dir(const std::string &prefix);
+
 // text quoted for the shell.
 std::string shell_quoted(const std::string &text);
 
