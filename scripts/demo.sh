@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs both programs on the sample fonts.
+# Runs the probes on the sample fonts, then fontcheck on all of them.
 # Usage: scripts/demo.sh BUILD_DIR
 set -u
 build=${1:-build}
@@ -16,3 +16,5 @@ run() {
 
 run textprobe samples/*.bdf
 run binprobe samples/*.pcf
+echo "===== fontcheck samples/*.bdf samples/*.pcf"
+"$build/fontcheck/fontcheck" samples/*.bdf samples/*.pcf
