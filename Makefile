@@ -50,7 +50,7 @@ real-fonts: sanitize-build
 
 # Each libFuzzer target for FUZZ_SECONDS on its seed corpus.
 fuzz:
-	@scripts/ensure-packages.sh clang libclang-rt-14-dev
+	@scripts/ensure-packages.sh clang libclang-rt-14-dev python3
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DFONTPROBES_FUZZ=ON -DFONTPROBES_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD)
 	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

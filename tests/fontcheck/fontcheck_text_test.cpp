@@ -196,6 +196,32 @@ TEST(FontcheckText, ConverterOutputWithBlankLinesIsRefusedAtItsFirstBlankLine) {
     EXPECT_EQ(run.status, 1);
 }
 
+// Refusals that are not a line of the wrong kind: a glyph whose bitmap the
+// file cannot justify, and compressed data that is damaged or expands too far.
+TEST(FontcheckText, RefusalsOfTheWholeFileSayWhy) {
+    std::string wide =
+        file_text(std::string(SOURCE_DIR) + "/tests/fixtures/regression/wide-rows.bdf");
+    ProgramRun allowance = check(wide);
+    EXPECT_EQ(allowance.out, "font.bdf:15: error: glyph bitmaps need more memory than the file "
+                             "justifies: twice the bytes read so far plus 8 MiB\n");
+    EXPECT_EQ(allowance.status, 1);
+
+    std::string packed = gzip_member(font_text({}));
+    packed[packed.size() - 6] ^= 0x55; // the checksum
+    ProgramRun damaged = check(packed);
+    EXPECT_EQ(damaged.out, "font.bdf: error: bad compressed data: the data is damaged or cut "
+                           "short, a checksum or length is wrong, or something other than a gzip "
+                           "member or zero bytes follows it\n");
+    EXPECT_EQ(damaged.status, 1);
+
+    std::string zeros = gzip_member(std::string(20 << 20, '\0'));
+    ProgramRun large = check(zeros);
+    EXPECT_EQ(large.out, "font.bdf: error: compressed data too large: it expands beyond " +
+                             std::to_string((8 << 20) + 8 * zeros.size()) + " bytes, 8 times its " +
+                             std::to_string(zeros.size()) + " bytes plus 8 MiB\n");
+    EXPECT_EQ(large.status, 1);
+}
+
 struct Warned {
     std::vector<Edit> edits;
     const char *line; // the warning, behind "font.bdf:"
