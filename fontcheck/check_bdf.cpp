@@ -84,6 +84,18 @@ void print_stop(const char *path, const BdfStop &stop) {
         print_error(path, stop.line, "%s", stop_reason(stop.expected));
     } else if (stop.at_end) {
         print_error(path, stop.line, "expected %s, found the end of the file", expected);
+    } else if (stop.found_continues && stop.found[0] == '\0') {
+        print_error(path, stop.line,
+                    "expected %s, found the line end of a line of 511 characters or more (longer "
+                    "lines are read in pieces of 511 characters, each as a line)",
+                    expected);
+    } else if (stop.found_continues) {
+        char quoted[4 * shown_bytes + 4];
+        quote_text(stop.found, stop.found_cut, shown_bytes, quoted);
+        print_error(path, stop.line,
+                    "expected %s, found \"%s\", the rest of a line of more than 511 characters "
+                    "(longer lines are read in pieces of 511 characters, each as a line)",
+                    expected, quoted);
     } else if (stop.found[0] == '\0') {
         print_error(path, stop.line,
                     "expected %s, found an empty line (a blank line counts as a line here)",

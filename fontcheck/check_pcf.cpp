@@ -27,10 +27,12 @@ const char *table_name(uint32_t type) {
 // Where a stop happened, for the end of its line: the table and the offset
 // inside it, or the offset in the file for the header and the directory.
 void describe_place(const PcfStop &stop, char *out, size_t size) {
+    bool missing = stop.status == PCF_NO_PROPERTIES || stop.status == PCF_NO_METRICS ||
+                   stop.status == PCF_NO_BITMAPS || stop.status == PCF_NO_ENCODINGS;
     if (stop.table_type == 0)
         std::snprintf(out, size, "at file offset 0x%llx",
                       static_cast<unsigned long long>(stop.table_offset));
-    else if (stop.table_offset == 0 && stop.offset_in_table == 0)
+    else if (missing)
         std::snprintf(out, size, "%s table", table_name(stop.table_type));
     else
         std::snprintf(out, size, "%s table at offset 0x%llx, at 0x%llx inside it",
@@ -103,10 +105,17 @@ unsigned print_warnings(const char *path, const PcfReadResult &result) {
         const PcfSkippedGlyphs &skipped = w.skipped[reason];
         if (skipped.count == 0)
             continue;
-        print_warning(path, 0, "%u %s skipped: %s (first: code 0x%04x, glyph %u)", skipped.count,
-                      skipped.count == 1 ? "glyph" : "glyphs", skip_reason(reason),
-                      static_cast<unsigned>(skipped.first_row * 256 + skipped.first_col),
-                      skipped.first_glyph);
+        const char *glyphs = skipped.count == 1 ? "glyph" : "glyphs";
+        if (reason == PCF_SKIP_POSITION)
+            // Such a position has no 16-bit code: name its row and column.
+            print_warning(path, 0, "%u %s skipped: %s (first: row %d, column %d, glyph %u)",
+                          skipped.count, glyphs, skip_reason(reason), skipped.first_row,
+                          skipped.first_col, skipped.first_glyph);
+        else
+            print_warning(path, 0, "%u %s skipped: %s (first: code 0x%04x, glyph %u)",
+                          skipped.count, glyphs, skip_reason(reason),
+                          static_cast<unsigned>(skipped.first_row * 256 + skipped.first_col),
+                          skipped.first_glyph);
         ++kinds;
     }
     return kinds;

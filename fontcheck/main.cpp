@@ -20,7 +20,8 @@ const char help_text[] =
     "  --help    print this text\n"
     "  --version print the version\n"
     "\n"
-    "Exit status: 0 all accepted, 1 some refused, 2 bad option or unopenable file.\n";
+    "Exit status: 0 all accepted, 1 some refused (with --strict: or warned about),\n"
+    "2 bad option, a file that cannot be opened, or output that cannot be written.\n";
 
 struct Options {
     CheckOptions check;
@@ -59,13 +60,23 @@ int parse_options(int argc, char **argv, Options *options) {
     return 0;
 }
 
+// Whether everything printed has gone out; says why not on standard error.
+bool output_written() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    std::perror("fontcheck: write error");
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     Options options{};
     int parsed = parse_options(argc, argv, &options);
+    if (parsed < 0)
+        return output_written() ? 0 : 2;
     if (parsed != 0)
-        return parsed < 0 ? 0 : parsed;
+        return parsed;
     if (options.first_file >= argc) {
         std::fputs(usage_text, stderr);
         return 2;
@@ -76,9 +87,5 @@ int main(int argc, char **argv) {
         if (file_status > status)
             status = file_status;
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::perror("fontcheck: write error");
-        return 2;
-    }
-    return status;
+    return output_written() ? status : 2;
 }

@@ -304,18 +304,23 @@ bool seekable(FILE *stream) {
 ExpandResult read_whole(FILE *stream, size_t limit, unsigned char **bytes, size_t *size) {
     *bytes = nullptr;
     *size = 0;
-    size_t capacity = 64 * 1024;
+    size_t capacity = limit < 64 * 1024 ? limit : 64 * 1024;
     unsigned char *block = static_cast<unsigned char *>(mem_alloc(capacity));
     if (block == nullptr)
         return EXPAND_NO_MEMORY;
     size_t used = 0;
     for (;;) {
         if (used == capacity) {
-            if (capacity > limit) {
-                mem_free(block);
-                return INPUT_TOO_LARGE;
+            if (capacity == limit) {
+                // Full at the limit: one byte more means the stream holds more.
+                unsigned char probe;
+                if (std::fread(&probe, 1, 1, stream) == 1) {
+                    mem_free(block);
+                    return INPUT_TOO_LARGE;
+                }
+                break;
             }
-            size_t larger = capacity > limit / 2 ? limit + 1 : capacity * 2;
+            size_t larger = capacity > limit / 2 ? limit : capacity * 2;
             void *grown = mem_realloc(block, larger);
             if (grown == nullptr) {
                 mem_free(block);
@@ -328,10 +333,6 @@ ExpandResult read_whole(FILE *stream, size_t limit, unsigned char **bytes, size_
         used += got;
         if (got == 0)
             break;
-    }
-    if (used > limit) {
-        mem_free(block);
-        return INPUT_TOO_LARGE;
     }
     *bytes = block;
     *size = used;

@@ -85,6 +85,7 @@ bool stop(BdfReader &r, BdfExpected expected) {
         s.expected = expected;
         s.line = r.position.line;
         s.at_end = false;
+        s.found_continues = r.position.continued;
         copy_excerpt(s.found, &s.found_cut, r.line);
     }
     return false;
@@ -100,6 +101,7 @@ bool stop_at_end(BdfReader &r, BdfExpected expected) {
         s.at_end = true;
         s.found[0] = '\0';
         s.found_cut = false;
+        s.found_continues = false;
     }
     return false;
 }

@@ -51,6 +51,9 @@ struct BdfStop {
     bool at_end;   // no further line came: the input ended (or, with BDF_READ_ERROR, failed)
     char found[bdf_excerpt_size + 1];
     bool found_cut; // found holds only the first bdf_excerpt_size bytes of the line
+    // found is a later piece of a line longer than a line may be (511
+    // characters): the line arrives in pieces, each read as a line.
+    bool found_continues;
 };
 
 // What a font may be read with but probably does not mean. Each kind keeps its

@@ -63,6 +63,7 @@ inline char *read_meaningful_line(FILE *stream, char *buffer, LinePosition *posi
         if (length == 0)
             return nullptr;
         if (position != nullptr) {
+            position->continued = position->inside_line;
             if (!position->inside_line)
                 ++position->line;
             position->inside_line = buffer[length - 1] != '\n';

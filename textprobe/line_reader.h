@@ -24,6 +24,7 @@ char *read_line(FILE *stream, char *buffer);
 struct LinePosition {
     uint32_t line;    // the line the last piece read belongs to; 0 before the first
     bool inside_line; // the last piece read did not end its line
+    bool continued;   // the piece returned is not the start of its line
 };
 
 // read_line that keeps position up to date: on return, position->line is the

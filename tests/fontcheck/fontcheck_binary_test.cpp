@@ -190,6 +190,17 @@ TEST(FontcheckBinary, EachWarningSaysWhatWasPassedOver) {
     }
 }
 
+// A column above 255 has no 16-bit code, so the glyph is named by its place.
+TEST(FontcheckBinary, AGlyphBeyondColumn255IsNamedByRowAndColumn) {
+    std::string fixture =
+        file_text(std::string(SOURCE_DIR) + "/tests/fixtures/regression/last-column-1ff.pcf");
+    ProgramRun run = check(Bytes(fixture.begin(), fixture.end()));
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1),
+              "font.pcf: warning: 1 glyph skipped: position above row or column 255 (first: row "
+              "0, column 321, glyph 0)\n");
+    EXPECT_EQ(run.status, 0);
+}
+
 TEST(FontcheckBinary, AnAcceptedFontGetsOneSummaryLine) {
     PcfLayout layout;
     layout.msb_byte_first = false;

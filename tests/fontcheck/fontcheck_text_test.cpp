@@ -171,6 +171,18 @@ TEST(FontcheckText, EachFaultIsNamedAtItsLine) {
          0,
          "5: error: expected a SIZE line with a point size of at least 1 and two equal "
          "resolutions, found \"SIZE\\x098 75\""},
+        // A line longer than 511 characters arrives in pieces, each read as a
+        // line; the line end of one of exactly 511 comes as an empty piece.
+        {{{3, "COMMENT" + std::string(504, 'x'), INSERT}},
+         0,
+         "3: error: expected a SIZE line with a point size of at least 1 and two equal "
+         "resolutions, found the line end of a line of 511 characters or more (longer lines are "
+         "read in pieces of 511 characters, each as a line)"},
+        {{{3, "COMMENT" + std::string(504, 'x') + "junk", INSERT}},
+         0,
+         "3: error: expected a SIZE line with a point size of at least 1 and two equal "
+         "resolutions, found \"junk\", the rest of a line of more than 511 characters (longer "
+         "lines are read in pieces of 511 characters, each as a line)"},
         {{{2, ("FONT " + std::string(70, 'x') + " \"quoted\""), REPLACE},
           {3, ("SIZE 0 " + std::string(100, '7')), REPLACE}},
          0,
@@ -320,6 +332,9 @@ TEST(FontcheckText, BadOptionsAndNoFilesAreUsageErrors) {
     ProgramRun help = run_program(FONTCHECK_PATH, dir, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: fontcheck", 0), 0u);
+    ProgramRun full = run_shell(dir, shell_quoted(FONTCHECK_PATH) + " --help > /dev/full");
+    EXPECT_EQ(full.status, 2);
+    EXPECT_EQ(full.err, "fontcheck: write error: No space left on device\n");
     ProgramRun version = run_program(FONTCHECK_PATH, dir, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("fontcheck ") + FONTPROBES_VERSION + "\n");

@@ -160,17 +160,23 @@ bool expect_agreement(const std::string &dir, const std::string &name, const std
     uint32_t line = static_cast<uint32_t>(std::stoul(head.substr(colon + 1)));
     std::string text = expanded(bytes);
     size_t found = error_line.find("found \"");
+    std::string actual = physical_line(text, line);
     if (found != std::string::npos) {
         bool cut = false;
-        std::string shown =
-            unquoted(error_line.substr(found + 7, error_line.rfind('"') - found - 7), &cut);
-        std::string actual = physical_line(text, line);
-        if (cut)
+        size_t end = error_line.find('"', found + 7);
+        while (end != std::string::npos && error_line[end - 1] == '\\')
+            end = error_line.find('"', end + 1);
+        std::string shown = unquoted(error_line.substr(found + 7, end - found - 7), &cut);
+        if (error_line.find("the rest of a line of more than 511") != std::string::npos)
+            EXPECT_NE(actual.find(shown, 511), std::string::npos) << actual;
+        else if (cut)
             EXPECT_EQ(actual.compare(0, shown.size(), shown), 0) << actual;
         else
             EXPECT_EQ(shown, actual.substr(0, actual.find('\0')));
     } else if (error_line.find("found an empty line") != std::string::npos) {
-        EXPECT_EQ(physical_line(text, line), "");
+        EXPECT_EQ(actual, "");
+    } else if (error_line.find("line end of a line of 511") != std::string::npos) {
+        EXPECT_GE(actual.size(), 511u);
     }
     return true;
 }

@@ -349,6 +349,31 @@ TEST(CompressedInput, PipesKeepTheirFirstBytes) {
     }
 }
 
+// A pipe is held whole up to the limit: exactly the limit is read, one byte
+// more is refused as too large, not as exhausted memory.
+TEST(CompressedInput, PipesAreHeldUpToTheLimit) {
+    const size_t limit = 100000;
+    struct Case {
+        size_t size;
+        ExpandResult result;
+    };
+    for (const Case &c : {Case{limit - 1, EXPAND_OK}, Case{limit, EXPAND_OK},
+                          Case{limit + 1, INPUT_TOO_LARGE}, Case{3 * limit, INPUT_TOO_LARGE}}) {
+        SCOPED_TRACE(c.size);
+        FILE *pipe_end = popen(("head -c " + std::to_string(c.size) + " /dev/zero").c_str(), "r");
+        ASSERT_NE(pipe_end, nullptr);
+        FILE *input;
+        uint64_t stored = 0;
+        ASSERT_EQ(font_input_open(pipe_end, limit, &input, &stored), c.result);
+        if (c.result == EXPAND_OK) {
+            EXPECT_EQ(read_all(input).size(), c.size);
+            EXPECT_EQ(stored, c.size);
+            font_input_close(pipe_end, input);
+        }
+        pclose(pipe_end);
+    }
+}
+
 // Readers seek to offsets taken from the file, also past its end; the expanded
 // content must answer exactly as the uncompressed file would.
 TEST(MemoryStream, SeeksAndReadsLikeAFile) {
