@@ -64,6 +64,15 @@ void *mem_alloc(size_t size) {
     return counted(std::malloc(size == 0 ? 1 : size));
 }
 
+void *mem_alloc_outside_budget(size_t size) {
+    if (should_fail() || size > mem_block_limit)
+        return nullptr;
+    void *block = std::malloc(size == 0 ? 1 : size);
+    if (block != nullptr)
+        live_bytes += block_cost(block);
+    return block;
+}
+
 void *mem_zalloc(size_t count, size_t size) {
     if (should_fail())
         return nullptr;

@@ -11,11 +11,14 @@
 
 #include "fontmodel/resource_limits.h"
 
-
 void *mem_alloc(size_t size);
 void *mem_zalloc(size_t count, size_t size); // zero-filled; null when count * size overflows
 void *mem_realloc(void *block, size_t size);
 char *mem_strdup(const char *text);
+// A block of a fixed size that a caller adds for its own bookkeeping, not for
+// anything the file asks for: it is not charged to the budget, so that reading
+// with and without that bookkeeping ends the same at the budget.
+void *mem_alloc_outside_budget(size_t size);
 void mem_free(void *block);
 
 // Bounds what is taken from the allocator from this call on, together with

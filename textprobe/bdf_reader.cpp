@@ -549,9 +549,10 @@ Font *bdf_read_font(FILE *stream, BdfReadResult *result) {
     }
     if (result != nullptr) {
         // Without it the warning about a code given twice still counts, but
-        // cannot tell the earlier line.
-        r.code_lines =
-            static_cast<uint32_t *>(mem_alloc((size_t(last_table_code) + 1) * sizeof(uint32_t)));
+        // cannot tell the earlier line. Outside the budget, so that a file
+        // read for its warnings meets the budget where textprobe meets it.
+        r.code_lines = static_cast<uint32_t *>(
+            mem_alloc_outside_budget((size_t(last_table_code) + 1) * sizeof(uint32_t)));
     }
     bool read = read_font(r);
     mem_free(r.code_lines);

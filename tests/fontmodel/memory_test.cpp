@@ -100,3 +100,24 @@ TEST_F(MemoryBudget, BlocksFreedBetweenKeptOnesCountAsTaken) {
 }
 
 } // namespace
+
+// A caller's own fixed bookkeeping leaves the budget as it was: what the file
+// may take is the same with it and without it.
+TEST(MemoryBudgetOutside, BookkeepingIsNotCharged) {
+    auto blocks_that_fit = [](bool with_bookkeeping) {
+        mem_set_budget(mem_live_bytes() + (1 << 20));
+        void *bookkeeping = with_bookkeeping ? mem_alloc_outside_budget(256 * 1024) : nullptr;
+        std::vector<void *> taken;
+        for (void *block; taken.size() < 1000 && (block = mem_alloc(4096)) != nullptr;)
+            taken.push_back(block);
+        mem_set_budget(0);
+        for (void *block : taken)
+            mem_free(block);
+        mem_free(bookkeeping);
+        return taken.size();
+    };
+    size_t plain = blocks_that_fit(false);
+    EXPECT_GT(plain, 100u);
+    EXPECT_LT(plain, 1000u); // the budget, not the loop, ended it
+    EXPECT_EQ(blocks_that_fit(true), plain);
+}
