@@ -107,12 +107,6 @@ void print_stop(const char *path, const BdfStop &stop) {
     }
 }
 
-// "N more ..." for a kind of warning met count times.
-void print_more(const char *path, uint32_t count, const char *many, const char *one) {
-    if (count > 1)
-        print_warning(path, 0, "%u more %s", count - 1, count == 2 ? one : many);
-}
-
 unsigned print_warnings(const char *path, const BdfWarnings &w) {
     unsigned kinds = 0;
     if (w.property_count.differs) {
@@ -155,32 +149,13 @@ unsigned print_warnings(const char *path, const BdfWarnings &w) {
     return kinds;
 }
 
-// The lowest and highest code that holds a glyph; false for none.
-bool code_range(Font *font, int32_t *first, int32_t *last) {
-    bool any = false;
-    for (int32_t row = 0; row < 256; ++row) {
-        if (font->rows[row] == nullptr)
-            continue;
-        for (int32_t col = 0; col < 256; ++col) {
-            if (glyph_get(font, row, col) == nullptr)
-                continue;
-            int32_t code = row * 256 + col;
-            if (!any)
-                *first = code;
-            *last = code;
-            any = true;
-        }
-    }
-    return any;
-}
-
 void print_summary(const char *path, Font *font, const BdfReadResult &result) {
-    int32_t first = 0;
-    int32_t last = 0;
+    GlyphSpan span = glyph_span(font);
     char codes[40] = "no codes shown";
-    if (code_range(font, &first, &last))
-        std::snprintf(codes, sizeof codes, "codes 0x%04x-0x%04x", static_cast<unsigned>(first),
-                      static_cast<unsigned>(last));
+    if (span.count != 0)
+        std::snprintf(codes, sizeof codes, "codes 0x%04x-0x%04x",
+                      static_cast<unsigned>(span.first_code),
+                      static_cast<unsigned>(span.last_code));
     print_ok(path, "BDF 2.1, %d glyphs (%d unencoded), %s, %d properties", result.glyph_sections,
              result.unencoded, codes, font->prop_count);
 }

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "fontmodel/font.h"
+
 namespace {
 
 void print_line(const char *path, uint32_t line, const char *kind, const char *format,
@@ -36,6 +38,28 @@ void print_ok(const char *path, const char *format, ...) {
     va_start(values, format);
     print_line(path, 0, "ok", format, values);
     va_end(values);
+}
+
+void print_more(const char *path, uint32_t count, const char *many, const char *one) {
+    if (count > 1)
+        print_warning(path, 0, "%u more %s", count - 1, count == 2 ? one : many);
+}
+
+GlyphSpan glyph_span(Font *font) {
+    GlyphSpan span = {0, 0, 0};
+    for (int32_t row = 0; row < 256; ++row) {
+        if (font->rows[row] == nullptr)
+            continue;
+        for (int32_t col = 0; col < 256; ++col) {
+            if (glyph_get(font, row, col) == nullptr)
+                continue;
+            int32_t code = row * 256 + col;
+            if (span.count++ == 0)
+                span.first_code = code;
+            span.last_code = code;
+        }
+    }
+    return span;
 }
 
 void quote_text(const char *text, bool cut, size_t max_shown, char *out) {

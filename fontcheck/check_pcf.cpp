@@ -60,12 +60,6 @@ void print_stop(const char *path, const PcfStop &stop, bool is_error) {
     }
 }
 
-// "N more ..." for a kind of warning met count times.
-void print_more(const char *path, uint32_t count, const char *many, const char *one) {
-    if (count > 1)
-        print_warning(path, 0, "%u more %s", count - 1, count == 2 ? one : many);
-}
-
 const char *skip_reason(int reason) {
     switch (reason) {
     case PCF_SKIP_POSITION:
@@ -121,17 +115,6 @@ unsigned print_warnings(const char *path, const PcfReadResult &result) {
     return kinds;
 }
 
-int count_glyphs(Font *font) {
-    int count = 0;
-    for (int32_t row = 0; row < 256; ++row) {
-        if (font->rows[row] == nullptr)
-            continue;
-        for (int32_t col = 0; col < 256; ++col)
-            count += glyph_get(font, row, col) != nullptr ? 1 : 0;
-    }
-    return count;
-}
-
 void print_summary(const char *path, Font *font, const PcfReadResult &result) {
     uint32_t format = result.bitmaps_format;
     print_ok(path,
@@ -141,7 +124,7 @@ void print_summary(const char *path, Font *font, const PcfReadResult &result) {
              (format & PCF_MSB_BIT_FIRST) != 0 ? "MSB" : "LSB", 1u << (format & PCF_PAD_BITS),
              1u << ((format & PCF_UNIT_BITS) >> 4),
              (result.metrics_format & PCF_KIND_BITS) == PCF_KIND_COMPRESSED ? "compressed" : "full",
-             count_glyphs(font), result.table_count);
+             glyph_span(font).count, result.table_count);
 }
 
 } // namespace

@@ -23,7 +23,6 @@ const int32_t index_threshold = 32;
 struct PropertyIndex {
     int32_t buckets;
     int shift; // 64 - log2(buckets)
-    int32_t *bucket;
 };
 
 namespace {
@@ -80,7 +79,7 @@ int32_t *index_bucket(Font *font, const char *name) {
     PropertyIndex *index = font->prop_index;
     uint32_t mask = static_cast<uint32_t>(index->buckets) - 1;
     for (uint32_t i = first_bucket(index, name_hash(name));; i = (i + 1) & mask) {
-        int32_t *bucket = &index->bucket[i];
+        int32_t *bucket = reinterpret_cast<int32_t *>(index + 1) + i;
         if (*bucket == 0 || same_name(font->props[*bucket - 1].name, name))
             return bucket;
     }
@@ -104,7 +103,6 @@ bool rebuild_index(Font *font, int32_t count) {
         return false;
     index->buckets = static_cast<int32_t>(buckets);
     index->shift = shift;
-    index->bucket = reinterpret_cast<int32_t *>(index + 1);
     props_drop_index(font);
     font->prop_index = index;
     for (int32_t slot = 0; slot < font->prop_count; ++slot)

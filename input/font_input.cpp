@@ -67,7 +67,8 @@ bool only_zeros_follow(CompressedInput *input, z_stream *z) {
     }
 }
 
-// The expanded bytes so far, in a block that doubles as it fills, up to the limit.
+// Bytes held in memory so far (expanded, or read from a pipe), in a block that
+// doubles as it fills, up to the limit.
 struct ExpandedOutput {
     unsigned char *bytes;
     size_t size;
@@ -304,38 +305,33 @@ bool seekable(FILE *stream) {
 ExpandResult read_whole(FILE *stream, size_t limit, unsigned char **bytes, size_t *size) {
     *bytes = nullptr;
     *size = 0;
-    size_t capacity = limit < 64 * 1024 ? limit : 64 * 1024;
-    unsigned char *block = static_cast<unsigned char *>(mem_alloc(capacity));
-    if (block == nullptr)
+    ExpandedOutput out = {nullptr, 0, limit < 64 * 1024 ? limit : 64 * 1024};
+    out.bytes = static_cast<unsigned char *>(mem_alloc(out.capacity));
+    if (out.bytes == nullptr)
         return EXPAND_NO_MEMORY;
-    size_t used = 0;
     for (;;) {
-        if (used == capacity) {
-            if (capacity == limit) {
+        if (out.size == out.capacity) {
+            if (out.capacity == limit) {
                 // Full at the limit: one byte more means the stream holds more.
                 unsigned char probe;
                 if (std::fread(&probe, 1, 1, stream) == 1) {
-                    mem_free(block);
+                    mem_free(out.bytes);
                     return INPUT_TOO_LARGE;
                 }
                 break;
             }
-            size_t larger = capacity > limit / 2 ? limit : capacity * 2;
-            void *grown = mem_realloc(block, larger);
-            if (grown == nullptr) {
-                mem_free(block);
+            if (!grow(&out, limit)) {
+                mem_free(out.bytes);
                 return EXPAND_NO_MEMORY;
             }
-            block = static_cast<unsigned char *>(grown);
-            capacity = larger;
         }
-        size_t got = std::fread(block + used, 1, capacity - used, stream);
-        used += got;
+        size_t got = std::fread(out.bytes + out.size, 1, out.capacity - out.size, stream);
+        out.size += got;
         if (got == 0)
             break;
     }
-    *bytes = block;
-    *size = used;
+    *bytes = out.bytes;
+    *size = out.size;
     return EXPAND_OK;
 }
 
