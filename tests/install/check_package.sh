@@ -59,6 +59,7 @@ expected=$(
         echo "./usr/bin/$program"
         echo "./usr/share/man/man1/$program.1.gz"
     done
+    echo ./usr/share/bash-completion/completions/fontcheck
     echo ./usr/share/doc/fontprobes/changelog.gz
     echo ./usr/share/doc/fontprobes/copyright
 )
@@ -88,4 +89,4 @@ head -n 1 "$root/usr/share/doc/fontprobes/copyright" |
 "$root/usr/bin/binprobe" "$sample" | head -n 1 | grep -q ' : col ' || fail "packaged binprobe"
 said=$("$root/usr/bin/fontcheck" --version)
 [ "$said" = "fontcheck $version" ] || fail "fontcheck --version says $said, not $version"
-echo "check_package: $package holds $# programs, their pages, the changelog and the copyright file"
+echo "check_package: $package holds $# programs, their pages, the changelog, the copyright file and the completion"
