@@ -9,6 +9,9 @@
 #   check_install.sh completion PREFIX SCRATCH
 #     loads the installed completion the way bash-completion does and checks
 #     what it offers; exit 77 (skipped) without bash-completion.
+#   check_install.sh recipe SOURCE_DIR BUILD_DIR SCRATCH
+#     checks that make install, for a built tree and for none, would run no
+#     package set-up; exit 77 (skipped) without make.
 set -u
 cmake=${CMAKE:-cmake}
 
@@ -108,8 +111,22 @@ json" fontcheck --format=
     expect_completion "" fontcheck - --st
     expect_completion "" fontcheck --version fonts/
     ;;
+recipe)
+    source=$2
+    build=$3
+    scratch=$4
+    command -v make >/dev/null 2>&1 || { echo "check_install: no make here"; exit 77; }
+    for tree in "$build" "$scratch/no-build-yet"; do
+        recipe=$(make -n -C "$source" install BUILD="$tree" PREFIX="$scratch/prefix") ||
+            fail "make -n install failed for BUILD=$tree"
+        echo "$recipe" | grep -q 'cmake --install' ||
+            fail "make -n install for BUILD=$tree shows no cmake --install: $recipe"
+        setup=$(echo "$recipe" | grep -E 'ensure-packages|apt-get|dpkg')
+        [ -z "$setup" ] || fail "make install for BUILD=$tree would set up packages: $setup"
+    done
+    ;;
 *)
     fail "usage: check_install.sh install BUILD PREFIX PROGRAM... | lookup PREFIX PROGRAM..." \
-        "| completion PREFIX SCRATCH"
+        "| completion PREFIX SCRATCH | recipe SOURCE BUILD SCRATCH"
     ;;
 esac
