@@ -73,7 +73,7 @@ install: | $(BUILD)/CMakeCache.txt
 $(BUILD)/CMakeCache.txt:
 	$(CONFIGURE)
 
-# A Debian binary package of the three programs and their pages, in $(BUILD)/.
+# A Debian binary package of what make install installs, under /usr, in $(BUILD)/.
 package: build
 	cd $(BUILD) && cpack -G DEB
 
