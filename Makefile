@@ -43,6 +43,7 @@ test: build
 # The whole test suite built with AddressSanitizer, UndefinedBehaviorSanitizer
 # and LeakSanitizer, in a build folder of its own.
 test-sanitize: sanitize-build
+	@scripts/ensure-packages.sh $(TEST_PACKAGES)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure
 
 sanitize-build:
