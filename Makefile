@@ -21,8 +21,14 @@ all: build
 packages:
 	@scripts/ensure-packages.sh
 
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+# What make test needs beyond the build: lintian for the package test, man and
+# bash-completion for the install tests.
+TEST_PACKAGES = lintian man-db bash-completion
+
 configure: packages
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	$(CONFIGURE)
 
 build: configure
 	cmake --build $(BUILD)
@@ -31,11 +37,13 @@ demo: build
 	@scripts/demo.sh $(BUILD)
 
 test: build
+	@scripts/ensure-packages.sh $(TEST_PACKAGES)
 	ctest --test-dir $(BUILD) --output-on-failure
 
 # The whole test suite built with AddressSanitizer, UndefinedBehaviorSanitizer
 # and LeakSanitizer, in a build folder of its own.
 test-sanitize: sanitize-build
+	@scripts/ensure-packages.sh $(TEST_PACKAGES)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure
 
 sanitize-build:
@@ -55,11 +63,18 @@ fuzz:
 	cmake --build $(FUZZ_BUILD)
 	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The programs into $(PREFIX)/bin, their manual pages into $(PREFIX)/share/man/man1.
-install: build
+# The programs into $(PREFIX)/bin, their manual pages into $(PREFIX)/share/man/man1,
+# fontcheck's completion into $(PREFIX)/share/bash-completion/completions. It
+# builds what is not built yet and installs; it sets nothing up, so no package
+# is installed: a build folder it has to make is configured with what is there.
+install: | $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD)
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A Debian binary package of the three programs and their pages, in $(BUILD)/.
+$(BUILD)/CMakeCache.txt:
+	$(CONFIGURE)
+
+# A Debian binary package of what make install installs, under /usr, in $(BUILD)/.
 package: build
 	cd $(BUILD) && cpack -G DEB
 

@@ -1,16 +1,47 @@
 #!/bin/sh
 # Checks the install rules against a scratch prefix.
 #   check_install.sh install BUILD_DIR PREFIX PROGRAM...
-#     installs the build into PREFIX and checks that every PROGRAM and its
-#     manual page are where they belong.
+#     installs the build into PREFIX and checks that every PROGRAM, its
+#     compressed manual page, the changelog, the copyright file and
+#     fontcheck's bash completion are where they belong.
 #   check_install.sh lookup PREFIX PROGRAM...
 #     checks that man finds each installed page; exit 77 (skipped) without man.
+#   check_install.sh completion PREFIX SCRATCH
+#     loads the installed completion the way bash-completion does and checks
+#     what it offers; exit 77 (skipped) without bash-completion.
+#   check_install.sh recipe SOURCE_DIR BUILD_DIR SCRATCH
+#     checks that make install, for a built tree and for none, would run no
+#     package set-up; exit 77 (skipped) without make.
 set -u
 cmake=${CMAKE:-cmake}
 
 fail() {
     echo "check_install: $*" >&2
     exit 1
+}
+
+# Runs fontcheck's completion on the words given, the last being the one
+# completed, and prints the candidates sorted, one a line.
+complete_words() {
+    bash -c '
+        . /usr/share/bash-completion/bash_completion
+        __load_completion fontcheck || exit 3
+        COMP_WORDS=("$@")
+        COMP_CWORD=$(($# - 1))
+        COMP_LINE="$*"
+        COMP_POINT=${#COMP_LINE}
+        _fontcheck fontcheck "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+        printf "%s\n" "${COMPREPLY[@]}" | sort
+    ' complete_words "$@"
+}
+
+# The candidates for WORDS must be exactly EXPECTED (one a line; none if empty).
+expect_completion() {
+    expected=$1
+    shift
+    got=$(complete_words "$@") || fail "the completion of '$*' failed"
+    [ "$got" = "$expected" ] ||
+        fail "completing '$*' offers [$(echo $got)], expected [$(echo $expected)]"
 }
 
 case "${1:-}" in
@@ -22,7 +53,13 @@ install)
     "$cmake" --install "$build" --prefix "$prefix" || fail "cmake --install failed"
     for program in "$@"; do
         [ -x "$prefix/bin/$program" ] || fail "missing bin/$program"
-        [ -f "$prefix/share/man/man1/$program.1" ] || fail "missing share/man/man1/$program.1"
+        page=$prefix/share/man/man1/$program.1.gz
+        [ -f "$page" ] || fail "missing share/man/man1/$program.1.gz"
+        gzip -t "$page" || fail "$page is not gzip data"
+    done
+    for file in doc/fontprobes/copyright doc/fontprobes/changelog.gz \
+        bash-completion/completions/fontcheck; do
+        [ -f "$prefix/share/$file" ] || fail "missing share/$file"
     done
     ;;
 lookup)
@@ -31,10 +68,65 @@ lookup)
     command -v man >/dev/null 2>&1 || { echo "check_install: no man here"; exit 77; }
     for page in "$@"; do
         found=$(man -M "$prefix/share/man" -w "$page") || fail "man does not find $page"
-        [ "$found" = "$prefix/share/man/man1/$page.1" ] || fail "man finds $page at $found"
+        [ "$found" = "$prefix/share/man/man1/$page.1.gz" ] || fail "man finds $page at $found"
+    done
+    ;;
+completion)
+    prefix=$2
+    scratch=$3
+    [ -r /usr/share/bash-completion/bash_completion ] ||
+        { echo "check_install: no bash-completion here"; exit 77; }
+    # Only the installed completion may be found: none of the user's.
+    export XDG_DATA_DIRS="$prefix/share" BASH_COMPLETION_USER_DIR="$scratch/none"
+    rm -rf "$scratch"
+    mkdir -p "$scratch/fonts/folder"
+    for name in a.bdf b.pcf c.bdf.gz d.pcf.gz notes.txt e.pcf.bz2; do
+        : >"$scratch/fonts/$name"
+    done
+    cd "$scratch" || fail "cannot enter $scratch"
+    all_options='--
+--format=
+--help
+--ignore=
+--strict
+--version
+-q
+-r'
+    font_files='fonts/a.bdf
+fonts/b.pcf
+fonts/c.bdf.gz
+fonts/d.pcf.gz
+fonts/folder'
+    expect_completion "$all_options" fontcheck -
+    expect_completion "--strict" fontcheck -q --st
+    expect_completion "gnu
+json" fontcheck --format=
+    expect_completion "json" fontcheck --format=j
+    expect_completion "" fontcheck --ignore=
+    expect_completion "$font_files" fontcheck fonts/
+    expect_completion "$font_files" fontcheck -q fonts/
+    # Options end at "--", "-" or a file name, and nothing follows --version.
+    expect_completion "" fontcheck -- --st
+    expect_completion "" fontcheck fonts/a.bdf --st
+    expect_completion "" fontcheck - --st
+    expect_completion "" fontcheck --version fonts/
+    ;;
+recipe)
+    source=$2
+    build=$3
+    scratch=$4
+    command -v make >/dev/null 2>&1 || { echo "check_install: no make here"; exit 77; }
+    for tree in "$build" "$scratch/no-build-yet"; do
+        recipe=$(make -n -C "$source" install BUILD="$tree" PREFIX="$scratch/prefix") ||
+            fail "make -n install failed for BUILD=$tree"
+        echo "$recipe" | grep -q 'cmake --install' ||
+            fail "make -n install for BUILD=$tree shows no cmake --install: $recipe"
+        setup=$(echo "$recipe" | grep -E 'ensure-packages|apt-get|dpkg')
+        [ -z "$setup" ] || fail "make install for BUILD=$tree would set up packages: $setup"
     done
     ;;
 *)
-    fail "usage: check_install.sh install BUILD PREFIX PROGRAM... | lookup PREFIX PROGRAM..."
+    fail "usage: check_install.sh install BUILD PREFIX PROGRAM... | lookup PREFIX PROGRAM..." \
+        "| completion PREFIX SCRATCH | recipe SOURCE BUILD SCRATCH"
     ;;
 esac

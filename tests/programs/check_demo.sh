@@ -1,0 +1,33 @@
+#!/bin/sh
+# The tour that make demo prints: it runs, says that the four files of one font
+# give one report, shows each kind of fontcheck line, and stays short; with
+# --full it gives every sample's report.
+#   check_demo.sh SOURCE_DIR BUILD_DIR
+set -u
+source=$1
+build=$2
+
+fail() {
+    echo "check_demo: $*" >&2
+    exit 1
+}
+
+tour=$("$source/scripts/demo.sh" "$build") || fail "the tour failed:
+$tour"
+lines=$(echo "$tour" | wc -l)
+[ "$lines" -le 60 ] || fail "the tour takes $lines lines"
+[ "$(echo "$tour" | grep -c ': identical (')" -eq 3 ] ||
+    fail "the tour does not find the four files of one font identical:
+$tour"
+for line in ': ok: BDF' ': ok: PCF' '^blank-line\.bdf:[0-9]*: error: ' \
+    '^code-twice\.bdf:[0-9]*: warning: ' '^CHAR 00 41$' '^#####$'; do
+    echo "$tour" | grep -q -- "$line" || fail "no line like '$line' in the tour:
+$tour"
+done
+
+full=$("$source/scripts/demo.sh" "$build" --full) || fail "demo.sh --full failed"
+for font in "$source"/samples/*.bdf "$source"/samples/*.pcf; do
+    name=samples/${font##*/}
+    heads=$(echo "$full" | grep -c -x "===== [a-z]*probe $name")
+    [ "$heads" -eq 1 ] || fail "--full reports $name $heads times"
+done
