@@ -70,13 +70,23 @@ FontProperty *props_set_string(Font *font, const char *name, const char *value);
 FontProperty *props_set_int(Font *font, const char *name, int32_t value);
 void property_free(FontProperty *property);
 
-// Glyph table and metric bounds. Note that ascent and descent come before width.
-// glyph_set refuses (null, nothing changed) bearings, width, ascent or descent
-// outside the signed 16-bit range and attributes outside -32768..65535, so the
-// stored metrics always describe the buffer it returns.
-unsigned char *glyph_set(Font *font, int32_t row, int32_t col, int32_t left_bearing,
-                         int32_t right_bearing, int32_t ascent, int32_t descent, int32_t width,
-                         int32_t attributes);
+// The metrics of a glyph to be stored: the fields of CharMetrics in its order,
+// each in 32 bits, so that a reader passes what it formed and glyph_set itself
+// refuses what does not fit.
+struct GlyphMetrics {
+    int32_t left_bearing;
+    int32_t right_bearing;
+    int32_t width;
+    int32_t ascent;
+    int32_t descent;
+    int32_t attributes;
+};
+
+// Glyph table and metric bounds. glyph_set refuses (null, nothing changed)
+// bearings, width, ascent or descent outside the signed 16-bit range and
+// attributes outside -32768..65535, so the stored metrics always describe the
+// buffer it returns.
+unsigned char *glyph_set(Font *font, int32_t row, int32_t col, const GlyphMetrics &metrics);
 Glyph *glyph_get(Font *font, int32_t row, int32_t col);
 void glyph_free(Glyph *glyph);
 void font_compute_bounds(Font *font);

@@ -18,11 +18,10 @@ bool in_table(int32_t row, int32_t col) {
 
 // Metrics the cell can hold without changing their meaning: the stored 16-bit
 // values then describe exactly the buffer that is allocated for them.
-bool representable(int32_t left_bearing, int32_t right_bearing, int32_t ascent, int32_t descent,
-                   int32_t width, int32_t attributes) {
-    return fits_int16(left_bearing) && fits_int16(right_bearing) && fits_int16(ascent) &&
-           fits_int16(descent) && fits_int16(width) && attributes >= INT16_MIN &&
-           attributes <= UINT16_MAX;
+bool representable(const GlyphMetrics &m) {
+    return fits_int16(m.left_bearing) && fits_int16(m.right_bearing) && fits_int16(m.width) &&
+           fits_int16(m.ascent) && fits_int16(m.descent) && m.attributes >= INT16_MIN &&
+           m.attributes <= UINT16_MAX;
 }
 
 int16_t low_16_bits(int32_t value) {
@@ -41,12 +40,8 @@ void take_max(int16_t &bound, int16_t value) {
 
 } // namespace
 
-unsigned char *glyph_set(Font *font, int32_t row, int32_t col, int32_t left_bearing,
-                         int32_t right_bearing, int32_t ascent, int32_t descent, int32_t width,
-                         int32_t attributes) {
-    if (font == nullptr || !in_table(row, col))
-        return nullptr;
-    if (!representable(left_bearing, right_bearing, ascent, descent, width, attributes))
+unsigned char *glyph_set(Font *font, int32_t row, int32_t col, const GlyphMetrics &metrics) {
+    if (font == nullptr || !in_table(row, col) || !representable(metrics))
         return nullptr;
     if (font->rows[row] == nullptr) {
         font->rows[row] = static_cast<GlyphRow *>(mem_zalloc(1, sizeof(GlyphRow)));
@@ -55,7 +50,8 @@ unsigned char *glyph_set(Font *font, int32_t row, int32_t col, int32_t left_bear
     }
     // With every metric inside 16 bits the product stays far inside 32 bits:
     // at most 65535 rows of 8192 bytes.
-    int32_t size = (ascent + descent) * bitmap_stride(left_bearing, right_bearing);
+    int32_t size = (metrics.ascent + metrics.descent) *
+                   bitmap_stride(metrics.left_bearing, metrics.right_bearing);
     if (size < 0)
         return nullptr;
     unsigned char *bitmap = empty_bitmap;
@@ -67,12 +63,12 @@ unsigned char *glyph_set(Font *font, int32_t row, int32_t col, int32_t left_bear
     Glyph *cell = &font->rows[row]->cells[col];
     glyph_free(cell);
     cell->bitmap = bitmap;
-    cell->metrics.left_bearing = low_16_bits(left_bearing);
-    cell->metrics.right_bearing = low_16_bits(right_bearing);
-    cell->metrics.width = low_16_bits(width);
-    cell->metrics.ascent = low_16_bits(ascent);
-    cell->metrics.descent = low_16_bits(descent);
-    cell->metrics.attributes = low_16_bits(attributes);
+    cell->metrics.left_bearing = low_16_bits(metrics.left_bearing);
+    cell->metrics.right_bearing = low_16_bits(metrics.right_bearing);
+    cell->metrics.width = low_16_bits(metrics.width);
+    cell->metrics.ascent = low_16_bits(metrics.ascent);
+    cell->metrics.descent = low_16_bits(metrics.descent);
+    cell->metrics.attributes = low_16_bits(metrics.attributes);
     if (row < font->first_row)
         font->first_row = row;
     if (row > font->last_row)

@@ -175,7 +175,7 @@ TEST_F(AllocationFailure, ValueCopyFailureReadsAsIntegerZero) {
 
 TEST_F(AllocationFailure, GlyphRowFailureChangesNothing) {
     mem_fail_at(1);
-    EXPECT_EQ(glyph_set(font, 4, 4, 0, 8, 1, 0, 8, 0), nullptr);
+    EXPECT_EQ(glyph_set(font, 4, 4, {0, 8, 8, 1, 0, 0}), nullptr);
     EXPECT_EQ(font->rows[4], nullptr);
     EXPECT_EQ(font->first_row, 32767);
     EXPECT_EQ(font->last_row, 0);
@@ -183,15 +183,15 @@ TEST_F(AllocationFailure, GlyphRowFailureChangesNothing) {
 
 TEST_F(AllocationFailure, BitmapFailureKeepsTheCellAndTheNewRow) {
     mem_fail_at(2); // the row is allocation 1, the bitmap allocation 2
-    EXPECT_EQ(glyph_set(font, 4, 4, 0, 8, 1, 0, 8, 0), nullptr);
+    EXPECT_EQ(glyph_set(font, 4, 4, {0, 8, 8, 1, 0, 0}), nullptr);
     EXPECT_NE(font->rows[4], nullptr);
     EXPECT_EQ(glyph_get(font, 4, 4), nullptr);
     EXPECT_EQ(font->first_row, 32767);
 
-    unsigned char *bits = glyph_set(font, 4, 4, 0, 8, 1, 0, 8, 0);
+    unsigned char *bits = glyph_set(font, 4, 4, {0, 8, 8, 1, 0, 0});
     ASSERT_NE(bits, nullptr);
     mem_fail_at(1);
-    EXPECT_EQ(glyph_set(font, 4, 4, 0, 16, 2, 0, 9, 0), nullptr);
+    EXPECT_EQ(glyph_set(font, 4, 4, {0, 16, 9, 2, 0, 0}), nullptr);
     Glyph *g = glyph_get(font, 4, 4);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->bitmap, bits);
@@ -199,9 +199,9 @@ TEST_F(AllocationFailure, BitmapFailureKeepsTheCellAndTheNewRow) {
 }
 
 TEST_F(AllocationFailure, EmptyBitmapsCostNoAllocation) {
-    ASSERT_NE(glyph_set(font, 0, 0, 0, 8, 1, 0, 8, 0), nullptr); // makes row 0
+    ASSERT_NE(glyph_set(font, 0, 0, {0, 8, 8, 1, 0, 0}), nullptr); // makes row 0
     mem_fail_at(1);
-    EXPECT_EQ(glyph_set(font, 0, 1, 0, 0, 3, 0, 1, 0), empty_bitmap);
+    EXPECT_EQ(glyph_set(font, 0, 1, {0, 0, 1, 3, 0, 0}), empty_bitmap);
     EXPECT_EQ(mem_allocations(), 0);
 }
 
@@ -254,9 +254,9 @@ std::optional<Held> build_font_failing_at(long n) {
     props_set_string(font, "FAMILY", "Fixed");
     props_set_int(font, "PIXEL_SIZE", 13);
     props_set_string(font, "FAMILY", "Other");
-    glyph_set(font, 0, 65, 0, 8, 2, 0, 8, 0);
-    glyph_set(font, 1, 2, 0, 0, 0, 0, 3, 0);
-    glyph_set(font, 0, 65, 0, 16, 2, 0, 9, 0);
+    glyph_set(font, 0, 65, {0, 8, 8, 2, 0, 0});
+    glyph_set(font, 1, 2, {0, 0, 3, 0, 0, 0});
+    glyph_set(font, 0, 65, {0, 16, 9, 2, 0, 0});
     font_compute_bounds(font);
     Held held = held_by(font);
     font_free(font);
