@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "font_ptr.h"
@@ -137,6 +138,60 @@ TEST(GlyphSet, NegativeSizeLeavesTheCellAsItWas) {
     EXPECT_EQ(g->metrics.width, 8);
 }
 
+// Every code of the table gets a glyph, a large one now and then: each bitmap
+// starts zeroed and is space of its own (each is filled with a byte of its own
+// and all are read back), the cells keep their metrics, and the whole table
+// takes a few blocks instead of one for each glyph.
+TEST(GlyphSet, AFullTableTakesAFewBlocks) {
+    const GlyphMetrics small = {0, 16, 16, 14, 2, 0};        // 32 bytes
+    const GlyphMetrics large = {-32768, 32767, 1, 40, 0, 0}; // 40 rows of 8192 bytes
+    auto is_large = [](int32_t code) { return code % 4096 == 4095; };
+    auto size_of = [&](int32_t code) { return is_large(code) ? size_t(40) * 8192 : size_t(32); };
+    auto fill_of = [](int32_t code) {
+        return static_cast<unsigned char>((code ^ (code >> 8)) | 1);
+    };
+    FontPtr f(font_new());
+    mem_fail_at(0);
+    for (int32_t code = 0; code < 65536; ++code) {
+        unsigned char *bits =
+            glyph_set(f.get(), code >> 8, code & 0xFF, is_large(code) ? large : small);
+        ASSERT_NE(bits, nullptr) << code;
+        size_t size = size_of(code);
+        ASSERT_EQ(std::count(bits, bits + size, 0), static_cast<long>(size)) << code;
+        std::memset(bits, fill_of(code), size);
+    }
+    long blocks = mem_allocations();
+    for (int32_t code = 0; code < 65536; ++code) {
+        Glyph *g = glyph_get(f.get(), code >> 8, code & 0xFF);
+        ASSERT_NE(g, nullptr) << code;
+        ASSERT_EQ(g->metrics.width, is_large(code) ? 1 : 16) << code;
+        size_t size = size_of(code);
+        ASSERT_EQ(std::count(g->bitmap, g->bitmap + size, fill_of(code)), static_cast<long>(size))
+            << code;
+    }
+    // 1.5 MiB of rows, 2 MiB of small bitmaps and 5 MiB of large ones.
+    EXPECT_LE(blocks, 24);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(TEST_ADDRESS_SANITIZER)
+// Bitmaps share blocks, but the sanitizer build still sees a reader that
+// writes past the end of one.
+TEST(GlyphSetDeathTest, AWritePastABitmapIsCaught) {
+    FontPtr f(font_new());
+    unsigned char *first = glyph_set(f.get(), 0, 0, {0, 8, 8, 3, 0, 0});
+    ASSERT_NE(glyph_set(f.get(), 0, 1, {0, 8, 8, 3, 0, 0}), nullptr);
+    volatile unsigned char *past = first + 3;
+    EXPECT_DEATH(*past = 1, "AddressSanitizer");
+}
+#endif
+
 TEST(GlyphGet, FindsOnlyPresentCells) {
     FontPtr f(font_new());
     glyph_set(f.get(), 2, 3, {0, 0, 0, 0, 0, 0});
@@ -145,7 +200,6 @@ TEST(GlyphGet, FindsOnlyPresentCells) {
     EXPECT_EQ(glyph_get(f.get(), 1, 3), nullptr);
     EXPECT_EQ(glyph_get(f.get(), 2, 259), nullptr);
     EXPECT_EQ(glyph_get(nullptr, 2, 3), nullptr);
-    glyph_free(nullptr);
 }
 
 TEST(Bounds, FontWithoutGlyphs) {
