@@ -91,7 +91,8 @@ struct GlyphMetrics {
 // Glyph table and metric bounds. glyph_set refuses (null, nothing changed)
 // bearings, width, ascent or descent outside the signed 16-bit range and
 // attributes outside -32768..65535, so the stored metrics always describe the
-// buffer it returns.
+// buffer it returns. The buffer is zero-filled and belongs to the font until
+// font_free; a later glyph_set on the same cell gives the cell a new one.
 unsigned char *glyph_set(Font *font, int32_t row, int32_t col, const GlyphMetrics &metrics);
 Glyph *glyph_get(Font *font, int32_t row, int32_t col);
 void font_compute_bounds(Font *font);
