@@ -288,8 +288,9 @@ bool store_glyph(GlyphTables *tables, Font *font, int32_t row, int32_t col, uint
             "glyph %" PRIu32 " at row %" PRId32 " column %" PRId32 " takes the bitmaps to %" PRIu64
             " bytes, past the allowance of %" PRIu64 " for %" PRIu32 " bytes of data",
             glyph, row, col, tables->used + taken, tables->allowance, tables->bitmaps.data_size);
-    unsigned char *target = glyph_set(font, row, col, m.left_bearing, m.right_bearing, m.ascent,
-                                      m.descent, m.width, static_cast<uint16_t>(m.attributes));
+    unsigned char *target = glyph_set(
+        font, row, col,
+        GlyphMetrics{m.left_bearing, m.right_bearing, m.width, m.ascent, m.descent, m.attributes});
     if (target == nullptr)
         return pcf_stop_at(&result->stop, PCF_NO_MEMORY, tables->encodings.table, entry_at,
                            "no memory to store glyph %" PRIu32 " at row %" PRId32

@@ -1,5 +1,6 @@
 #include "fontmodel/font.h"
 
+#include "fontmodel/glyphs_internal.h"
 #include "fontmodel/memory.h"
 #include "fontmodel/properties_internal.h"
 
@@ -22,13 +23,7 @@ void font_free(Font *font) {
         mem_free(font->props);
     }
     props_drop_index(font);
-    for (GlyphRow *row : font->rows) {
-        if (row == nullptr)
-            continue;
-        for (Glyph &cell : row->cells)
-            glyph_free(&cell);
-        mem_free(row);
-    }
+    glyph_blocks_free(font);
     mem_free(font);
 }
 

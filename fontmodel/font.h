@@ -19,13 +19,15 @@ struct CharMetrics {
     int16_t attributes; // 16 bits stored unchanged
 };
 
-// One cell of the glyph table; present exactly when bitmap is not null.
+// One cell of the glyph table; present exactly when bitmap is not null. The
+// bitmap lies in one of the font's glyph blocks, or is empty_bitmap.
 struct Glyph {
     CharMetrics metrics;
     unsigned char *bitmap;
 };
 
-// 256 cells of one row, indexed by column.
+// 256 cells of one row, indexed by column; it lies in one of the font's glyph
+// blocks.
 struct GlyphRow {
     Glyph cells[256];
 };
@@ -37,6 +39,7 @@ struct FontProperty {
 };
 
 struct PropertyIndex; // private to the property list
+struct GlyphBlock;    // private to the glyph table
 
 struct Font {
     char *name; // owned, or null
@@ -53,6 +56,9 @@ struct Font {
     // The property operations' own lookup index over the names of a long list;
     // nothing else reads or writes it.
     PropertyIndex *prop_index;
+    // The few large blocks that the glyph rows and bitmaps are carved from,
+    // the newest first; only the glyph table reads or writes them.
+    GlyphBlock *glyph_blocks;
 };
 
 // Stands as the bitmap of every glyph whose bitmap has zero bytes. Never read,
@@ -70,15 +76,25 @@ FontProperty *props_set_string(Font *font, const char *name, const char *value);
 FontProperty *props_set_int(Font *font, const char *name, int32_t value);
 void property_free(FontProperty *property);
 
-// Glyph table and metric bounds. Note that ascent and descent come before width.
-// glyph_set refuses (null, nothing changed) bearings, width, ascent or descent
-// outside the signed 16-bit range and attributes outside -32768..65535, so the
-// stored metrics always describe the buffer it returns.
-unsigned char *glyph_set(Font *font, int32_t row, int32_t col, int32_t left_bearing,
-                         int32_t right_bearing, int32_t ascent, int32_t descent, int32_t width,
-                         int32_t attributes);
+// The metrics of a glyph to be stored: the fields of CharMetrics in its order,
+// each in 32 bits, so that a reader passes what it formed and glyph_set itself
+// refuses what does not fit.
+struct GlyphMetrics {
+    int32_t left_bearing;
+    int32_t right_bearing;
+    int32_t width;
+    int32_t ascent;
+    int32_t descent;
+    int32_t attributes;
+};
+
+// Glyph table and metric bounds. glyph_set refuses (null, nothing changed)
+// bearings, width, ascent or descent outside the signed 16-bit range and
+// attributes outside -32768..65535, so the stored metrics always describe the
+// buffer it returns. The buffer is zero-filled and belongs to the font until
+// font_free; a later glyph_set on the same cell gives the cell a new one.
+unsigned char *glyph_set(Font *font, int32_t row, int32_t col, const GlyphMetrics &metrics);
 Glyph *glyph_get(Font *font, int32_t row, int32_t col);
-void glyph_free(Glyph *glyph);
 void font_compute_bounds(Font *font);
 int font_estimate_weight(Font *font);
 

@@ -415,8 +415,9 @@ bool store_glyph(BdfReader &r, const GlyphSection &g) {
     int32_t col = g.code & 0xFF;
     if (r.result != nullptr)
         note_code_twice(r, g, row, col);
-    unsigned char *bitmap = glyph_set(r.font, row, col, g.left_bearing, g.right_bearing, g.ascent,
-                                      g.descent, g.advance_width, g.attributes);
+    unsigned char *bitmap = glyph_set(r.font, row, col,
+                                      GlyphMetrics{g.left_bearing, g.right_bearing, g.advance_width,
+                                                   g.ascent, g.descent, g.attributes});
     if (bitmap == nullptr)
         return stop(r, BDF_OUT_OF_MEMORY);
     if (r.code_lines != nullptr)

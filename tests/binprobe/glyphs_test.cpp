@@ -395,8 +395,8 @@ TEST(GlyphTables, AGlyphThatCannotBeStoredFailsTheFont) {
         EXPECT_EQ(std::string(read.result.stop.detail).rfind("no memory to store glyph ", 0), 0u)
             << read.result.stop.detail;
     }
-    // glyph_set allocates the six bitmaps with pixels and the two glyph rows.
-    EXPECT_EQ(glyph_failures, 8);
+    // The glyph rows and bitmaps of the sample take one glyph block.
+    EXPECT_EQ(glyph_failures, 1);
 }
 
 TEST(GlyphTables, TheRangeIsTheOneTheEncodingsDeclare) {

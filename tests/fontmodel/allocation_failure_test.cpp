@@ -175,23 +175,29 @@ TEST_F(AllocationFailure, ValueCopyFailureReadsAsIntegerZero) {
 
 TEST_F(AllocationFailure, GlyphRowFailureChangesNothing) {
     mem_fail_at(1);
-    EXPECT_EQ(glyph_set(font, 4, 4, 0, 8, 1, 0, 8, 0), nullptr);
+    EXPECT_EQ(glyph_set(font, 4, 4, {0, 8, 8, 1, 0, 0}), nullptr);
     EXPECT_EQ(font->rows[4], nullptr);
     EXPECT_EQ(font->first_row, 32767);
     EXPECT_EQ(font->last_row, 0);
 }
 
-TEST_F(AllocationFailure, BitmapFailureKeepsTheCellAndTheNewRow) {
-    mem_fail_at(2); // the row is allocation 1, the bitmap allocation 2
-    EXPECT_EQ(glyph_set(font, 4, 4, 0, 8, 1, 0, 8, 0), nullptr);
-    EXPECT_NE(font->rows[4], nullptr);
-    EXPECT_EQ(glyph_get(font, 4, 4), nullptr);
-    EXPECT_EQ(font->first_row, 32767);
+// A bitmap too large for the space of a glyph block gets a block of its own, an
+// allocation of its own; rows and small bitmaps are carved from the block.
+const GlyphMetrics small_glyph = {0, 8, 8, 1, 0, 0};
+const GlyphMetrics large_glyph = {0, 256, 9, 2000, 0, 0};
 
-    unsigned char *bits = glyph_set(font, 4, 4, 0, 8, 1, 0, 8, 0);
+TEST_F(AllocationFailure, BitmapFailureKeepsTheCellAndTheNewRow) {
+    unsigned char *bits = glyph_set(font, 4, 4, small_glyph);
     ASSERT_NE(bits, nullptr);
     mem_fail_at(1);
-    EXPECT_EQ(glyph_set(font, 4, 4, 0, 16, 2, 0, 9, 0), nullptr);
+    EXPECT_EQ(glyph_set(font, 5, 5, large_glyph), nullptr);
+    EXPECT_EQ(mem_allocations(), 1);
+    EXPECT_NE(font->rows[5], nullptr);
+    EXPECT_EQ(glyph_get(font, 5, 5), nullptr);
+    EXPECT_EQ(font->last_row, 4);
+
+    mem_fail_at(1);
+    EXPECT_EQ(glyph_set(font, 4, 4, large_glyph), nullptr);
     Glyph *g = glyph_get(font, 4, 4);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->bitmap, bits);
@@ -199,9 +205,9 @@ TEST_F(AllocationFailure, BitmapFailureKeepsTheCellAndTheNewRow) {
 }
 
 TEST_F(AllocationFailure, EmptyBitmapsCostNoAllocation) {
-    ASSERT_NE(glyph_set(font, 0, 0, 0, 8, 1, 0, 8, 0), nullptr); // makes row 0
+    ASSERT_NE(glyph_set(font, 0, 0, {0, 8, 8, 1, 0, 0}), nullptr); // makes row 0
     mem_fail_at(1);
-    EXPECT_EQ(glyph_set(font, 0, 1, 0, 0, 3, 0, 1, 0), empty_bitmap);
+    EXPECT_EQ(glyph_set(font, 0, 1, {0, 0, 1, 3, 0, 0}), empty_bitmap);
     EXPECT_EQ(mem_allocations(), 0);
 }
 
@@ -254,9 +260,9 @@ std::optional<Held> build_font_failing_at(long n) {
     props_set_string(font, "FAMILY", "Fixed");
     props_set_int(font, "PIXEL_SIZE", 13);
     props_set_string(font, "FAMILY", "Other");
-    glyph_set(font, 0, 65, 0, 8, 2, 0, 8, 0);
-    glyph_set(font, 1, 2, 0, 0, 0, 0, 3, 0);
-    glyph_set(font, 0, 65, 0, 16, 2, 0, 9, 0);
+    glyph_set(font, 0, 65, {0, 8, 8, 2, 0, 0});
+    glyph_set(font, 1, 2, {0, 0, 3, 0, 0, 0});
+    glyph_set(font, 0, 65, large_glyph);
     font_compute_bounds(font);
     Held held = held_by(font);
     font_free(font);
@@ -265,8 +271,9 @@ std::optional<Held> build_font_failing_at(long n) {
 
 // Whatever allocation fails, the font holds a part of what it holds without
 // failures, or the earlier state of what the failure stopped, its range fits
-// its glyphs, no run needs more allocations than a run without failures, and
-// font_free releases every block.
+// its glyphs, no run needs more than one allocation beyond a run without
+// failures (a glyph block that could not be had is tried again by the next
+// glyph), and font_free releases every block.
 TEST(AllocationSweep, EveryAllocationCanFail) {
     const uint64_t live = mem_live_bytes();
     std::optional<Held> whole = build_font_failing_at(0);
@@ -288,7 +295,7 @@ TEST(AllocationSweep, EveryAllocationCanFail) {
         mem_fail_at(0);
         EXPECT_EQ(mem_live_bytes(), live) << "blocks left behind by font_free";
         EXPECT_GE(attempts, n);
-        EXPECT_LE(attempts, needed);
+        EXPECT_LE(attempts, needed + 1);
         EXPECT_EQ(held.has_value(), n != 1) << "only a failed font_new leaves no font";
         if (!held.has_value())
             continue;

@@ -33,7 +33,7 @@ TEST(FontRecord, FreeAcceptsNullAndPartlyFilledFonts) {
     font_free(nullptr);
     EXPECT_EQ(mem_live_bytes(), live);
     Font *font = font_new();
-    ASSERT_NE(glyph_set(font, 7, 7, 0, 8, 1, 0, 8, 0), nullptr);
+    ASSERT_NE(glyph_set(font, 7, 7, {0, 8, 8, 1, 0, 0}), nullptr);
     EXPECT_GT(mem_live_bytes(), live);
     font_free(font); // glyph rows but no property array
     EXPECT_EQ(mem_live_bytes(), live);

@@ -15,11 +15,11 @@ TEST(Report, WorkedExampleMatchesByteForByte) {
     replace_string(&font->name, "Sample");
     props_init(font, 1);
     props_set_int(font, "FONT_ASCENT", 2);
-    unsigned char *a = glyph_set(font, 0, 65, 0, 3, 2, 0, 4, 0);
+    unsigned char *a = glyph_set(font, 0, 65, {0, 3, 4, 2, 0, 0});
     ASSERT_NE(a, nullptr);
     a[0] = 0xA0;
     a[1] = 0x40;
-    unsigned char *c = glyph_set(font, 0, 67, 0, 2, 1, 1, 3, 0);
+    unsigned char *c = glyph_set(font, 0, 67, {0, 2, 3, 1, 1, 0});
     ASSERT_NE(c, nullptr);
     c[0] = 0xC0;
     c[1] = 0x40;
@@ -74,8 +74,8 @@ TEST(Report, NullNameAndPropertyKinds) {
 TEST(Report, HeadingsAreLowerCaseHexAndAbsentCellsPrintNothing) {
     Font *font = font_new();
     replace_string(&font->name, "F");
-    glyph_set(font, 1, 0x2A, 0, 0, 0, 0, 1, 0);
-    glyph_set(font, 3, 0xFF, 0, 0, 0, 0, 1, 0);
+    glyph_set(font, 1, 0x2A, {0, 0, 1, 0, 0, 0});
+    glyph_set(font, 3, 0xFF, {0, 0, 1, 0, 0, 0});
     font_compute_bounds(font);
     std::string text = report_text(font);
     EXPECT_NE(text.find("\nCHAR 01 2a\n"), std::string::npos);
@@ -92,8 +92,8 @@ TEST(Report, EmptyBitmapPrintsOneEmptyLinePerRow) {
     Font *font = font_new();
     replace_string(&font->name, "F");
     // Pixel width 0 with 3 rows, and pixel width 5 with no rows.
-    ASSERT_EQ(glyph_set(font, 0, 1, 2, 2, 2, 1, 4, 0), empty_bitmap);
-    ASSERT_EQ(glyph_set(font, 0, 2, 0, 5, 1, -1, 4, 0), empty_bitmap);
+    ASSERT_EQ(glyph_set(font, 0, 1, {2, 2, 4, 2, 1, 0}), empty_bitmap);
+    ASSERT_EQ(glyph_set(font, 0, 2, {0, 5, 4, 1, -1, 0}), empty_bitmap);
     font_compute_bounds(font);
     std::string text = report_text(font);
     EXPECT_NE(text.find("CHAR 00 01\nleft 2, right 2, ascent 2, descent 1, width 4\n\n\n\n\nCHAR"),
@@ -106,7 +106,7 @@ TEST(Report, EmptyBitmapPrintsOneEmptyLinePerRow) {
 TEST(Report, BitsBeyondThePixelWidthAreNeverPrinted) {
     Font *font = font_new();
     replace_string(&font->name, "F");
-    unsigned char *bits = glyph_set(font, 0, 0, 0, 10, 1, 0, 10, 0);
+    unsigned char *bits = glyph_set(font, 0, 0, {0, 10, 10, 1, 0, 0});
     ASSERT_NE(bits, nullptr);
     bits[0] = 0xFF;
     bits[1] = 0xFF;
@@ -120,7 +120,7 @@ TEST(Report, WideRowsAreWrittenWhole) {
     Font *font = font_new();
     replace_string(&font->name, "F");
     const int width = 1500; // wider than the report's row buffer
-    unsigned char *bits = glyph_set(font, 0, 0, 0, width, 1, 0, width, 0);
+    unsigned char *bits = glyph_set(font, 0, 0, {0, width, width, 1, 0, 0});
     ASSERT_NE(bits, nullptr);
     for (int i = 0; i < (width + 7) / 8; ++i)
         bits[i] = 0xAA;
@@ -142,7 +142,7 @@ TEST(Report, RowsAndStringsLongerThanTheReportBlockAreWrittenWhole) {
     const std::string long_value(100000, 'v');
     props_set_string(font, "LONG", long_value.c_str());
     // The widest row the metrics allow, 65535 pixels, ending mid-byte.
-    unsigned char *bits = glyph_set(font, 0, 0, INT16_MIN, INT16_MAX, 2, 0, 1, 0);
+    unsigned char *bits = glyph_set(font, 0, 0, {INT16_MIN, INT16_MAX, 1, 2, 0, 0});
     ASSERT_NE(bits, nullptr);
     const int stride = 8192;
     for (int i = 0; i < stride; ++i) {
