@@ -169,6 +169,9 @@ std::vector<StopCase> stop_cases() {
         {"a line starting with NUL before the fault",
          std::string("\0skipped\n", 9) + with("SWIDTH 500 0", "SWIDTH 500 10\n"), BDF_SWIDTH, 13,
          false, "SWIDTH 500 10"},
+        {"NUL bytes inside the line found",
+         with("SIZE 12 75 75", std::string("SIZ\0E\0 8\r\n", 10)), BDF_SIZE, 3, false,
+         std::string("SIZ\0E\0 8", 8)},
         {"CRLF line ends", crlf(with("SIZE 12 75 75", "SIZ 8 75 75\n")), BDF_SIZE, 3, false,
          "SIZ 8 75 75"},
         {"CRLF file read to the end", crlf(minimal_bdf), BDF_COMPLETE, 19, false, "ENDFONT"},
@@ -191,7 +194,7 @@ void expect_stop(const BdfStop &stop, const StopCase &c) {
     EXPECT_EQ(stop.expected, c.expected);
     EXPECT_EQ(stop.line, c.line);
     EXPECT_EQ(stop.at_end, c.at_end);
-    EXPECT_EQ(std::string(stop.found), c.found);
+    EXPECT_EQ(std::string(stop.found, stop.found_length), c.found);
     EXPECT_FALSE(stop.found_cut);
 }
 
