@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fontcheck/check_file.h"
+#include "fontcheck/findings.h"
+#include "fontcheck/walk.h"
 
 namespace {
 
 const char usage_text[] =
-    "usage: fontcheck [-q] [--strict] [--ignore=RULE,...] [--format=gnu|json] [--] FILE...\n"
+    "usage: fontcheck [-q] [-r] [--strict] [--ignore=RULE,...] [--format=gnu|json] [--] FILE...\n"
     "       fontcheck --help | --version\n";
 
 const char help_text[] =
@@ -16,7 +17,9 @@ const char help_text[] =
     "with the readers of textprobe and binprobe, and prints why a file is refused\n"
     "and what it holds that is likely wrong.\n"
     "\n"
-    "  -q                  print no summary for an accepted file\n"
+    "  -q                  print no summary for an accepted file, and no totals\n"
+    "  -r                  check the *.bdf, *.pcf, *.bdf.gz and *.pcf.gz files in\n"
+    "                      each folder named and its subfolders\n"
     "  --strict            count a file with warnings as refused\n"
     "  --ignore=RULE,...   drop the findings of these rules (see fontcheck(1))\n"
     "  --format=gnu|json   lines as FILE:LINE: error: TEXT [rule] (the default),\n"
@@ -29,6 +32,7 @@ const char help_text[] =
 
 struct Options {
     ReportOptions report;
+    bool walk;      // -r
     int first_file; // index of the first file argument
 };
 
@@ -85,6 +89,8 @@ int parse_options(int argc, char **argv, Options *options) {
             break; // a file name, "-" among them
         if (std::strcmp(arg, "-q") == 0) {
             options->report.quiet = true;
+        } else if (std::strcmp(arg, "-r") == 0) {
+            options->walk = true;
         } else if (std::strcmp(arg, "--strict") == 0) {
             options->report.strict = true;
         } else if (std::strncmp(arg, "--ignore=", 9) == 0) {
@@ -109,15 +115,10 @@ int parse_options(int argc, char **argv, Options *options) {
     return 0;
 }
 
-int exit_status(FileOutcome outcome) {
-    switch (outcome) {
-    case FILE_REFUSED:
-        return 1;
-    case FILE_UNREADABLE:
+int exit_status(const RunTotals &totals) {
+    if (totals.unreadable != 0)
         return 2;
-    default:
-        return 0;
-    }
+    return totals.refused != 0 ? 1 : 0;
 }
 
 // Whether everything printed has gone out; says why not on standard error.
@@ -141,11 +142,9 @@ int main(int argc, char **argv) {
         std::fputs(usage_text, stderr);
         return 2;
     }
-    int status = 0;
-    for (int i = options.first_file; i < argc; ++i) {
-        int file_status = exit_status(check_file(argv[i], options.report));
-        if (file_status > status)
-            status = file_status;
-    }
-    return output_written() ? status : 2;
+    RunTotals totals{};
+    for (int i = options.first_file; i < argc; ++i)
+        check_argument(argv[i], options.walk, options.report, &totals);
+    print_totals(totals, options.report);
+    return output_written() ? exit_status(totals) : 2;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "bdf_fault_cases.h"
@@ -248,12 +249,14 @@ TEST(FontcheckText, EveryFileIsCheckedAndTheHighestStatusWins) {
         {{"--", "-q"}, 0, ""},
     };
     ProgramRun both = run_program(FONTCHECK_PATH, dir, {"bad.bdf", "good.bdf"});
-    EXPECT_EQ(both.out, bad_line + good);
+    EXPECT_EQ(both.out, bad_line + good + "2 files: 1 ok, 0 with warnings, 1 refused\n");
     ProgramRun missing = run_program(FONTCHECK_PATH, dir, {"missing.bdf", "good.bdf"});
     EXPECT_EQ(missing.out,
-              "missing.bdf: error: cannot open: No such file or directory [cannot-open]\n" + good);
+              "missing.bdf: error: cannot open: No such file or directory [cannot-open]\n" + good +
+                  "2 files: 1 ok, 0 with warnings, 0 refused, 1 unreadable\n");
     ProgramRun folder = run_program(FONTCHECK_PATH, dir, {".", "good.bdf"});
-    EXPECT_EQ(folder.out, ".: error: cannot read: Is a directory [cannot-read]\n" + good);
+    EXPECT_EQ(folder.out, ".: error: cannot read: Is a directory [cannot-read]\n" + good +
+                              "2 files: 1 ok, 0 with warnings, 0 refused, 1 unreadable\n");
     EXPECT_EQ(folder.status, 2);
     EXPECT_EQ(run_program(FONTCHECK_PATH, dir, {"-q", "good.bdf.gz", "bad.bdf"}).out, bad_line);
     EXPECT_EQ(run_program(FONTCHECK_PATH, dir, {"--", "-q"}).out,
@@ -267,6 +270,59 @@ TEST(FontcheckText, EveryFileIsCheckedAndTheHighestStatusWins) {
     EXPECT_EQ(piped.status, 0);
 }
 
+// -r walks a folder in name order, its subfolders too, for the files named as
+// fonts are, and passes over symbolic links; a totals line ends the run.
+TEST(FontcheckText, FoldersAreWalkedForFontFiles) {
+    std::string dir = scratch_dir("fontcheck");
+    std::string good = font_text({});
+    ASSERT_EQ(
+        std::system(("mkdir -p '" + dir + "/fonts/sub/deeper' '" + dir + "/fonts/empty'").c_str()),
+        0);
+    write_file(dir + "/fonts/b.bdf", good);
+    write_file(dir + "/fonts/B.bdf", font_text({{22, "ENCODING 65", REPLACE}}));
+    write_file(dir + "/fonts/a.bdf.gz", gzip_member(good));
+    write_file(dir + "/fonts/notes.txt", "not a font\n");
+    write_file(dir + "/fonts/sub/deeper/c.pcf", "not a PCF font\n");
+    write_file(dir + "/fonts/sub/d.pcf.gz", gzip_member(good));
+    ASSERT_EQ(symlink("b.bdf", (dir + "/fonts/link.bdf").c_str()), 0);
+    ASSERT_EQ(symlink("sub", (dir + "/fonts/linked").c_str()), 0);
+    const std::string summary = ": ok: BDF 2.1, 2 glyphs (0 unencoded), codes 0x0041-0x0042, 8 "
+                                "properties\n";
+    const std::string refused = "fonts/sub/deeper/c.pcf:1: error: expected a STARTFONT 2.1 line, "
+                                "found \"not a PCF font\" [expected-startfont]\n";
+    ProgramRun run = run_program(FONTCHECK_PATH, dir, {"-r", "fonts"});
+    EXPECT_EQ(run.out,
+              "fonts/B.bdf:21: warning: code 0x0041 given twice: this glyph replaces the one at "
+              "line 10 [code-twice]\n"
+              "fonts/B.bdf: ok: BDF 2.1, 2 glyphs (0 unencoded), codes 0x0041-0x0041, 8 "
+              "properties\n"
+              "fonts/a.bdf.gz" +
+                  summary + "fonts/b.bdf" + summary +
+                  // "d.pcf.gz" comes before "deeper": '.' before 'e'.
+                  "fonts/sub/d.pcf.gz" + summary + refused +
+                  "5 files: 3 ok, 1 with warnings, 1 refused\n");
+    EXPECT_EQ(run.status, 1);
+    // A folder named through a link is walked, and -q drops the totals.
+    ProgramRun quiet = run_program(FONTCHECK_PATH, dir, {"-q", "-r", "fonts/linked/", "missing"});
+    EXPECT_EQ(quiet.out, refused.substr(0, 6) + "linked/" + refused.substr(10) +
+                             "missing: error: cannot open: No such file or directory "
+                             "[cannot-open]\n");
+    EXPECT_EQ(quiet.status, 2);
+    // One file found: no totals.
+    EXPECT_EQ(run_program(FONTCHECK_PATH, dir, {"-r", "fonts/sub/deeper"}).out,
+              "fonts/sub/deeper/c.pcf" + refused.substr(refused.find(':')));
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod((dir + "/fonts/sub").c_str(), 0), 0);
+        ProgramRun closed = run_program(FONTCHECK_PATH, dir, {"-q", "-r", "fonts"});
+        EXPECT_NE(closed.out.find("fonts/sub: error: cannot read: Permission denied "
+                                  "[cannot-read]\n"),
+                  std::string::npos)
+            << closed.out;
+        EXPECT_EQ(closed.status, 2);
+        chmod((dir + "/fonts/sub").c_str(), 0755);
+    }
+}
+
 TEST(FontcheckText, BadOptionsAndNoFilesAreUsageErrors) {
     std::string dir = scratch_dir("fontcheck");
     for (const std::vector<std::string> &args :
@@ -278,7 +334,7 @@ TEST(FontcheckText, BadOptionsAndNoFilesAreUsageErrors) {
         ProgramRun run = run_program(FONTCHECK_PATH, dir, args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("usage: fontcheck [-q] [--strict] [--ignore=RULE,...] "
+        EXPECT_NE(run.err.find("usage: fontcheck [-q] [-r] [--strict] [--ignore=RULE,...] "
                                "[--format=gnu|json] [--] FILE..."),
                   std::string::npos);
     }
