@@ -69,10 +69,14 @@ FileOutcome check_file(const char *path, const ReportOptions &options) {
         add_unreadable(&findings, RULE_CANNOT_OPEN, "cannot open: %s", std::strerror(errno));
         return findings_end(&findings);
     }
-    // A directory opens, but every read of it fails.
+    // A directory opens, but every read of it fails; a closed standard input
+    // is no file at all.
     struct stat status;
-    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        add_unreadable(&findings, RULE_CANNOT_READ, "cannot read: %s", std::strerror(EISDIR));
+    int unreadable = fstat(fileno(file), &status) != 0 ? errno
+                     : S_ISDIR(status.st_mode)         ? EISDIR
+                                                       : 0;
+    if (unreadable != 0) {
+        add_unreadable(&findings, RULE_CANNOT_READ, "cannot read: %s", std::strerror(unreadable));
         if (!is_stdin)
             std::fclose(file);
         return findings_end(&findings);

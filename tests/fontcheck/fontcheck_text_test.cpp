@@ -270,6 +270,15 @@ TEST(FontcheckText, EveryFileIsCheckedAndTheHighestStatusWins) {
     EXPECT_EQ(piped.status, 0);
 }
 
+// Standard input is the file it holds: a closed one is a file that cannot be
+// read.
+TEST(FontcheckText, StandardInputIsReadAsItStands) {
+    std::string dir = scratch_dir("fontcheck");
+    ProgramRun closed = run_shell(dir, shell_quoted(FONTCHECK_PATH) + " - <&-");
+    EXPECT_EQ(closed.out, "-: error: cannot read: Bad file descriptor [cannot-read]\n");
+    EXPECT_EQ(closed.status, 2);
+}
+
 // -r walks a folder in name order, its subfolders too, for the files named as
 // fonts are, and passes over symbolic links; a totals line ends the run.
 TEST(FontcheckText, FoldersAreWalkedForFontFiles) {
