@@ -25,6 +25,24 @@ bool holds_pcf(FILE *stream) {
                                               4) == 0;
 }
 
+ssize_t read_from(void *cookie, char *buffer, size_t size) {
+    FILE *file = static_cast<FILE *>(cookie);
+    size_t got = std::fread(buffer, 1, size, file);
+    return got == 0 && std::ferror(file) ? -1 : static_cast<ssize_t>(got);
+}
+
+// Standard input that stands inside a file holds what is left of it. Handed
+// on as a stream that cannot seek, it is read whole from there, as a pipe is,
+// and never from the start of the file. Null when the file stands at its
+// start (or is no file), and then it is read as it is.
+FILE *rest_of_file(FILE *file) {
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || ftello(file) <= 0)
+        return nullptr;
+    cookie_io_functions_t functions = {read_from, nullptr, nullptr, nullptr};
+    return fopencookie(file, "r", functions);
+}
+
 // The error line for an input that could not be prepared.
 void report_input_failure(FileFindings *findings, ExpandResult result, uint64_t stored_size) {
     switch (result) {
@@ -81,9 +99,11 @@ FileOutcome check_file(const char *path, const ReportOptions &options) {
             std::fclose(file);
         return findings_end(&findings);
     }
+    FILE *rest = is_stdin ? rest_of_file(file) : nullptr;
+    FILE *source = rest != nullptr ? rest : file;
     FILE *input = nullptr;
     uint64_t stored_size = 0;
-    ExpandResult prepared = font_input_open(file, input_size_limit, &input, &stored_size);
+    ExpandResult prepared = font_input_open(source, input_size_limit, &input, &stored_size);
     if (prepared != EXPAND_OK) {
         report_input_failure(&findings, prepared, stored_size);
     } else {
@@ -93,8 +113,10 @@ FileOutcome check_file(const char *path, const ReportOptions &options) {
         else
             check_bdf(input, &findings);
         mem_set_budget(0);
-        font_input_close(file, input);
+        font_input_close(source, input);
     }
+    if (rest != nullptr)
+        std::fclose(rest);
     if (!is_stdin)
         std::fclose(file);
     return findings_end(&findings);

@@ -270,13 +270,33 @@ TEST(FontcheckText, EveryFileIsCheckedAndTheHighestStatusWins) {
     EXPECT_EQ(piped.status, 0);
 }
 
-// Standard input is the file it holds: a closed one is a file that cannot be
-// read.
+// Standard input is the file it holds from where it stands: read from its
+// offset, whatever the format, and a closed one is a file that cannot be read.
 TEST(FontcheckText, StandardInputIsReadAsItStands) {
     std::string dir = scratch_dir("fontcheck");
     ProgramRun closed = run_shell(dir, shell_quoted(FONTCHECK_PATH) + " - <&-");
     EXPECT_EQ(closed.out, "-: error: cannot read: Bad file descriptor [cannot-read]\n");
     EXPECT_EQ(closed.status, 2);
+
+    const std::string junk = "0123456789";
+    std::string pcf = file_text(std::string(SOURCE_DIR) + "/samples/probe6x9.pcf");
+    write_file(dir + "/font.bdf", junk + font_text({}));
+    write_file(dir + "/font.pcf", junk + pcf);
+    write_file(dir + "/font.bdf.gz", junk + gzip_member(font_text({})));
+    const std::string bdf_summary =
+        "-: ok: BDF 2.1, 2 glyphs (0 unencoded), codes 0x0041-0x0042, 8 properties\n";
+    const std::string pcf_summary = "-: ok: PCF, MSB byte first, MSB bit first, glyph pad 4, scan "
+                                    "unit 1, compressed metrics, 75 glyphs, 8 tables\n";
+    for (const auto &file :
+         {std::make_pair("font.bdf", bdf_summary), std::make_pair("font.pcf", pcf_summary),
+          std::make_pair("font.bdf.gz", bdf_summary)}) {
+        SCOPED_TRACE(file.first);
+        // head reads a file exactly as far as it is asked to.
+        ProgramRun run = run_shell(dir, "(head -c 10 > /dev/null; " + shell_quoted(FONTCHECK_PATH) +
+                                            " -) < " + file.first);
+        EXPECT_EQ(run.out, file.second);
+        EXPECT_EQ(run.status, 0);
+    }
 }
 
 // -r walks a folder in name order, its subfolders too, for the files named as
