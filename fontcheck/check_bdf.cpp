@@ -143,7 +143,8 @@ void add_summary(FileFindings *findings, Font *font, const BdfReadResult &result
                       static_cast<unsigned>(span.first_code),
                       static_cast<unsigned>(span.last_code));
     char unencoded[32] = "";
-    std::snprintf(unencoded, sizeof unencoded, " (%d unencoded)", result.unencoded);
+    if (result.unencoded > 0)
+        std::snprintf(unencoded, sizeof unencoded, " (%d unencoded)", result.unencoded);
     set_summary(findings, "BDF 2.1, %d glyphs%s, %s, %d properties", result.glyph_sections,
                 unencoded, codes, font->prop_count);
 }

@@ -183,7 +183,7 @@ TEST(FontcheckText, RulesAreIgnoredByName) {
     const std::string count_line =
         "font.bdf:5: warning: STARTPROPERTIES declares 3 properties, the "
         "section gives 2 [property-count]\n";
-    const std::string summary = "font.bdf: ok: BDF 2.1, 2 glyphs (0 unencoded), codes "
+    const std::string summary = "font.bdf: ok: BDF 2.1, 2 glyphs, codes "
                                 "0x0041-0x0041, 8 properties\n";
     ProgramRun one = check(text, {"--ignore=code-twice"});
     EXPECT_EQ(one.out, count_line + summary);
@@ -221,6 +221,9 @@ TEST(FontcheckText, AnAcceptedFontGetsOneSummaryLine) {
     EXPECT_EQ(run.out,
               "font.bdf: ok: BDF 2.1, 2 glyphs (1 unencoded), codes 0x0041-0x0041, 8 properties\n");
     EXPECT_EQ(run.status, 0);
+    // No count of sections without a code where there is none.
+    EXPECT_EQ(check(font_text({})).out,
+              "font.bdf: ok: BDF 2.1, 2 glyphs, codes 0x0041-0x0042, 8 properties\n");
     EXPECT_EQ(check(font_text({}), {"-q"}).out, "");
     EXPECT_EQ(check(font_text({}), {"--strict"}).status, 0);
 }
@@ -236,7 +239,7 @@ TEST(FontcheckText, EveryFileIsCheckedAndTheHighestStatusWins) {
         int status;
         const char *out;
     };
-    const std::string good = "good.bdf: ok: BDF 2.1, 2 glyphs (0 unencoded), codes 0x0041-0x0042, "
+    const std::string good = "good.bdf: ok: BDF 2.1, 2 glyphs, codes 0x0041-0x0042, "
                              "8 properties\n";
     const std::string bad_line =
         "bad.bdf:3: error: expected a SIZE line with a point size of at "
@@ -260,7 +263,7 @@ TEST(FontcheckText, EveryFileIsCheckedAndTheHighestStatusWins) {
     EXPECT_EQ(folder.status, 2);
     EXPECT_EQ(run_program(FONTCHECK_PATH, dir, {"-q", "good.bdf.gz", "bad.bdf"}).out, bad_line);
     EXPECT_EQ(run_program(FONTCHECK_PATH, dir, {"--", "-q"}).out,
-              "-q: ok: BDF 2.1, 2 glyphs (0 unencoded), codes 0x0041-0x0042, 8 properties\n");
+              "-q: ok: BDF 2.1, 2 glyphs, codes 0x0041-0x0042, 8 properties\n");
     for (const Run &r : runs) {
         SCOPED_TRACE(r.args[0]);
         EXPECT_EQ(run_program(FONTCHECK_PATH, dir, r.args).status, r.status);
@@ -283,8 +286,7 @@ TEST(FontcheckText, StandardInputIsReadAsItStands) {
     write_file(dir + "/font.bdf", junk + font_text({}));
     write_file(dir + "/font.pcf", junk + pcf);
     write_file(dir + "/font.bdf.gz", junk + gzip_member(font_text({})));
-    const std::string bdf_summary =
-        "-: ok: BDF 2.1, 2 glyphs (0 unencoded), codes 0x0041-0x0042, 8 properties\n";
+    const std::string bdf_summary = "-: ok: BDF 2.1, 2 glyphs, codes 0x0041-0x0042, 8 properties\n";
     const std::string pcf_summary = "-: ok: PCF, MSB byte first, MSB bit first, glyph pad 4, scan "
                                     "unit 1, compressed metrics, 75 glyphs, 8 tables\n";
     for (const auto &file :
@@ -315,7 +317,7 @@ TEST(FontcheckText, FoldersAreWalkedForFontFiles) {
     write_file(dir + "/fonts/sub/d.pcf.gz", gzip_member(good));
     ASSERT_EQ(symlink("b.bdf", (dir + "/fonts/link.bdf").c_str()), 0);
     ASSERT_EQ(symlink("sub", (dir + "/fonts/linked").c_str()), 0);
-    const std::string summary = ": ok: BDF 2.1, 2 glyphs (0 unencoded), codes 0x0041-0x0042, 8 "
+    const std::string summary = ": ok: BDF 2.1, 2 glyphs, codes 0x0041-0x0042, 8 "
                                 "properties\n";
     const std::string refused = "fonts/sub/deeper/c.pcf:1: error: expected a STARTFONT 2.1 line, "
                                 "found \"not a PCF font\" [expected-startfont]\n";
@@ -323,7 +325,7 @@ TEST(FontcheckText, FoldersAreWalkedForFontFiles) {
     EXPECT_EQ(run.out,
               "fonts/B.bdf:21: warning: code 0x0041 given twice: this glyph replaces the one at "
               "line 10 [code-twice]\n"
-              "fonts/B.bdf: ok: BDF 2.1, 2 glyphs (0 unencoded), codes 0x0041-0x0041, 8 "
+              "fonts/B.bdf: ok: BDF 2.1, 2 glyphs, codes 0x0041-0x0041, 8 "
               "properties\n"
               "fonts/a.bdf.gz" +
                   summary + "fonts/b.bdf" + summary +
