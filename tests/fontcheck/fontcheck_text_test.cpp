@@ -171,10 +171,14 @@ TEST(FontcheckText, EachWarningNamesItsLine) {
                   std::string("font.bdf:") + c.line + "\n");
         EXPECT_NE(run.out.find("font.bdf: ok: BDF 2.1"), std::string::npos) << run.out;
         EXPECT_EQ(run.status, 0);
-        // Warnings count as refusals only when asked.
-        EXPECT_EQ(check(text, {"--strict"}).status, 1);
         ProgramRun quiet = check(text, {"-q"});
         EXPECT_EQ(quiet.out, std::string("font.bdf:") + c.line + "\n");
+        // Warnings count as refusals only when asked, and the file is then
+        // said to be refused.
+        ProgramRun strict = check(text, {"--strict"});
+        EXPECT_EQ(strict.out,
+                  quiet.out + "font.bdf: error: refused by --strict: 1 warning [strict]\n");
+        EXPECT_EQ(strict.status, 1);
     }
 }
 
@@ -299,6 +303,22 @@ TEST(FontcheckText, StandardInputIsReadAsItStands) {
         EXPECT_EQ(run.out, file.second);
         EXPECT_EQ(run.status, 0);
     }
+}
+
+// A file name is shown with its control bytes and the bytes above ASCII
+// escaped: a line feed in it cannot forge a line of its own, nor an escape
+// sequence reach the terminal.
+TEST(FontcheckText, FileNamesCannotForgeLines) {
+    std::string dir = scratch_dir("fontcheck");
+    const std::string name = "x\nfake.bdf:1: error: forged\x1b[31m\xc3\xa9.bdf";
+    write_file(dir + "/" + name, font_text({{3, "SIZE 8", REPLACE}}));
+    ProgramRun run = run_program(FONTCHECK_PATH, dir, {name});
+    EXPECT_EQ(run.out, "x\\x0afake.bdf:1: error: forged\\x1b[31m\\xc3\\xa9.bdf:3: error: "
+                       "expected a SIZE line with a point size of at least 1 and two equal "
+                       "resolutions, found \"SIZE 8\" [expected-size]\n");
+    ProgramRun json = run_program(FONTCHECK_PATH, dir, {"--format=json", name});
+    EXPECT_EQ(json.out.substr(0, json.out.find(",\"line\"")),
+              "{\"file\":\"x\\u000afake.bdf:1: error: forged\\u001b[31m\\u00c3\\u00a9.bdf\"");
 }
 
 // -r walks a folder in name order, its subfolders too, for the files named as
