@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_failures.h"
 #include "bdf_fault_cases.h"
 #include "bdf_test_support.h"
 #include "captured_output.h"
@@ -93,27 +94,24 @@ TEST(BdfStops, AFailedAllocationIsMemoryThatRanOut) {
     const std::string text = with("FONT_DESCENT 0", "FONT_DESCENT 0\nFAMILY_NAME \"M\"\n");
     const std::string font_text = edited(text, "STARTPROPERTIES 2", "STARTPROPERTIES 3\n");
     BdfReadResult result;
-    mem_fail_at(0);
-    Font *font = read_bdf_text(font_text, &result);
-    long allocations = mem_allocations();
+    Font *font = nullptr;
+    long allocations = allocations_of([&] { font = read_bdf_text(font_text, &result); });
     ASSERT_NE(font, nullptr);
     font_free(font);
     int failed = 0;
-    for (long n = 1; n <= allocations; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        mem_fail_at(n);
-        font = read_bdf_text(font_text, &result);
-        mem_fail_at(0);
-        if (font == nullptr) {
-            ++failed;
-            EXPECT_EQ(result.stop.expected, BDF_OUT_OF_MEMORY);
-            EXPECT_FALSE(result.stop.at_end);
-        } else {
-            EXPECT_EQ(result.stop.expected, BDF_COMPLETE);
-            EXPECT_EQ(result.stop.line, 20u);
-        }
-        font_free(font);
-    }
+    fail_each_allocation(
+        allocations, [&] { font = read_bdf_text(font_text, &result); },
+        [&](long) {
+            if (font == nullptr) {
+                ++failed;
+                EXPECT_EQ(result.stop.expected, BDF_OUT_OF_MEMORY);
+                EXPECT_FALSE(result.stop.at_end);
+            } else {
+                EXPECT_EQ(result.stop.expected, BDF_COMPLETE);
+                EXPECT_EQ(result.stop.line, 20u);
+            }
+            font_free(font);
+        });
     EXPECT_GT(failed, 0);
     // The first allocation is the font itself: no line has been read yet.
     mem_fail_at(1);
