@@ -28,7 +28,8 @@ const char help_text[] =
     "  --version           print the version\n"
     "\n"
     "Exit status: 0 all accepted, 1 some refused (with --strict: or warned about),\n"
-    "2 bad option, a file that cannot be opened, or output that cannot be written.\n";
+    "2 bad option, a file that cannot be opened or read, or output that cannot be\n"
+    "written.\n";
 
 struct Options {
     ReportOptions report;
