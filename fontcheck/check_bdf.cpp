@@ -1,178 +1,164 @@
-// The verdict on a text font: the reader's stop as "FILE:LINE: error: expected
-// ..., found ...", its warnings, or the summary of an accepted font.
+// The verdict on a text font: the reader's warnings, then its stop as
+// "FILE:LINE: error: expected ..., found ..." or the summary of an accepted font.
 #include <cstring>
+#include <iterator>
 
 #include "fontcheck/check_file.h"
 #include "fontcheck/check_output.h"
+#include "fontcheck/findings.h"
 #include "fontmodel/font.h"
+#include "fontmodel/resource_limits.h"
 #include "textprobe/bdf_reader.h"
+#include "textprobe/line_reader.h"
 
 namespace {
 
 // How many bytes of a line found are shown.
 const size_t shown_bytes = 60;
 
-// What the reader wanted, as the error line names it; null for the stops that
-// are not a line.
-const char *expected_line(BdfExpected expected) {
-    switch (expected) {
-    case BDF_STARTFONT:
-        return "a STARTFONT 2.1 line";
-    case BDF_FONT:
-        return "a FONT line";
-    case BDF_SIZE:
-        return "a SIZE line with a point size of at least 1 and two equal resolutions";
-    case BDF_FONTBOUNDINGBOX:
-        return "a FONTBOUNDINGBOX line";
-    case BDF_STARTPROPERTIES:
-        return "a STARTPROPERTIES line";
-    case BDF_PROPERTY:
-        return "a property line (a name and an integer or quoted value) or ENDPROPERTIES";
-    case BDF_ENDPROPERTIES:
-        return "an ENDPROPERTIES line, the declared properties being given";
-    case BDF_CHARS:
-        return "a CHARS line with a count of at least 1";
-    case BDF_STARTCHAR:
-        return "a STARTCHAR line";
-    case BDF_ENCODING:
-        return "an ENCODING line";
-    case BDF_CODE:
-        return "an ENCODING line with codes of -1 or more";
-    case BDF_SWIDTH:
-        return "an SWIDTH line of two numbers, the second 0";
-    case BDF_DWIDTH:
-        return "a DWIDTH line of two numbers, the second 0";
-    case BDF_BBX:
-        return "a BBX line of four numbers, width and height not negative";
-    case BDF_ATTRIBUTES_OR_BITMAP:
-        return "an ATTRIBUTES or BITMAP line";
-    case BDF_BITMAP:
-        return "a BITMAP line";
-    case BDF_BITMAP_ROW:
-        return "a bitmap row";
-    case BDF_ENDCHAR:
-        return "an ENDCHAR line";
-    case BDF_ENDFONT:
-        return "an ENDFONT line, after as many glyphs as CHARS declares";
-    default:
-        return nullptr;
-    }
+// The longest line the reader takes whole; a longer one arrives in pieces.
+const int longest_line = line_buffer_size - 1;
+
+// The rule of each stop, indexed by BdfExpected; BDF_COMPLETE is none.
+const Rule stop_rules[] = {
+    RULE_COUNT,
+    RULE_EXPECTED_STARTFONT,
+    RULE_EXPECTED_FONT,
+    RULE_EXPECTED_SIZE,
+    RULE_EXPECTED_FONTBOUNDINGBOX,
+    RULE_EXPECTED_STARTPROPERTIES,
+    RULE_EXPECTED_PROPERTY,
+    RULE_EXPECTED_ENDPROPERTIES,
+    RULE_MISSING_ASCENT_DESCENT,
+    RULE_EXPECTED_CHARS,
+    RULE_EXPECTED_STARTCHAR,
+    RULE_EXPECTED_ENCODING,
+    RULE_EXPECTED_CODE,
+    RULE_EXPECTED_SWIDTH,
+    RULE_EXPECTED_DWIDTH,
+    RULE_EXPECTED_BBX,
+    RULE_METRICS_OUT_OF_RANGE,
+    RULE_EXPECTED_ATTRIBUTES_OR_BITMAP,
+    RULE_EXPECTED_BITMAP,
+    RULE_EXPECTED_BITMAP_ROW,
+    RULE_EXPECTED_ENDCHAR,
+    RULE_EXPECTED_ENDFONT,
+    RULE_READ_ERROR,
+    RULE_OUT_OF_MEMORY,
+    RULE_BITMAP_ALLOWANCE,
+};
+static_assert(std::size(stop_rules) == BDF_EXPECTED_COUNT, "one rule for each stop");
+
+Rule stop_rule(BdfExpected expected) {
+    bool known = expected > BDF_COMPLETE && expected < BDF_EXPECTED_COUNT;
+    return known ? stop_rules[expected] : RULE_READ_ERROR;
 }
 
-// The stops that are not a line of the wrong kind.
-const char *stop_reason(BdfExpected expected) {
-    switch (expected) {
-    case BDF_ASCENT_AND_DESCENT:
-        return "FONT_ASCENT and FONT_DESCENT are required properties";
-    case BDF_METRICS:
-        return "glyph metrics out of range: each must fit 16 bits";
-    case BDF_READ_ERROR:
-        return "the file could not be read";
-    case BDF_OUT_OF_MEMORY:
-        return "memory ran out";
-    case BDF_BITMAP_ALLOWANCE:
-        return "glyph bitmaps need more memory than the file justifies: twice the bytes read "
-               "so far plus 8 MiB";
-    default:
-        return "the reader stopped here";
+// A stop that is no line of the wrong kind: its reason, with the bound where
+// it has one.
+void add_reason(FileFindings *findings, const BdfStop &stop, Rule rule) {
+    const char *reason = bdf_stop_reason(stop.expected);
+    if (reason == nullptr)
+        reason = "the reader stopped here";
+    if (stop.expected != BDF_BITMAP_ALLOWANCE) {
+        add_refusal(findings, rule, stop.line, "%s", reason);
+        return;
     }
+    char bound[80];
+    describe_allowance(glyph_bitmap_factor, "the bytes read so far", glyph_bitmap_extra, bound,
+                       sizeof bound);
+    add_refusal(findings, rule, stop.line, "%s: %s", reason, bound);
 }
 
-void print_stop(const char *path, const BdfStop &stop) {
-    const char *expected = expected_line(stop.expected);
-    if (expected == nullptr) {
-        print_error(path, stop.line, "%s", stop_reason(stop.expected));
-    } else if (stop.at_end) {
-        print_error(path, stop.line, "expected %s, found the end of the file", expected);
-    } else if (stop.found_continues && stop.found[0] == '\0') {
-        print_error(path, stop.line,
-                    "expected %s, found the line end of a line of 511 characters or more (longer "
-                    "lines are read in pieces of 511 characters, each as a line)",
-                    expected);
-    } else if (stop.found_continues) {
-        char quoted[4 * shown_bytes + 4];
-        quote_text(stop.found, stop.found_cut, shown_bytes, quoted);
-        print_error(path, stop.line,
-                    "expected %s, found \"%s\", the rest of a line of more than 511 characters "
-                    "(longer lines are read in pieces of 511 characters, each as a line)",
-                    expected, quoted);
-    } else if (stop.found[0] == '\0') {
-        print_error(path, stop.line,
+void add_stop(FileFindings *findings, const BdfStop &stop) {
+    Rule rule = stop_rule(stop.expected);
+    const char *expected = bdf_expected_line(stop.expected);
+    char quoted[4 * shown_bytes + 4];
+    quote_text(stop.found, stop.found_length, stop.found_cut, shown_bytes, quoted);
+    if (expected == nullptr)
+        add_reason(findings, stop, rule);
+    else if (stop.at_end)
+        add_refusal(findings, rule, stop.line, "expected %s, found the end of the file", expected);
+    else if (stop.found_continues && stop.found_length == 0)
+        add_refusal(findings, rule, stop.line,
+                    "expected %s, found the line end of a line of %d characters or more (longer "
+                    "lines are read in pieces of %d characters, each as a line)",
+                    expected, longest_line, longest_line);
+    else if (stop.found_continues)
+        add_refusal(findings, rule, stop.line,
+                    "expected %s, found \"%s\", the rest of a line of more than %d characters "
+                    "(longer lines are read in pieces of %d characters, each as a line)",
+                    expected, quoted, longest_line, longest_line);
+    else if (stop.found_length == 0)
+        add_refusal(findings, rule, stop.line,
                     "expected %s, found an empty line (a blank line counts as a line here)",
                     expected);
-    } else {
-        char quoted[4 * shown_bytes + 4];
-        quote_text(stop.found, stop.found_cut, shown_bytes, quoted);
-        print_error(path, stop.line, "expected %s, found \"%s\"", expected, quoted);
-    }
+    else
+        add_refusal(findings, rule, stop.line, "expected %s, found \"%s\"", expected, quoted);
 }
 
-unsigned print_warnings(const char *path, const BdfWarnings &w) {
-    unsigned kinds = 0;
-    if (w.property_count.differs) {
-        print_warning(path, w.property_count.line,
-                      "STARTPROPERTIES declares %d properties, the section gives %d",
-                      w.property_count.declared, w.property_count.given);
-        ++kinds;
-    }
+// The reader keeps the first of each kind and counts the rest.
+void add_warnings(FileFindings *findings, const BdfWarnings &w) {
+    if (w.property_count.differs)
+        add_finding(findings, RULE_PROPERTY_COUNT, w.property_count.line,
+                    "STARTPROPERTIES declares %d properties, the section gives %d",
+                    w.property_count.declared, w.property_count.given);
     if (w.property_twice.count != 0) {
         char quoted[4 * shown_bytes + 4];
-        quote_text(w.property_twice.name, w.property_twice.name_cut, shown_bytes, quoted);
-        print_warning(path, w.property_twice.line,
-                      "property \"%s\" given twice: the later value is kept", quoted);
-        print_more(path, w.property_twice.count, "properties given twice", "property given twice");
-        ++kinds;
+        quote_text(w.property_twice.name, std::strlen(w.property_twice.name),
+                   w.property_twice.name_cut, shown_bytes, quoted);
+        add_finding(findings, RULE_PROPERTY_TWICE, w.property_twice.line,
+                    "property \"%s\" given twice: the later value is kept", quoted);
+        add_unshown(findings, RULE_PROPERTY_TWICE, w.property_twice.count - 1);
     }
     if (w.name_cut.count != 0) {
-        print_warning(path, w.name_cut.line, "glyph name cut to 99 characters");
-        print_more(path, w.name_cut.count, "glyph names cut", "glyph name cut");
-        ++kinds;
+        add_finding(findings, RULE_GLYPH_NAME_CUT, w.name_cut.line,
+                    "glyph name cut to %d characters", bdf_glyph_name_size - 1);
+        add_unshown(findings, RULE_GLYPH_NAME_CUT, w.name_cut.count - 1);
     }
     if (w.code_twice.count != 0) {
+        unsigned code = static_cast<unsigned>(w.code_twice.code);
         if (w.code_twice.earlier_line != 0)
-            print_warning(path, w.code_twice.later_line,
-                          "code 0x%04x given twice: this glyph replaces the one at line %u",
-                          static_cast<unsigned>(w.code_twice.code), w.code_twice.earlier_line);
+            add_finding(findings, RULE_CODE_TWICE, w.code_twice.later_line,
+                        "code 0x%04x given twice: this glyph replaces the one at line %u", code,
+                        w.code_twice.earlier_line);
         else
-            print_warning(path, w.code_twice.later_line,
-                          "code 0x%04x given twice: this glyph replaces an earlier one",
-                          static_cast<unsigned>(w.code_twice.code));
-        print_more(path, w.code_twice.count, "codes given twice", "code given twice");
-        ++kinds;
+            add_finding(findings, RULE_CODE_TWICE, w.code_twice.later_line,
+                        "code 0x%04x given twice: this glyph replaces an earlier one", code);
+        add_unshown(findings, RULE_CODE_TWICE, w.code_twice.count - 1);
     }
     if (w.code_not_shown.count != 0) {
-        print_warning(path, w.code_not_shown.line, "code 0x%x is above 65535 and not shown",
-                      static_cast<unsigned>(w.code_not_shown.code));
-        print_more(path, w.code_not_shown.count, "codes above 65535", "code above 65535");
-        ++kinds;
+        add_finding(findings, RULE_CODE_NOT_SHOWN, w.code_not_shown.line,
+                    "code 0x%x is above 65535 and not shown",
+                    static_cast<unsigned>(w.code_not_shown.code));
+        add_unshown(findings, RULE_CODE_NOT_SHOWN, w.code_not_shown.count - 1);
     }
-    return kinds;
 }
 
-void print_summary(const char *path, Font *font, const BdfReadResult &result) {
+void add_summary(FileFindings *findings, Font *font, const BdfReadResult &result) {
     GlyphSpan span = glyph_span(font);
     char codes[40] = "no codes shown";
     if (span.count != 0)
         std::snprintf(codes, sizeof codes, "codes 0x%04x-0x%04x",
                       static_cast<unsigned>(span.first_code),
                       static_cast<unsigned>(span.last_code));
-    print_ok(path, "BDF 2.1, %d glyphs (%d unencoded), %s, %d properties", result.glyph_sections,
-             result.unencoded, codes, font->prop_count);
+    char unencoded[32] = "";
+    if (result.unencoded > 0)
+        std::snprintf(unencoded, sizeof unencoded, " (%d unencoded)", result.unencoded);
+    set_summary(findings, "BDF 2.1, %d glyphs%s, %s, %d properties", result.glyph_sections,
+                unencoded, codes, font->prop_count);
 }
 
 } // namespace
 
-Verdict check_bdf(FILE *stream, const char *path, bool quiet) {
+void check_bdf(FILE *stream, FileFindings *findings) {
     BdfReadResult result;
     Font *font = bdf_read_font(stream, &result);
-    Verdict verdict = {font == nullptr, 0};
-    verdict.warnings = print_warnings(path, result.warnings);
+    add_warnings(findings, result.warnings);
     if (font == nullptr) {
-        print_stop(path, result.stop);
-        return verdict;
+        add_stop(findings, result.stop);
+        return;
     }
-    if (!quiet)
-        print_summary(path, font, result);
+    add_summary(findings, font, result);
     font_free(font);
-    return verdict;
 }

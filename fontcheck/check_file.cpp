@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "fontcheck/check_output.h"
+#include "fontcheck/findings.h"
 #include "fontmodel/memory.h"
 #include "input/font_input.h"
 
@@ -24,27 +25,51 @@ bool holds_pcf(FILE *stream) {
                                               4) == 0;
 }
 
+ssize_t read_from(void *cookie, char *buffer, size_t size) {
+    FILE *file = static_cast<FILE *>(cookie);
+    size_t got = std::fread(buffer, 1, size, file);
+    return got == 0 && std::ferror(file) ? -1 : static_cast<ssize_t>(got);
+}
+
+// Standard input that stands inside a file holds what is left of it. Handed
+// on as a stream that cannot seek, it is read whole from there, as a pipe is,
+// and never from the start of the file. Null when the file stands at its
+// start (or is no file), and then it is read as it is.
+FILE *rest_of_file(FILE *file) {
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || ftello(file) <= 0)
+        return nullptr;
+    cookie_io_functions_t functions = {read_from, nullptr, nullptr, nullptr};
+    return fopencookie(file, "r", functions);
+}
+
 // The error line for an input that could not be prepared.
-void report_input_failure(const char *path, ExpandResult result, uint64_t stored_size) {
+void report_input_failure(FileFindings *findings, ExpandResult result, uint64_t stored_size) {
     switch (result) {
     case EXPAND_BAD_DATA:
-        print_error(path, 0,
+        add_refusal(findings, RULE_BAD_COMPRESSED_DATA, 0,
                     "bad compressed data: the data is damaged or cut short, a checksum "
                     "or length is wrong, or something other than a gzip member or zero "
                     "bytes follows it");
         break;
-    case EXPAND_TOO_LARGE:
-        print_error(path, 0,
-                    "compressed data too large: it expands beyond %zu bytes, 8 times its %llu "
-                    "bytes plus 8 MiB",
-                    expanded_size_allowance(stored_size),
-                    static_cast<unsigned long long>(stored_size));
+    case EXPAND_TOO_LARGE: {
+        char its_size[48];
+        std::snprintf(its_size, sizeof its_size, "its %llu bytes",
+                      static_cast<unsigned long long>(stored_size));
+        char bound[96];
+        describe_allowance(expansion_factor, its_size, expansion_extra, bound, sizeof bound);
+        add_refusal(findings, RULE_COMPRESSED_TOO_LARGE, 0,
+                    "compressed data too large: it expands beyond %zu bytes, %s",
+                    expanded_size_allowance(stored_size), bound);
         break;
+    }
     case EXPAND_NO_MEMORY:
-        print_error(path, 0, "failed to alloc. compressed data: memory ran out");
+        add_refusal(findings, RULE_OUT_OF_MEMORY, 0,
+                    "failed to alloc. compressed data: memory ran out");
         break;
     case INPUT_TOO_LARGE:
-        print_error(path, 0, "more than %zu bytes from a pipe or device", input_size_limit);
+        add_refusal(findings, RULE_INPUT_TOO_LARGE, 0, "more than %zu bytes from a pipe or device",
+                    input_size_limit);
         break;
     case EXPAND_OK:
         break;
@@ -53,35 +78,46 @@ void report_input_failure(const char *path, ExpandResult result, uint64_t stored
 
 } // namespace
 
-int check_file(const char *path, CheckOptions options) {
+FileOutcome check_file(const char *path, const ReportOptions &options) {
+    FileFindings findings;
+    findings_begin(&findings, path, &options);
     bool is_stdin = std::strcmp(path, "-") == 0;
     FILE *file = is_stdin ? stdin : std::fopen(path, "rb");
     if (file == nullptr) {
-        print_error(path, 0, "cannot open: %s", std::strerror(errno));
-        return 2;
+        add_unreadable(&findings, RULE_CANNOT_OPEN, "cannot open: %s", std::strerror(errno));
+        return findings_end(&findings);
     }
-    // A directory opens, but every read of it fails.
+    // A directory opens, but every read of it fails; a closed standard input
+    // is no file at all.
     struct stat status;
-    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        print_error(path, 0, "cannot read: %s", std::strerror(EISDIR));
+    int unreadable = fstat(fileno(file), &status) != 0 ? errno
+                     : S_ISDIR(status.st_mode)         ? EISDIR
+                                                       : 0;
+    if (unreadable != 0) {
+        add_unreadable(&findings, RULE_CANNOT_READ, "cannot read: %s", std::strerror(unreadable));
         if (!is_stdin)
             std::fclose(file);
-        return 2;
+        return findings_end(&findings);
     }
+    FILE *rest = is_stdin ? rest_of_file(file) : nullptr;
+    FILE *source = rest != nullptr ? rest : file;
     FILE *input = nullptr;
     uint64_t stored_size = 0;
-    ExpandResult prepared = font_input_open(file, input_size_limit, &input, &stored_size);
-    Verdict verdict = {true, 0};
+    ExpandResult prepared = font_input_open(source, input_size_limit, &input, &stored_size);
     if (prepared != EXPAND_OK) {
-        report_input_failure(path, prepared, stored_size);
+        report_input_failure(&findings, prepared, stored_size);
     } else {
         mem_set_budget(memory_budget(stored_size));
-        verdict = holds_pcf(input) ? check_pcf(input, path, options.quiet)
-                                   : check_bdf(input, path, options.quiet);
+        if (holds_pcf(input))
+            check_pcf(input, &findings);
+        else
+            check_bdf(input, &findings);
         mem_set_budget(0);
-        font_input_close(file, input);
+        font_input_close(source, input);
     }
+    if (rest != nullptr)
+        std::fclose(rest);
     if (!is_stdin)
         std::fclose(file);
-    return verdict.refused || (options.strict && verdict.warnings != 0) ? 1 : 0;
+    return findings_end(&findings);
 }

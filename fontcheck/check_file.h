@@ -1,26 +1,17 @@
-// One file through the readers, its verdict printed as lines of
-// "FILE:LINE: error: ...", "FILE: warning: ..." or "FILE: ok: ...".
+// One file through the readers, its findings printed as lines of
+// "FILE:LINE: error: ... [rule]", "FILE: warning: ... [rule]" or "FILE: ok: ...",
+// or as JSON objects.
 #pragma once
 
 #include <cstdio>
 
-struct CheckOptions {
-    bool quiet;  // no line for a file accepted without warnings
-    bool strict; // warnings make the file count as refused
-};
-
-// What the check of one font found.
-struct Verdict {
-    bool refused;
-    unsigned warnings;
-};
+#include "fontcheck/findings.h"
 
 // Checks the file named path ("-" is standard input) and prints its lines on
-// standard output. Returns its exit status: 0 accepted, 1 refused (or, when
-// strict, warned about), 2 when it cannot be opened.
-int check_file(const char *path, CheckOptions options);
+// standard output. Returns how it came out.
+FileOutcome check_file(const char *path, const ReportOptions &options);
 
-// The format readers, given the prepared stream at its start. Each prints the
-// file's error and warning lines, and its summary unless quiet.
-Verdict check_bdf(FILE *stream, const char *path, bool quiet);
-Verdict check_pcf(FILE *stream, const char *path, bool quiet);
+// The format readers, given the prepared stream at its start. Each adds the
+// file's findings: its warnings, then the reader's stop or its summary.
+void check_bdf(FILE *stream, FileFindings *findings);
+void check_pcf(FILE *stream, FileFindings *findings);

@@ -1,49 +1,8 @@
 #include "fontcheck/check_output.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "fontmodel/font.h"
-
-namespace {
-
-void print_line(const char *path, uint32_t line, const char *kind, const char *format,
-                va_list values) {
-    if (line != 0)
-        std::printf("%s:%u: %s: ", path, static_cast<unsigned>(line), kind);
-    else
-        std::printf("%s: %s: ", path, kind);
-    std::vprintf(format, values);
-    std::putchar('\n');
-}
-
-} // namespace
-
-void print_error(const char *path, uint32_t line, const char *format, ...) {
-    va_list values;
-    va_start(values, format);
-    print_line(path, line, "error", format, values);
-    va_end(values);
-}
-
-void print_warning(const char *path, uint32_t line, const char *format, ...) {
-    va_list values;
-    va_start(values, format);
-    print_line(path, line, "warning", format, values);
-    va_end(values);
-}
-
-void print_ok(const char *path, const char *format, ...) {
-    va_list values;
-    va_start(values, format);
-    print_line(path, 0, "ok", format, values);
-    va_end(values);
-}
-
-void print_more(const char *path, uint32_t count, const char *many, const char *one) {
-    if (count > 1)
-        print_warning(path, 0, "%u more %s", count - 1, count == 2 ? one : many);
-}
 
 GlyphSpan glyph_span(Font *font) {
     GlyphSpan span = {0, 0, 0};
@@ -62,10 +21,10 @@ GlyphSpan glyph_span(Font *font) {
     return span;
 }
 
-void quote_text(const char *text, bool cut, size_t max_shown, char *out) {
+void quote_text(const char *text, size_t length, bool cut, size_t max_shown, char *out) {
     static const char hex[] = "0123456789abcdef";
     size_t shown = 0;
-    for (; text[shown] != '\0' && shown < max_shown; ++shown) {
+    for (; shown < length && shown < max_shown; ++shown) {
         unsigned char c = static_cast<unsigned char>(text[shown]);
         if (c == '\\' || c == '"') {
             *out++ = '\\';
@@ -79,10 +38,22 @@ void quote_text(const char *text, bool cut, size_t max_shown, char *out) {
             *out++ = static_cast<char>(c);
         }
     }
-    if (cut || text[shown] != '\0') {
+    if (cut || shown < length) {
         *out++ = '.';
         *out++ = '.';
         *out++ = '.';
     }
     *out = '\0';
+}
+
+void describe_allowance(uint64_t factor, const char *what, uint64_t extra, char *out, size_t size) {
+    char times[32] = "twice";
+    if (factor != 2)
+        std::snprintf(times, sizeof times, "%llu times", static_cast<unsigned long long>(factor));
+    if (extra % (uint64_t(1) << 20) == 0)
+        std::snprintf(out, size, "%s %s plus %llu MiB", times, what,
+                      static_cast<unsigned long long>(extra >> 20));
+    else
+        std::snprintf(out, size, "%s %s plus %llu bytes", times, what,
+                      static_cast<unsigned long long>(extra));
 }

@@ -1,19 +1,8 @@
-// The lines fontcheck prints, in the GNU error format: "FILE:LINE: error: TEXT",
-// "FILE: warning: TEXT" (no line number where line is 0), "FILE: ok: TEXT".
+// The pieces that the lines of both formats are made of.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-void print_error(const char *path, uint32_t line, const char *format, ...)
-    __attribute__((format(printf, 3, 4)));
-void print_warning(const char *path, uint32_t line, const char *format, ...)
-    __attribute__((format(printf, 3, 4)));
-void print_ok(const char *path, const char *format, ...) __attribute__((format(printf, 2, 3)));
-
-// "N more ..." after the first warning of a kind met count times: one is the
-// name of a single one, many of several.
-void print_more(const char *path, uint32_t count, const char *many, const char *one);
 
 struct Font;
 
@@ -26,8 +15,14 @@ struct GlyphSpan {
 };
 GlyphSpan glyph_span(Font *font);
 
-// text made fit to stand between double quotes on one line: cut at max_shown
-// bytes ("..." marks the cut, also when cut says the text was already cut),
-// control characters, bytes above 126, backslashes and double quotes escaped.
-// out must hold 4 * max_shown + 4 bytes.
-void quote_text(const char *text, bool cut, size_t max_shown, char *out);
+// length bytes of text made fit to stand between double quotes on one line:
+// cut at max_shown bytes ("..." marks the cut, also when cut says the text was
+// already cut), every byte outside printable ASCII (NUL among them) shown as
+// \xhh, backslashes and double quotes escaped. out must hold 4 * max_shown + 4
+// bytes.
+void quote_text(const char *text, size_t length, bool cut, size_t max_shown, char *out);
+
+// An allowance in words, from the factor and the fixed part of its bound:
+// "twice the bytes read so far plus 8 MiB" for 2, "the bytes read so far" and
+// 8 MiB; "8 times its 100 bytes plus 8 MiB" for 8, "its 100 bytes" and 8 MiB.
+void describe_allowance(uint64_t factor, const char *what, uint64_t extra, char *out, size_t size);

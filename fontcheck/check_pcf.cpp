@@ -1,13 +1,46 @@
-// The verdict on a binary font: the reader's stop as "FILE: error: MESSAGE:
-// DETAIL (TABLE at offset ...)", its warnings, or the summary of an accepted
-// font.
+// The verdict on a binary font: its warnings, then the reader's stop as
+// "FILE: error: MESSAGE: DETAIL (TABLE at offset ...)" or the summary of an
+// accepted font.
+#include <iterator>
+
 #include "binprobe/pcf_font.h"
 #include "binprobe/pcf_tables.h"
 #include "fontcheck/check_file.h"
 #include "fontcheck/check_output.h"
+#include "fontcheck/findings.h"
 #include "fontmodel/font.h"
 
 namespace {
+
+// The rule of each stop, indexed by PcfStatus; PCF_OK is none.
+const Rule stop_rules[] = {
+    RULE_COUNT,
+    RULE_OUT_OF_MEMORY,
+    RULE_NO_VERSION,
+    RULE_NO_TABLE_COUNT,
+    RULE_VERSION_MISMATCH,
+    RULE_NO_TABLES,
+    RULE_DIRECTORY_CUT_SHORT,
+    RULE_TABLE_NOT_ALLOCATED,
+    RULE_MISSING_PROPERTIES,
+    RULE_BAD_PROPERTIES_FORMAT,
+    RULE_BAD_PROPERTIES_SIZE,
+    RULE_MISSING_METRICS,
+    RULE_BAD_METRICS_FORMAT,
+    RULE_BAD_METRICS_SIZE,
+    RULE_MISSING_BITMAPS,
+    RULE_BAD_BITMAPS_FORMAT,
+    RULE_GLYPH_COUNT_MISMATCH,
+    RULE_BAD_BITMAPS_SIZE,
+    RULE_MISSING_ENCODINGS,
+    RULE_BAD_ENCODINGS_FORMAT,
+    RULE_BAD_ENCODINGS_SIZE,
+};
+static_assert(std::size(stop_rules) == PCF_STATUS_COUNT, "one rule for each status");
+
+Rule stop_rule(PcfStatus status) {
+    return status > PCF_OK && status < PCF_STATUS_COUNT ? stop_rules[status] : RULE_OUT_OF_MEMORY;
+}
 
 const char *table_name(uint32_t type) {
     switch (type) {
@@ -41,23 +74,29 @@ void describe_place(const PcfStop &stop, char *out, size_t size) {
                       static_cast<unsigned long long>(stop.offset_in_table));
 }
 
-void print_stop(const char *path, const PcfStop &stop, bool is_error) {
+void add_stop(FileFindings *findings, const PcfStop &stop) {
+    Rule rule = stop_rule(stop.status);
     if (stop.status == PCF_NO_MEMORY) {
-        print_error(path, 0, "memory ran out, or the file needs more memory than its size allows");
+        add_refusal(findings, rule, 0,
+                    "memory ran out, or the file needs more memory than its size allows");
         return;
     }
     char place[128];
     describe_place(stop, place, sizeof place);
     const char *message = pcf_status_message(stop.status);
-    if (is_error) {
-        if (stop.detail[0] != '\0')
-            print_error(path, 0, "%s: %s (%s)", message, stop.detail, place);
-        else
-            print_error(path, 0, "%s (%s)", message, place);
-    } else {
-        print_warning(path, 0, "%s: the table directory ends early%s%s (%s)", message,
-                      stop.detail[0] != '\0' ? ": " : "", stop.detail, place);
-    }
+    if (stop.detail[0] != '\0')
+        add_refusal(findings, rule, 0, "%s: %s (%s)", message, stop.detail, place);
+    else
+        add_refusal(findings, rule, 0, "%s (%s)", message, place);
+}
+
+// The directory ended early, after the entries of the tables that were read.
+void add_directory_note(FileFindings *findings, const PcfStop &note) {
+    char place[128];
+    describe_place(note, place, sizeof place);
+    add_finding(findings, RULE_DIRECTORY_ENDS_EARLY, 0,
+                "%s: the table directory ends early%s%s (%s)", pcf_status_message(note.status),
+                note.detail[0] != '\0' ? ": " : "", note.detail, place);
 }
 
 const char *skip_reason(int reason) {
@@ -73,27 +112,22 @@ const char *skip_reason(int reason) {
     }
 }
 
-unsigned print_warnings(const char *path, const PcfReadResult &result) {
-    unsigned kinds = 0;
-    if (result.directory_note.status != PCF_OK) {
-        print_stop(path, result.directory_note, false);
-        ++kinds;
-    }
+void add_warnings(FileFindings *findings, const PcfReadResult &result) {
+    if (result.directory_note.status != PCF_OK)
+        add_directory_note(findings, result.directory_note);
     const PcfWarnings &w = result.warnings;
     if (w.cut_short.count != 0) {
-        print_warning(path, 0,
-                      "%s table at offset 0x%x is cut short by the end of the file: %u of %u "
-                      "bytes; the rest reads as zero",
-                      table_name(w.cut_short.first_type), w.cut_short.first_offset,
-                      w.cut_short.first_present, w.cut_short.first_size);
-        print_more(path, w.cut_short.count, "tables cut short", "table cut short");
-        ++kinds;
+        add_finding(findings, RULE_TABLE_CUT_SHORT, 0,
+                    "%s table at offset 0x%x is cut short by the end of the file: %u of %u "
+                    "bytes; the rest reads as zero",
+                    table_name(w.cut_short.first_type), w.cut_short.first_offset,
+                    w.cut_short.first_present, w.cut_short.first_size);
+        add_unshown(findings, RULE_TABLE_CUT_SHORT, w.cut_short.count - 1);
     }
     if (w.second_tables.count != 0) {
-        print_warning(path, 0, "second %s table at offset 0x%x is ignored",
-                      table_name(w.second_tables.first_type), w.second_tables.first_offset);
-        print_more(path, w.second_tables.count, "tables ignored", "table ignored");
-        ++kinds;
+        add_finding(findings, RULE_SECOND_TABLE, 0, "second %s table at offset 0x%x is ignored",
+                    table_name(w.second_tables.first_type), w.second_tables.first_offset);
+        add_unshown(findings, RULE_SECOND_TABLE, w.second_tables.count - 1);
     }
     for (int reason = 0; reason < PCF_SKIP_REASONS; ++reason) {
         const PcfSkippedGlyphs &skipped = w.skipped[reason];
@@ -102,44 +136,42 @@ unsigned print_warnings(const char *path, const PcfReadResult &result) {
         const char *glyphs = skipped.count == 1 ? "glyph" : "glyphs";
         if (reason == PCF_SKIP_POSITION)
             // Such a position has no 16-bit code: name its row and column.
-            print_warning(path, 0, "%u %s skipped: %s (first: row %d, column %d, glyph %u)",
-                          skipped.count, glyphs, skip_reason(reason), skipped.first_row,
-                          skipped.first_col, skipped.first_glyph);
+            add_finding(findings, RULE_GLYPH_SKIPPED, 0,
+                        "%u %s skipped: %s (first: row %d, column %d, glyph %u)", skipped.count,
+                        glyphs, skip_reason(reason), skipped.first_row, skipped.first_col,
+                        skipped.first_glyph);
         else
-            print_warning(path, 0, "%u %s skipped: %s (first: code 0x%04x, glyph %u)",
-                          skipped.count, glyphs, skip_reason(reason),
-                          static_cast<unsigned>(skipped.first_row * 256 + skipped.first_col),
-                          skipped.first_glyph);
-        ++kinds;
+            add_finding(findings, RULE_GLYPH_SKIPPED, 0,
+                        "%u %s skipped: %s (first: code 0x%04x, glyph %u)", skipped.count, glyphs,
+                        skip_reason(reason),
+                        static_cast<unsigned>(skipped.first_row * 256 + skipped.first_col),
+                        skipped.first_glyph);
     }
-    return kinds;
 }
 
-void print_summary(const char *path, Font *font, const PcfReadResult &result) {
+void add_summary(FileFindings *findings, Font *font, const PcfReadResult &result) {
     uint32_t format = result.bitmaps_format;
-    print_ok(path,
-             "PCF, %s byte first, %s bit first, glyph pad %u, scan unit %u, %s metrics, %d "
-             "glyphs, %u tables",
-             (format & PCF_MSB_BYTE_FIRST) != 0 ? "MSB" : "LSB",
-             (format & PCF_MSB_BIT_FIRST) != 0 ? "MSB" : "LSB", 1u << (format & PCF_PAD_BITS),
-             1u << ((format & PCF_UNIT_BITS) >> 4),
-             (result.metrics_format & PCF_KIND_BITS) == PCF_KIND_COMPRESSED ? "compressed" : "full",
-             glyph_span(font).count, result.table_count);
+    set_summary(findings,
+                "PCF, %s byte first, %s bit first, glyph pad %u, scan unit %u, %s metrics, %d "
+                "glyphs, %u tables",
+                (format & PCF_MSB_BYTE_FIRST) != 0 ? "MSB" : "LSB",
+                (format & PCF_MSB_BIT_FIRST) != 0 ? "MSB" : "LSB", 1u << (format & PCF_PAD_BITS),
+                1u << ((format & PCF_UNIT_BITS) >> 4),
+                (result.metrics_format & PCF_KIND_BITS) == PCF_KIND_COMPRESSED ? "compressed"
+                                                                               : "full",
+                glyph_span(font).count, result.table_count);
 }
 
 } // namespace
 
-Verdict check_pcf(FILE *stream, const char *path, bool quiet) {
+void check_pcf(FILE *stream, FileFindings *findings) {
     PcfReadResult result;
     Font *font = pcf_read_font(stream, &result);
-    Verdict verdict = {font == nullptr, 0};
-    verdict.warnings = print_warnings(path, result);
+    add_warnings(findings, result);
     if (font == nullptr) {
-        print_stop(path, result.stop, true);
-        return verdict;
+        add_stop(findings, result.stop);
+        return;
     }
-    if (!quiet)
-        print_summary(path, font, result);
+    add_summary(findings, font, result);
     font_free(font);
-    return verdict;
 }

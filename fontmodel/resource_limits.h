@@ -22,8 +22,10 @@ const size_t input_size_limit = size_t(1) << 30;
 // expand at most 14 times, and every one that expands beyond 8 times is far
 // below 8 MiB; deflate can expand a thousand times, so without this bound a
 // file of a megabyte could fill a gigabyte.
+const uint64_t expansion_factor = 8;
+const uint64_t expansion_extra = uint64_t(8) << 20;
 inline size_t expanded_size_allowance(uint64_t stored_size) {
-    uint64_t allowance = (uint64_t(8) << 20) + 8 * stored_size;
+    uint64_t allowance = expansion_extra + expansion_factor * stored_size;
     if (stored_size > input_size_limit || allowance > input_size_limit)
         return input_size_limit;
     return static_cast<size_t>(allowance);
@@ -46,8 +48,10 @@ inline uint64_t memory_budget(uint64_t stored_size) {
 // take about as much as its bitmap data; beyond it a file could make the model,
 // and the report, far larger than itself (every row a short line, or every
 // code one huge glyph), so a reader refuses what passes it.
+const uint64_t glyph_bitmap_factor = 2;
+const uint64_t glyph_bitmap_extra = uint64_t(8) << 20;
 inline uint64_t glyph_bitmap_allowance(uint64_t source_bytes) {
-    return 2 * source_bytes + (uint64_t(8) << 20);
+    return glyph_bitmap_factor * source_bytes + glyph_bitmap_extra;
 }
 
 // How many property slots a text reader reserves for a section that declares

@@ -12,7 +12,7 @@
 namespace {
 
 // A glyph name longer than this is cut; only one-character names are used.
-const int glyph_name_size = 100;
+const int glyph_name_size = bdf_glyph_name_size;
 
 // The glyph table addresses a glyph by the two bytes of a 16-bit code. A glyph
 // with a larger code (one beyond the first plane of a Unicode font) has no cell:
@@ -67,15 +67,15 @@ struct GlyphSection {
     int32_t descent;
 };
 
-// Copies at most bdf_excerpt_size bytes of text and a terminator into out, and
-// tells whether text was longer.
-void copy_excerpt(char *out, bool *cut, const char *text) {
-    size_t length = std::strlen(text);
+// Copies at most bdf_excerpt_size of the length bytes of text and a terminator
+// into out, tells whether text was longer, and returns the bytes copied.
+uint32_t copy_excerpt(char *out, bool *cut, const char *text, size_t length) {
     *cut = length > static_cast<size_t>(bdf_excerpt_size);
     if (*cut)
         length = bdf_excerpt_size;
     std::memcpy(out, text, length);
     out[length] = '\0';
+    return static_cast<uint32_t>(length);
 }
 
 // Ends the attempt at the current line, for the reason given; always false.
@@ -86,7 +86,7 @@ bool stop(BdfReader &r, BdfExpected expected) {
         s.line = r.position.line;
         s.at_end = false;
         s.found_continues = r.position.continued;
-        copy_excerpt(s.found, &s.found_cut, r.line);
+        s.found_length = copy_excerpt(s.found, &s.found_cut, r.line, r.position.length);
     }
     return false;
 }
@@ -100,6 +100,7 @@ bool stop_at_end(BdfReader &r, BdfExpected expected) {
         s.line = r.position.line;
         s.at_end = true;
         s.found[0] = '\0';
+        s.found_length = 0;
         s.found_cut = false;
         s.found_continues = false;
     }
@@ -164,7 +165,7 @@ void store_property(BdfReader &r, const char *value, int32_t number) {
         auto &twice = r.result->warnings.property_twice;
         if (twice.count++ == 0) {
             twice.line = r.position.line;
-            copy_excerpt(twice.name, &twice.name_cut, r.first_word);
+            copy_excerpt(twice.name, &twice.name_cut, r.first_word, std::strlen(r.first_word));
         }
     }
     FontProperty *stored = value != nullptr ? props_set_string(r.font, r.first_word, value)

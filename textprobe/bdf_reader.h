@@ -35,7 +35,20 @@ enum BdfExpected {
     BDF_READ_ERROR,           // the stream could not be read
     BDF_OUT_OF_MEMORY,        // memory ran out
     BDF_BITMAP_ALLOWANCE,     // the glyph bitmaps passed glyph_bitmap_allowance
+    BDF_EXPECTED_COUNT
 };
+
+// The texts of a stop, one table beside the enum (bdf_texts.cpp). What the
+// reader wanted where it names a line ("a STARTFONT 2.1 line"), else null.
+const char *bdf_expected_line(BdfExpected expected);
+// Why the reader stopped where no line would have cured it ("memory ran
+// out"); null for the stops that name a line. The bitmap allowance's reason
+// leaves its bound to the caller, who has it from glyph_bitmap_allowance's
+// constants.
+const char *bdf_stop_reason(BdfExpected expected);
+
+// A glyph name longer than this less one is cut; the warnings name the length kept.
+const int bdf_glyph_name_size = 100;
 
 // Most text the reader copies of a line into a record.
 const int bdf_excerpt_size = 80;
@@ -43,13 +56,15 @@ const int bdf_excerpt_size = 80;
 // Where and why the reader stopped. Lines are counted as the file has them:
 // comment lines and skipped lines count, and a line that arrives in pieces
 // counts once. found is the line the reader stopped at, as read_line returned
-// it (line end removed). It is empty for a blank line and where no line came;
-// at_end tells the two apart.
+// it (line end removed), found_length bytes of it: NUL bytes of the line are
+// kept and counted, and a NUL follows. It is empty for a blank line and where
+// no line came; at_end tells the two apart.
 struct BdfStop {
     BdfExpected expected;
     uint32_t line; // the line stopped at, or the last line read; 0 before the first
     bool at_end;   // no further line came: the input ended (or, with BDF_READ_ERROR, failed)
     char found[bdf_excerpt_size + 1];
+    uint32_t found_length;
     bool found_cut; // found holds only the first bdf_excerpt_size bytes of the line
     // found is a later piece of a line longer than a line may be (511
     // characters): the line arrives in pieces, each read as a line.

@@ -55,6 +55,14 @@ int read_raw_line(FILE *stream, char *buffer) {
     return count;
 }
 
+// The bytes of a line as read before its first carriage return or line feed.
+size_t length_before_line_end(const char *line, int length) {
+    int end = 0;
+    while (end < length && line[end] != '\r' && line[end] != '\n')
+        ++end;
+    return static_cast<size_t>(end);
+}
+
 // read_line, and read_line_at when position is not null. Inlined into both, so
 // that read_line does none of the counting.
 inline char *read_meaningful_line(FILE *stream, char *buffer, LinePosition *position) {
@@ -72,6 +80,8 @@ inline char *read_meaningful_line(FILE *stream, char *buffer, LinePosition *posi
         // line is not skipped: it is returned as an empty string below.
         if (buffer[0] == '\0' || starts_with(buffer, comment_keyword))
             continue;
+        if (position != nullptr)
+            position->length = length_before_line_end(buffer, length);
         cut_line_ends(buffer);
         return buffer;
     }

@@ -25,6 +25,10 @@ struct LinePosition {
     uint32_t line;    // the line the last piece read belongs to; 0 before the first
     bool inside_line; // the last piece read did not end its line
     bool continued;   // the piece returned is not the start of its line
+    // The bytes of the piece returned up to its first carriage return or line
+    // feed, NUL bytes among them: the line as read, where the returned string
+    // ends at its first NUL.
+    size_t length;
 };
 
 // read_line that keeps position up to date: on return, position->line is the

@@ -1,6 +1,7 @@
 // Assembling a whole Font: its name, and every out-of-memory path.
 #include <gtest/gtest.h>
 
+#include "allocation_failures.h"
 #include "fontmodel/memory.h"
 #include "fontmodel/memory_testing.h"
 #include "pcf_test_support.h"
@@ -58,32 +59,25 @@ TEST(ReadFont, NoMemoryForTheFontFailsWithoutALine) {
 // nothing left allocated once the font is freed.
 TEST(ReadFont, EveryAllocationFailureEndsCleanly) {
     Bytes file = pcf_font_file(sample_font());
-    mem_fail_at(0);
-    const std::string clean = probe(file);
-    long needed = mem_allocations();
+    std::string clean;
+    long needed = allocations_of([&] { clean = probe(file); });
     ASSERT_GT(needed, 10);
-    const uint64_t live = mem_live_bytes();
     int failed_reads = 0;
-    for (long n = 1; n <= needed + 1; ++n) {
-        mem_fail_at(n);
-        ReadOutcome read = read_pcf(file);
-        mem_fail_at(0);
-        if (read.font == nullptr) {
-            ++failed_reads;
-            EXPECT_TRUE(read.messages == "" ||
-                        read.messages.rfind("failed to alloc. data block\n", 0) == 0)
-                << "allocation " << n << ": " << read.messages;
-            EXPECT_EQ(mem_live_bytes(), live) << "allocation " << n << ": blocks left behind";
-            continue;
-        }
-        std::string report = read.messages + report_text(read.font);
-        font_free(read.font);
-        EXPECT_EQ(mem_live_bytes(), live) << "allocation " << n << ": blocks left behind";
-        if (n > needed)
-            EXPECT_EQ(report, clean);
-        else
-            EXPECT_NE(report, clean) << "allocation " << n << " failed without a trace";
-    }
+    ReadOutcome read{};
+    fail_each_allocation(
+        needed, [&] { read = read_pcf(file); },
+        [&](long) {
+            if (read.font == nullptr) {
+                ++failed_reads;
+                EXPECT_TRUE(read.messages == "" ||
+                            read.messages.rfind("failed to alloc. data block\n", 0) == 0)
+                    << read.messages;
+                return;
+            }
+            std::string report = read.messages + report_text(read.font);
+            font_free(read.font);
+            EXPECT_NE(report, clean) << "the failure left no trace";
+        });
     EXPECT_GT(failed_reads, 0);
 }
 

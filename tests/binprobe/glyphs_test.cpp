@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "allocation_failures.h"
 #include "binprobe/pcf_tables.h"
 #include "fontmodel/memory_testing.h"
 #include "param_names.h"
@@ -376,25 +377,24 @@ TEST(GlyphTables, RowsWithoutPixelsCountTowardsTheAllowanceToo) {
 // reader's own; the driver's failure line says the rest.
 TEST(GlyphTables, AGlyphThatCannotBeStoredFailsTheFont) {
     Bytes file = pcf_font_file(sample_font());
-    mem_fail_at(0);
-    ReadOutcome clean = read_pcf(file);
-    long needed = mem_allocations();
-    font_free(clean.font);
+    ReadOutcome read{};
+    long needed = allocations_of([&] { read = read_pcf(file); });
+    font_free(read.font);
     int glyph_failures = 0;
-    for (long n = 1; n <= needed; ++n) {
-        mem_fail_at(n);
-        ReadOutcome read = read_pcf(file);
-        mem_fail_at(0);
-        font_free(read.font);
-        if (read.result.stop.status != PCF_NO_MEMORY ||
-            read.result.stop.table_type != PCF_TYPE_ENCODINGS)
-            continue;
-        ++glyph_failures;
-        EXPECT_EQ(read.font, nullptr);
-        EXPECT_EQ(read.messages, "");
-        EXPECT_EQ(std::string(read.result.stop.detail).rfind("no memory to store glyph ", 0), 0u)
-            << read.result.stop.detail;
-    }
+    fail_each_allocation(
+        needed, [&] { read = read_pcf(file); },
+        [&](long) {
+            font_free(read.font);
+            if (read.result.stop.status != PCF_NO_MEMORY ||
+                read.result.stop.table_type != PCF_TYPE_ENCODINGS)
+                return;
+            ++glyph_failures;
+            EXPECT_EQ(read.font, nullptr);
+            EXPECT_EQ(read.messages, "");
+            EXPECT_EQ(std::string(read.result.stop.detail).rfind("no memory to store glyph ", 0),
+                      0u)
+                << read.result.stop.detail;
+        });
     // The glyph rows and bitmaps of the sample take one glyph block.
     EXPECT_EQ(glyph_failures, 1);
 }

@@ -79,78 +79,90 @@ TEST(FontcheckBinary, EachRefusalGivesTheReadersMessageAndWhere) {
         {"three bytes",
          bytes_of("\x01"
                   "fc"),
-         "1: error: expected a STARTFONT 2.1 line, found \"\\x01fc\"\n"},
+         "1: error: expected a STARTFONT 2.1 line, found \"\\x01fc\" [expected-startfont]\n"},
         {"six bytes",
          bytes_of(std::string("\x01"
                               "fcp\x04\0",
                               6)),
          "error: failed to read ntables: the file ends after 2 of the 4 bytes of the table count "
-         "(at file offset 0x4)\n"},
+         "(at file offset 0x4) [no-table-count]\n"},
         {"wrong magic",
          bytes_of(std::string("\x01"
                               "fcq\x04\0\0\0",
                               8)),
-         "1: error: expected a STARTFONT 2.1 line, found \"\\x01fcq\\x04\"\n"},
+         "1: error: expected a STARTFONT 2.1 line, found \"\\x01fcq\\x04\\x00\\x00\\x00\" "
+         "[expected-startfont]\n"},
         {"no tables",
          bytes_of(std::string("\x01"
                               "fcp\0\0\0\0",
                               8)),
-         "error: no tables: the table count is 0 (at file offset 0x4)\n"},
+         "error: no tables: the table count is 0 (at file offset 0x4) [no-tables]\n"},
         {"directory cut in its first entry",
          bytes_of(std::string("\x01"
                               "fcp\x04\0\0\0\x01\0\0",
                               11)),
          "error: prematured EOF: directory entry 0 of 4 ends after 3 of its 16 bytes (at file "
-         "offset 0x8)\n"},
+         "offset 0x8) [directory-cut-short]\n"},
         {"first table larger than the file",
          tables_with([](std::vector<PcfTableBlob> &t) { t[0].declared_size = 100000; }),
          "error: failed to alloc. data block: directory entry 0 declares 100000 bytes, more than "
-         "the file's 246 (properties table at offset 0x48, at 0x0 inside it)\n"},
+         "the file's 246 (properties table at offset 0x48, at 0x0 inside it) "
+         "[table-not-allocated]\n"},
+        {"last table larger than the file",
+         tables_with([](std::vector<PcfTableBlob> &t) { t[3].declared_size = 100000; }),
+         "warning: failed to alloc. data block: the table directory ends early: directory entry 3 "
+         "declares 100000 bytes, more than the file's 246 (encodings table at offset 0xe4, at 0x0 "
+         "inside it) [directory-ends-early]\n"
+         "error: no Encoding Block: the 3 directory entries read hold no table of type 32 "
+         "(encodings table) [missing-encodings]\n"},
         {"no properties table", tables_with([](std::vector<PcfTableBlob> &t) { t[0].type = 2; }),
          "error: no Property Block: the 4 directory entries read hold no table of type 1 "
-         "(properties table)\n"},
+         "(properties table) [missing-properties]\n"},
         {"properties kind", file_with([](PcfBreaks &b) { b.properties_kind = 0x100; }),
          "error: bad format in Props: the format word 0x0000010e gives layout kind 0x100; the "
          "table "
-         "has only kind 0 (properties table at offset 0x48, at 0x0 inside it)\n"},
+         "has only kind 0 (properties table at offset 0x48, at 0x0 inside it) "
+         "[bad-properties-format]\n"},
         {"property name outside the string area",
          file_with([](PcfBreaks &b) { b.name_offsets[1] = 0x1f40; }),
          "error: bad size in Props: property 1's name offset 0x1f40 is outside the 36-byte string "
-         "area (properties table at offset 0x48, at 0x11 inside it)\n"},
+         "area (properties table at offset 0x48, at 0x11 inside it) [bad-properties-size]\n"},
         {"no metrics table", tables_with([](std::vector<PcfTableBlob> &t) { t[1].type = 2; }),
          "error: no Metrics Block: the 4 directory entries read hold no table of type 4 (metrics "
-         "table)\n"},
+         "table) [missing-metrics]\n"},
         {"metrics kind", file_with([](PcfBreaks &b) { b.metrics_kind = 0x200; }),
          "error: bad metrics format: the format word 0x0000020e gives layout kind 0x200; the table "
-         "has kind 0 or 0x100 (metrics table at offset 0x94, at 0x0 inside it)\n"},
+         "has kind 0 or 0x100 (metrics table at offset 0x94, at 0x0 inside it) "
+         "[bad-metrics-format]\n"},
         {"metrics count past the table", file_with([](PcfBreaks &b) { b.metrics_count = 95; }),
          "error: bad size in Metrics: the table holds 32 bytes, 95 entries of 12 bytes need 1148 "
-         "(metrics table at offset 0x94, at 0x8 inside it)\n"},
+         "(metrics table at offset 0x94, at 0x8 inside it) [bad-metrics-size]\n"},
         {"no bitmaps table", tables_with([](std::vector<PcfTableBlob> &t) { t[2].type = 2; }),
          "error: no Bitmap Block: the 4 directory entries read hold no table of type 8 (bitmaps "
-         "table)\n"},
+         "table) [missing-bitmaps]\n"},
         {"bitmaps kind", file_with([](PcfBreaks &b) { b.bitmaps_kind = 0x100; }),
          "error: bad Bitmap Format: the format word 0x0000010e gives layout kind 0x100; the table "
-         "has only kind 0 (bitmaps table at offset 0xb4, at 0x0 inside it)\n"},
+         "has only kind 0 (bitmaps table at offset 0xb4, at 0x0 inside it) [bad-bitmaps-format]\n"},
         {"bitmaps count", file_with([](PcfBreaks &b) { b.bitmaps_count = 3; }),
          "error: unmatched Metrics/Glyph counts: the table has 3 glyphs, the metrics table 2 "
-         "(bitmaps table at offset 0xb4, at 0x4 inside it)\n"},
+         "(bitmaps table at offset 0xb4, at 0x4 inside it) [glyph-count-mismatch]\n"},
         {"bitmap sizes past the table", file_with([](PcfBreaks &b) {
              b.bitmap_sizes = std::array<uint32_t, 4>{100, 100, 100, 100};
          }),
          "error: bad size in Bitmaps: the table holds 48 bytes, 100 bytes of bitmap data need 132 "
-         "(bitmaps table at offset 0xb4, at 0x20 inside it)\n"},
+         "(bitmaps table at offset 0xb4, at 0x20 inside it) [bad-bitmaps-size]\n"},
         {"no encodings table", tables_with([](std::vector<PcfTableBlob> &t) { t[3].type = 2; }),
          "error: no Encoding Block: the 4 directory entries read hold no table of type 32 "
-         "(encodings table)\n"},
+         "(encodings table) [missing-encodings]\n"},
         {"encodings kind", file_with([](PcfBreaks &b) { b.encodings_kind = 0x100; }),
          "error: bad encoding format: the format word 0x0000010e gives layout kind 0x100; the "
-         "table has only kind 0 (encodings table at offset 0xe4, at 0x0 inside it)\n"},
+         "table has only kind 0 (encodings table at offset 0xe4, at 0x0 inside it) "
+         "[bad-encodings-format]\n"},
         {"encodings index past the table", tables_with([](std::vector<PcfTableBlob> &t) {
              pcf_patch16(t[3], 10, 0xff); // last row 255: 256 rows of index entries
          }),
          "error: bad size in Encodings: the table holds 18 bytes, 512 index entries of 2 bytes "
-         "need 1038 (encodings table at offset 0xe4, at 0xe inside it)\n"},
+         "need 1038 (encodings table at offset 0xe4, at 0xe inside it) [bad-encodings-size]\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,18 +177,19 @@ TEST(FontcheckBinary, EachWarningSaysWhatWasPassedOver) {
     const Case cases[] = {
         {"glyph number beyond the metrics", file_with([](PcfBreaks &b) { b.index_entries[1] = 7; }),
          "warning: 1 glyph skipped: glyph number at or above the metrics count (first: code "
-         "0x0042, glyph 7)\n"},
+         "0x0042, glyph 7) [glyph-skipped]\n"},
         {"rows outside the bitmap data",
          file_with([](PcfBreaks &b) { b.glyph_offsets[1] = 0xfffffff0u; }),
-         "warning: 1 glyph skipped: rows outside the bitmap data (first: code 0x0042, glyph 1)\n"},
+         "warning: 1 glyph skipped: rows outside the bitmap data (first: code 0x0042, glyph 1) "
+         "[glyph-skipped]\n"},
         {"a second table of a type",
          tables_with([](std::vector<PcfTableBlob> &t) { t.push_back(t[1]); }),
-         "warning: second metrics table at offset 0x108 is ignored\n"},
+         "warning: second metrics table at offset 0x108 is ignored [second-table]\n"},
         {"the last table cut short", tables_with([](std::vector<PcfTableBlob> &t) {
              t[3].declared_size = static_cast<uint32_t>(t[3].bytes.size()) + 8;
          }),
          "warning: encodings table at offset 0xe4 is cut short by the end of the file: 18 of 26 "
-         "bytes; the rest reads as zero\n"},
+         "bytes; the rest reads as zero [table-cut-short]\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,7 +210,7 @@ TEST(FontcheckBinary, AGlyphBeyondColumn255IsNamedByRowAndColumn) {
     ProgramRun run = check(Bytes(fixture.begin(), fixture.end()));
     EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1),
               "font.pcf: warning: 1 glyph skipped: position above row or column 255 (first: row "
-              "0, column 321, glyph 0)\n");
+              "0, column 321, glyph 0) [glyph-skipped]\n");
     EXPECT_EQ(run.status, 0);
 }
 

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "bdf_fault_cases.h"
 #include "gzip_fixture.h"
 #include "program_run.h"
 
@@ -86,126 +88,30 @@ ProgramRun check(const std::string &text, const std::vector<std::string> &option
     return run_program(FONTCHECK_PATH, dir, args);
 }
 
-struct Refusal {
-    std::vector<Edit> edits;
-    size_t cut_after;
-    const char *line; // fontcheck's whole output, behind "font.bdf:"
-};
-
-TEST(FontcheckText, EachFaultIsNamedAtItsLine) {
-    const Refusal cases[] = {
-        {{{1, "STARTFONT 2.2", REPLACE}},
-         0,
-         "1: error: expected a STARTFONT 2.1 line, found \"STARTFONT 2.2\""},
-        {{{2, "FONT", REPLACE}}, 0, "2: error: expected a FONT line, found \"FONT\""},
-        {{{3, "SIZ 8 75 75", REPLACE}},
-         0,
-         "3: error: expected a SIZE line with a point size of at least 1 and two equal "
-         "resolutions, found \"SIZ 8 75 75\""},
-        {{{3, "SIZE 8 75 100", REPLACE}},
-         0,
-         "3: error: expected a SIZE line with a point size of at least 1 and two equal "
-         "resolutions, found \"SIZE 8 75 100\""},
-        {{{4, "", REPLACE}},
-         0,
-         "4: error: expected a FONTBOUNDINGBOX line, found an empty line (a blank line counts "
-         "as a line here)"},
-        {{{5, "STARTPROPERTIES x", REPLACE}},
-         0,
-         "5: error: expected a STARTPROPERTIES line, found \"STARTPROPERTIES x\""},
-        {{{6, "FONT_ASCENT", REPLACE}},
-         0,
-         "6: error: expected a property line (a name and an integer or quoted value) or "
-         "ENDPROPERTIES, found \"FONT_ASCENT\""},
-        {{{8, "", DELETE}},
-         0,
-         "8: error: expected an ENDPROPERTIES line, the declared properties being given, found "
-         "\"CHARS 2\""},
-        {{{7, "FOUNDRY 1", REPLACE}},
-         0,
-         "8: error: FONT_ASCENT and FONT_DESCENT are required properties"},
-        {{{9, "CHARS 0", REPLACE}},
-         0,
-         "9: error: expected a CHARS line with a count of at least 1, found \"CHARS 0\""},
-        {{{10, "STARTCHR A", REPLACE}},
-         0,
-         "10: error: expected a STARTCHAR line, found \"STARTCHR A\""},
-        {{{11, "ENCODING", REPLACE}},
-         0,
-         "11: error: expected an ENCODING line, found \"ENCODING\""},
-        {{{11, "ENCODING -5", REPLACE}},
-         0,
-         "11: error: expected an ENCODING line with codes of -1 or more, found \"ENCODING -5\""},
-        {{{12, "SWIDTH 500 1", REPLACE}},
-         0,
-         "12: error: expected an SWIDTH line of two numbers, the second 0, found \"SWIDTH 500 "
-         "1\""},
-        {{{13, "DWIDTH 4", REPLACE}},
-         0,
-         "13: error: expected a DWIDTH line of two numbers, the second 0, found \"DWIDTH 4\""},
-        {{{14, "BBX 4 4 0", REPLACE}},
-         0,
-         "14: error: expected a BBX line of four numbers, width and height not negative, found "
-         "\"BBX 4 4 0\""},
-        {{{14, "BBX 4 4 40000 -1", REPLACE}},
-         0,
-         "14: error: glyph metrics out of range: each must fit 16 bits"},
-        {{{15, "BITMAQ", REPLACE}},
-         0,
-         "15: error: expected an ATTRIBUTES or BITMAP line, found \"BITMAQ\""},
-        {{{27, "BITMAQ", REPLACE}}, 0, "27: error: expected a BITMAP line, found \"BITMAQ\""},
-        {{{20, "F0", REPLACE}}, 0, "20: error: expected an ENDCHAR line, found \"F0\""},
-        {{}, 17, "17: error: expected a bitmap row, found the end of the file"},
-        {{{9, "CHARS 1", REPLACE}},
-         0,
-         "21: error: expected an ENDFONT line, after as many glyphs as CHARS declares, found "
-         "\"STARTCHAR B\""},
-        {{{9, "CHARS 3", REPLACE}}, 0, "33: error: expected a STARTCHAR line, found \"ENDFONT\""},
-        {{{33, "END", REPLACE}},
-         0,
-         "33: error: expected an ENDFONT line, after as many glyphs as CHARS declares, found "
-         "\"END\""},
-        // Comment lines count as lines; control characters are shown escaped,
-        // and a long line is cut.
-        {{{1, "COMMENT made by hand", INSERT}, {1, "COMMENT", INSERT}, {3, "SIZE\t8 75", REPLACE}},
-         0,
-         "5: error: expected a SIZE line with a point size of at least 1 and two equal "
-         "resolutions, found \"SIZE\\x098 75\""},
-        // A line longer than 511 characters arrives in pieces, each read as a
-        // line; the line end of one of exactly 511 comes as an empty piece.
-        {{{3, "COMMENT" + std::string(504, 'x'), INSERT}},
-         0,
-         "3: error: expected a SIZE line with a point size of at least 1 and two equal "
-         "resolutions, found the line end of a line of 511 characters or more (longer lines are "
-         "read in pieces of 511 characters, each as a line)"},
-        {{{3, "COMMENT" + std::string(504, 'x') + "junk", INSERT}},
-         0,
-         "3: error: expected a SIZE line with a point size of at least 1 and two equal "
-         "resolutions, found \"junk\", the rest of a line of more than 511 characters (longer "
-         "lines are read in pieces of 511 characters, each as a line)"},
-        {{{2, ("FONT " + std::string(70, 'x') + " \"quoted\""), REPLACE},
-          {3, ("SIZE 0 " + std::string(100, '7')), REPLACE}},
-         0,
-         "3: error: expected a SIZE line with a point size of at least 1 and two equal "
-         "resolutions, found \"SIZE 0 77777777777777777777777777777777777777777777777777777...\""},
-    };
-    for (const Refusal &c : cases) {
-        SCOPED_TRACE(c.line);
-        ProgramRun run = check(font_text(c.edits, c.cut_after));
-        EXPECT_EQ(run.out, std::string("font.bdf:") + c.line + "\n");
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "");
+// fontcheck's lines for a case of the table, each behind the file name.
+std::string expected_lines(const BdfFaultCase &c) {
+    std::string out;
+    std::string lines = c.fontcheck;
+    for (size_t at = 0; at <= lines.size();) {
+        size_t end = lines.find('\n', at);
+        if (end == std::string::npos)
+            end = lines.size();
+        out += std::string(c.name) + lines.substr(at, end - at) + "\n";
+        at = end + 1;
     }
+    return out;
 }
 
-TEST(FontcheckText, ConverterOutputWithBlankLinesIsRefusedAtItsFirstBlankLine) {
-    // What pcf2bdf writes for an installed font: its first blank line is line 5.
-    std::string converted =
-        file_text(std::string(SOURCE_DIR) + "/tests/textprobe/fixtures/micro-pcf2bdf.bdf");
-    ProgramRun run = check(converted);
-    EXPECT_EQ(run.out, "font.bdf:5: error: expected a STARTPROPERTIES line, found an empty line "
-                       "(a blank line counts as a line here)\n");
-    EXPECT_EQ(run.status, 1);
+TEST(FontcheckText, EachFaultIsNamedAtItsLine) {
+    std::string dir = scratch_dir("fontcheck");
+    for (const BdfFaultCase &c : bdf_fault_cases()) {
+        SCOPED_TRACE(c.name);
+        write_file(dir + "/" + c.name, c.text);
+        ProgramRun run = run_program(FONTCHECK_PATH, dir, {"-q", c.name});
+        EXPECT_EQ(run.out, c.fontcheck != nullptr ? expected_lines(c) : "");
+        EXPECT_EQ(run.status, c.fontcheck != nullptr ? 1 : 0);
+        EXPECT_EQ(run.err, "");
+    }
 }
 
 // Refusals that are not a line of the wrong kind: a glyph whose bitmap the
@@ -214,8 +120,9 @@ TEST(FontcheckText, RefusalsOfTheWholeFileSayWhy) {
     std::string wide =
         file_text(std::string(SOURCE_DIR) + "/tests/fixtures/regression/wide-rows.bdf");
     ProgramRun allowance = check(wide);
-    EXPECT_EQ(allowance.out, "font.bdf:15: error: glyph bitmaps need more memory than the file "
-                             "justifies: twice the bytes read so far plus 8 MiB\n");
+    EXPECT_EQ(allowance.out,
+              "font.bdf:15: error: glyph bitmaps need more memory than the file "
+              "justifies: twice the bytes read so far plus 8 MiB [bitmap-allowance]\n");
     EXPECT_EQ(allowance.status, 1);
 
     std::string packed = gzip_member(font_text({}));
@@ -223,14 +130,15 @@ TEST(FontcheckText, RefusalsOfTheWholeFileSayWhy) {
     ProgramRun damaged = check(packed);
     EXPECT_EQ(damaged.out, "font.bdf: error: bad compressed data: the data is damaged or cut "
                            "short, a checksum or length is wrong, or something other than a gzip "
-                           "member or zero bytes follows it\n");
+                           "member or zero bytes follows it [bad-compressed-data]\n");
     EXPECT_EQ(damaged.status, 1);
 
     std::string zeros = gzip_member(std::string(20 << 20, '\0'));
     ProgramRun large = check(zeros);
     EXPECT_EQ(large.out, "font.bdf: error: compressed data too large: it expands beyond " +
                              std::to_string((8 << 20) + 8 * zeros.size()) + " bytes, 8 times its " +
-                             std::to_string(zeros.size()) + " bytes plus 8 MiB\n");
+                             std::to_string(zeros.size()) +
+                             " bytes plus 8 MiB [compressed-too-large]\n");
     EXPECT_EQ(large.status, 1);
 }
 
@@ -243,14 +151,17 @@ TEST(FontcheckText, EachWarningNamesItsLine) {
     const std::string long_name = "STARTCHAR " + std::string(120, 'n');
     const Warned cases[] = {
         {{{22, "ENCODING 65", REPLACE}},
-         "21: warning: code 0x0041 given twice: this glyph replaces the one at line 10"},
+         "21: warning: code 0x0041 given twice: this glyph replaces the one at line 10 "
+         "[code-twice]"},
         {{{22, "ENCODING 65601", REPLACE}},
-         "21: warning: code 0x10041 is above 65535 and not shown"},
+         "21: warning: code 0x10041 is above 65535 and not shown [code-not-shown]"},
         {{{5, "STARTPROPERTIES 3", REPLACE}},
-         "5: warning: STARTPROPERTIES declares 3 properties, the section gives 2"},
+         "5: warning: STARTPROPERTIES declares 3 properties, the section gives 2 [property-count]"},
         {{{5, "STARTPROPERTIES 3", REPLACE}, {8, "FONT_ASCENT 4", INSERT}},
-         "8: warning: property \"FONT_ASCENT\" given twice: the later value is kept"},
-        {{{10, long_name, REPLACE}}, "10: warning: glyph name cut to 99 characters"},
+         "8: warning: property \"FONT_ASCENT\" given twice: the later value is kept "
+         "[property-twice]"},
+        {{{10, long_name, REPLACE}},
+         "10: warning: glyph name cut to 99 characters [glyph-name-cut]"},
     };
     for (const Warned &c : cases) {
         SCOPED_TRACE(c.line);
@@ -260,11 +171,51 @@ TEST(FontcheckText, EachWarningNamesItsLine) {
                   std::string("font.bdf:") + c.line + "\n");
         EXPECT_NE(run.out.find("font.bdf: ok: BDF 2.1"), std::string::npos) << run.out;
         EXPECT_EQ(run.status, 0);
-        // Warnings count as refusals only when asked.
-        EXPECT_EQ(check(text, {"--strict"}).status, 1);
         ProgramRun quiet = check(text, {"-q"});
         EXPECT_EQ(quiet.out, std::string("font.bdf:") + c.line + "\n");
+        // Warnings count as refusals only when asked, and the file is then
+        // said to be refused.
+        ProgramRun strict = check(text, {"--strict"});
+        EXPECT_EQ(strict.out,
+                  quiet.out + "font.bdf: error: refused by --strict: 1 warning [strict]\n");
+        EXPECT_EQ(strict.status, 1);
     }
+}
+
+TEST(FontcheckText, RulesAreIgnoredByName) {
+    std::string text = font_text({{5, "STARTPROPERTIES 3", REPLACE}, {22, "ENCODING 65", REPLACE}});
+    const std::string count_line =
+        "font.bdf:5: warning: STARTPROPERTIES declares 3 properties, the "
+        "section gives 2 [property-count]\n";
+    const std::string summary = "font.bdf: ok: BDF 2.1, 2 glyphs, codes "
+                                "0x0041-0x0041, 8 properties\n";
+    ProgramRun one = check(text, {"--ignore=code-twice"});
+    EXPECT_EQ(one.out, count_line + summary);
+    EXPECT_EQ(one.status, 0);
+    ProgramRun both = check(text, {"--strict", "--ignore=code-twice,property-count"});
+    EXPECT_EQ(both.out, summary);
+    EXPECT_EQ(both.status, 0);
+    ProgramRun strict = check(text, {"--strict", "--ignore=code-twice"});
+    EXPECT_EQ(strict.status, 1);
+    // The line that refuses the file stays, whatever is ignored.
+    ProgramRun refused = check(font_text({{3, "SIZE 8", REPLACE}}), {"--ignore=expected-size"});
+    EXPECT_EQ(refused.out,
+              "font.bdf:3: error: expected a SIZE line with a point size of at least 1 "
+              "and two equal resolutions, found \"SIZE 8\" [expected-size]\n");
+    EXPECT_EQ(refused.status, 1);
+}
+
+TEST(FontcheckText, JsonGivesOneObjectALine) {
+    ProgramRun run =
+        check(font_text({{22, "ENCODING 65", REPLACE}, {33, "END", REPLACE}}), {"--format=json"});
+    EXPECT_EQ(run.out,
+              "{\"file\":\"font.bdf\",\"line\":21,\"severity\":\"warning\",\"rule\":"
+              "\"code-twice\",\"message\":\"code 0x0041 given twice: this glyph replaces the "
+              "one at line 10\",\"notes\":[]}\n"
+              "{\"file\":\"font.bdf\",\"line\":33,\"severity\":\"error\",\"rule\":"
+              "\"expected-endfont\",\"message\":\"expected an ENDFONT line, after as many glyphs "
+              "as CHARS declares, found \\\"END\\\"\",\"notes\":[]}\n");
+    EXPECT_EQ(run.status, 1);
 }
 
 TEST(FontcheckText, AnAcceptedFontGetsOneSummaryLine) {
@@ -274,6 +225,9 @@ TEST(FontcheckText, AnAcceptedFontGetsOneSummaryLine) {
     EXPECT_EQ(run.out,
               "font.bdf: ok: BDF 2.1, 2 glyphs (1 unencoded), codes 0x0041-0x0041, 8 properties\n");
     EXPECT_EQ(run.status, 0);
+    // No count of sections without a code where there is none.
+    EXPECT_EQ(check(font_text({})).out,
+              "font.bdf: ok: BDF 2.1, 2 glyphs, codes 0x0041-0x0042, 8 properties\n");
     EXPECT_EQ(check(font_text({}), {"-q"}).out, "");
     EXPECT_EQ(check(font_text({}), {"--strict"}).status, 0);
 }
@@ -289,10 +243,11 @@ TEST(FontcheckText, EveryFileIsCheckedAndTheHighestStatusWins) {
         int status;
         const char *out;
     };
-    const std::string good = "good.bdf: ok: BDF 2.1, 2 glyphs (0 unencoded), codes 0x0041-0x0042, "
+    const std::string good = "good.bdf: ok: BDF 2.1, 2 glyphs, codes 0x0041-0x0042, "
                              "8 properties\n";
-    const std::string bad_line = "bad.bdf:3: error: expected a SIZE line with a point size of at "
-                                 "least 1 and two equal resolutions, found \"SIZE 8\"\n";
+    const std::string bad_line =
+        "bad.bdf:3: error: expected a SIZE line with a point size of at "
+        "least 1 and two equal resolutions, found \"SIZE 8\" [expected-size]\n";
     const Run runs[] = {
         {{"good.bdf"}, 0, ""},
         {{"bad.bdf", "good.bdf"}, 1, ""},
@@ -301,15 +256,18 @@ TEST(FontcheckText, EveryFileIsCheckedAndTheHighestStatusWins) {
         {{"--", "-q"}, 0, ""},
     };
     ProgramRun both = run_program(FONTCHECK_PATH, dir, {"bad.bdf", "good.bdf"});
-    EXPECT_EQ(both.out, bad_line + good);
+    EXPECT_EQ(both.out, bad_line + good + "2 files: 1 ok, 0 with warnings, 1 refused\n");
     ProgramRun missing = run_program(FONTCHECK_PATH, dir, {"missing.bdf", "good.bdf"});
-    EXPECT_EQ(missing.out, "missing.bdf: error: cannot open: No such file or directory\n" + good);
+    EXPECT_EQ(missing.out,
+              "missing.bdf: error: cannot open: No such file or directory [cannot-open]\n" + good +
+                  "2 files: 1 ok, 0 with warnings, 0 refused, 1 unreadable\n");
     ProgramRun folder = run_program(FONTCHECK_PATH, dir, {".", "good.bdf"});
-    EXPECT_EQ(folder.out, ".: error: cannot read: Is a directory\n" + good);
+    EXPECT_EQ(folder.out, ".: error: cannot read: Is a directory [cannot-read]\n" + good +
+                              "2 files: 1 ok, 0 with warnings, 0 refused, 1 unreadable\n");
     EXPECT_EQ(folder.status, 2);
     EXPECT_EQ(run_program(FONTCHECK_PATH, dir, {"-q", "good.bdf.gz", "bad.bdf"}).out, bad_line);
     EXPECT_EQ(run_program(FONTCHECK_PATH, dir, {"--", "-q"}).out,
-              "-q: ok: BDF 2.1, 2 glyphs (0 unencoded), codes 0x0041-0x0042, 8 properties\n");
+              "-q: ok: BDF 2.1, 2 glyphs, codes 0x0041-0x0042, 8 properties\n");
     for (const Run &r : runs) {
         SCOPED_TRACE(r.args[0]);
         EXPECT_EQ(run_program(FONTCHECK_PATH, dir, r.args).status, r.status);
@@ -319,15 +277,117 @@ TEST(FontcheckText, EveryFileIsCheckedAndTheHighestStatusWins) {
     EXPECT_EQ(piped.status, 0);
 }
 
+// Standard input is the file it holds from where it stands: read from its
+// offset, whatever the format, and a closed one is a file that cannot be read.
+TEST(FontcheckText, StandardInputIsReadAsItStands) {
+    std::string dir = scratch_dir("fontcheck");
+    ProgramRun closed = run_shell(dir, shell_quoted(FONTCHECK_PATH) + " - <&-");
+    EXPECT_EQ(closed.out, "-: error: cannot read: Bad file descriptor [cannot-read]\n");
+    EXPECT_EQ(closed.status, 2);
+
+    const std::string junk = "0123456789";
+    std::string pcf = file_text(std::string(SOURCE_DIR) + "/samples/probe6x9.pcf");
+    write_file(dir + "/font.bdf", junk + font_text({}));
+    write_file(dir + "/font.pcf", junk + pcf);
+    write_file(dir + "/font.bdf.gz", junk + gzip_member(font_text({})));
+    const std::string bdf_summary = "-: ok: BDF 2.1, 2 glyphs, codes 0x0041-0x0042, 8 properties\n";
+    const std::string pcf_summary = "-: ok: PCF, MSB byte first, MSB bit first, glyph pad 4, scan "
+                                    "unit 1, compressed metrics, 75 glyphs, 8 tables\n";
+    for (const auto &file :
+         {std::make_pair("font.bdf", bdf_summary), std::make_pair("font.pcf", pcf_summary),
+          std::make_pair("font.bdf.gz", bdf_summary)}) {
+        SCOPED_TRACE(file.first);
+        // head reads a file exactly as far as it is asked to.
+        ProgramRun run = run_shell(dir, "(head -c 10 > /dev/null; " + shell_quoted(FONTCHECK_PATH) +
+                                            " -) < " + file.first);
+        EXPECT_EQ(run.out, file.second);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+// A file name is shown with its control bytes and the bytes above ASCII
+// escaped: a line feed in it cannot forge a line of its own, nor an escape
+// sequence reach the terminal.
+TEST(FontcheckText, FileNamesCannotForgeLines) {
+    std::string dir = scratch_dir("fontcheck");
+    const std::string name = "x\nfake.bdf:1: error: forged\x1b[31m\xc3\xa9.bdf";
+    write_file(dir + "/" + name, font_text({{3, "SIZE 8", REPLACE}}));
+    ProgramRun run = run_program(FONTCHECK_PATH, dir, {name});
+    EXPECT_EQ(run.out, "x\\x0afake.bdf:1: error: forged\\x1b[31m\\xc3\\xa9.bdf:3: error: "
+                       "expected a SIZE line with a point size of at least 1 and two equal "
+                       "resolutions, found \"SIZE 8\" [expected-size]\n");
+    ProgramRun json = run_program(FONTCHECK_PATH, dir, {"--format=json", name});
+    EXPECT_EQ(json.out.substr(0, json.out.find(",\"line\"")),
+              "{\"file\":\"x\\u000afake.bdf:1: error: forged\\u001b[31m\\u00c3\\u00a9.bdf\"");
+}
+
+// -r walks a folder in name order, its subfolders too, for the files named as
+// fonts are, and passes over symbolic links; a totals line ends the run.
+TEST(FontcheckText, FoldersAreWalkedForFontFiles) {
+    std::string dir = scratch_dir("fontcheck");
+    std::string good = font_text({});
+    ASSERT_EQ(
+        std::system(("mkdir -p '" + dir + "/fonts/sub/deeper' '" + dir + "/fonts/empty'").c_str()),
+        0);
+    write_file(dir + "/fonts/b.bdf", good);
+    write_file(dir + "/fonts/B.bdf", font_text({{22, "ENCODING 65", REPLACE}}));
+    write_file(dir + "/fonts/a.bdf.gz", gzip_member(good));
+    write_file(dir + "/fonts/notes.txt", "not a font\n");
+    write_file(dir + "/fonts/sub/deeper/c.pcf", "not a PCF font\n");
+    write_file(dir + "/fonts/sub/d.pcf.gz", gzip_member(good));
+    ASSERT_EQ(symlink("b.bdf", (dir + "/fonts/link.bdf").c_str()), 0);
+    ASSERT_EQ(symlink("sub", (dir + "/fonts/linked").c_str()), 0);
+    const std::string summary = ": ok: BDF 2.1, 2 glyphs, codes 0x0041-0x0042, 8 "
+                                "properties\n";
+    const std::string refused = "fonts/sub/deeper/c.pcf:1: error: expected a STARTFONT 2.1 line, "
+                                "found \"not a PCF font\" [expected-startfont]\n";
+    ProgramRun run = run_program(FONTCHECK_PATH, dir, {"-r", "fonts"});
+    EXPECT_EQ(run.out,
+              "fonts/B.bdf:21: warning: code 0x0041 given twice: this glyph replaces the one at "
+              "line 10 [code-twice]\n"
+              "fonts/B.bdf: ok: BDF 2.1, 2 glyphs, codes 0x0041-0x0041, 8 "
+              "properties\n"
+              "fonts/a.bdf.gz" +
+                  summary + "fonts/b.bdf" + summary +
+                  // "d.pcf.gz" comes before "deeper": '.' before 'e'.
+                  "fonts/sub/d.pcf.gz" + summary + refused +
+                  "5 files: 3 ok, 1 with warnings, 1 refused\n");
+    EXPECT_EQ(run.status, 1);
+    // A folder named through a link is walked, and -q drops the totals.
+    ProgramRun quiet = run_program(FONTCHECK_PATH, dir, {"-q", "-r", "fonts/linked/", "missing"});
+    EXPECT_EQ(quiet.out, refused.substr(0, 6) + "linked/" + refused.substr(10) +
+                             "missing: error: cannot open: No such file or directory "
+                             "[cannot-open]\n");
+    EXPECT_EQ(quiet.status, 2);
+    // One file found: no totals.
+    EXPECT_EQ(run_program(FONTCHECK_PATH, dir, {"-r", "fonts/sub/deeper"}).out,
+              "fonts/sub/deeper/c.pcf" + refused.substr(refused.find(':')));
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod((dir + "/fonts/sub").c_str(), 0), 0);
+        ProgramRun closed = run_program(FONTCHECK_PATH, dir, {"-q", "-r", "fonts"});
+        EXPECT_NE(closed.out.find("fonts/sub: error: cannot read: Permission denied "
+                                  "[cannot-read]\n"),
+                  std::string::npos)
+            << closed.out;
+        EXPECT_EQ(closed.status, 2);
+        chmod((dir + "/fonts/sub").c_str(), 0755);
+    }
+}
+
 TEST(FontcheckText, BadOptionsAndNoFilesAreUsageErrors) {
     std::string dir = scratch_dir("fontcheck");
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"-x", "font.bdf"}, std::vector<std::string>{"--strictly"},
-          std::vector<std::string>{}}) {
+          std::vector<std::string>{}, std::vector<std::string>{"--format=xml", "font.bdf"},
+          std::vector<std::string>{"--ignore=", "font.bdf"},
+          std::vector<std::string>{"--ignore=code-twice,,strict", "font.bdf"},
+          std::vector<std::string>{"--ignore=code-twice,no-such-rule", "font.bdf"}}) {
         ProgramRun run = run_program(FONTCHECK_PATH, dir, args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("usage: fontcheck [-q] [--strict] [--] FILE..."), std::string::npos);
+        EXPECT_NE(run.err.find("usage: fontcheck [-q] [-r] [--strict] [--ignore=RULE,...] "
+                               "[--format=gnu|json] [--] FILE..."),
+                  std::string::npos);
     }
     ProgramRun help = run_program(FONTCHECK_PATH, dir, {"--help"});
     EXPECT_EQ(help.status, 0);

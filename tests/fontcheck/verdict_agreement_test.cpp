@@ -172,7 +172,7 @@ bool expect_agreement(const std::string &dir, const std::string &name, const std
         else if (cut)
             EXPECT_EQ(actual.compare(0, shown.size(), shown), 0) << actual;
         else
-            EXPECT_EQ(shown, actual.substr(0, actual.find('\0')));
+            EXPECT_EQ(shown, actual);
     } else if (error_line.find("found an empty line") != std::string::npos) {
         EXPECT_EQ(actual, "");
     } else if (error_line.find("line end of a line of 511") != std::string::npos) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "allocation_failures.h"
 #include "fontmodel/fontmodel.h"
 #include "fontmodel/memory_testing.h"
 
@@ -247,11 +248,9 @@ Held held_by(Font *font) {
     return held;
 }
 
-// Builds a small font with every kind of allocation, failing allocation n, and
-// tells what it held before font_free released it; no font when font_new
-// failed.
-std::optional<Held> build_font_failing_at(long n) {
-    mem_fail_at(n);
+// Builds a small font with every kind of allocation, and tells what it held
+// before font_free released it; no font when font_new failed.
+std::optional<Held> build_font() {
     Font *font = font_new();
     if (font == nullptr)
         return std::nullopt;
@@ -276,8 +275,8 @@ std::optional<Held> build_font_failing_at(long n) {
 // glyph), and font_free releases every block.
 TEST(AllocationSweep, EveryAllocationCanFail) {
     const uint64_t live = mem_live_bytes();
-    std::optional<Held> whole = build_font_failing_at(0);
-    long needed = mem_allocations();
+    std::optional<Held> whole;
+    long needed = allocations_of([&] { whole = build_font(); });
     ASSERT_TRUE(whole.has_value());
     EXPECT_EQ(whole->entries,
               (std::set<std::string>{"name Sweep", "FAMILY \"Other\"", "PIXEL_SIZE 13",
@@ -288,22 +287,25 @@ TEST(AllocationSweep, EveryAllocationCanFail) {
     allowed.insert("FAMILY 0");           // the new value could not be copied
     allowed.insert("glyph 0 65 width 8"); // the larger bitmap could not be allocated
     int partial = 0;
-    for (long n = 1; n <= needed; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        std::optional<Held> held = build_font_failing_at(n);
-        long attempts = mem_allocations();
-        mem_fail_at(0);
-        EXPECT_EQ(mem_live_bytes(), live) << "blocks left behind by font_free";
-        EXPECT_GE(attempts, n);
-        EXPECT_LE(attempts, needed + 1);
-        EXPECT_EQ(held.has_value(), n != 1) << "only a failed font_new leaves no font";
-        if (!held.has_value())
-            continue;
-        EXPECT_TRUE(held->range_fits);
-        for (const std::string &entry : held->entries)
-            EXPECT_EQ(allowed.count(entry), 1u) << entry;
-        partial += held->entries != whole->entries ? 1 : 0;
-    }
+    std::optional<Held> held;
+    long attempts = 0;
+    fail_each_allocation(
+        needed,
+        [&] {
+            held = build_font();
+            attempts = mem_allocations();
+        },
+        [&](long n) {
+            EXPECT_GE(attempts, n);
+            EXPECT_LE(attempts, needed + 1);
+            EXPECT_EQ(held.has_value(), n != 1) << "only a failed font_new leaves no font";
+            if (!held.has_value())
+                return;
+            EXPECT_TRUE(held->range_fits);
+            for (const std::string &entry : held->entries)
+                EXPECT_EQ(allowed.count(entry), 1u) << entry;
+            partial += held->entries != whole->entries ? 1 : 0;
+        });
     EXPECT_GT(partial, 0);
 }
 

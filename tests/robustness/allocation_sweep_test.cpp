@@ -1,6 +1,6 @@
 // Reads fixture fonts through each program's whole walk (driver, compressed
-// input, reader, report) while allocation 1, 2, 3, ... fails in turn, until a
-// run needs no more allocations than the one chosen to fail. Every run must end
+// input, reader, report) while each allocation of a run without failures
+// fails in turn. Every run must end
 // as the failure handling says: the file named as failed, after at most the
 // reader's message for a table it could not allocate; or the complete report
 // less one thing that could not be stored (a property, its string value, the
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_failures.h"
 #include "binprobe/pcf_font.h"
 #include "captured_output.h"
 #include "fontmodel/fontmodel.h"
@@ -57,7 +58,7 @@ struct Run {
     long allocations; // attempted during the run
 };
 
-Run run_tool(const Tool &tool, const std::string &path, long fail_at) {
+Run run_tool(const Tool &tool, const std::string &path) {
     std::string program = "probe";
     std::string argument = path;
     char *argv[] = {&program[0], &argument[0], nullptr};
@@ -65,10 +66,8 @@ Run run_tool(const Tool &tool, const std::string &path, long fail_at) {
     options.compressed_messages = tool.compressed_messages;
     Run run;
     CapturedOutput output = output_of([&] {
-        mem_fail_at(fail_at);
         run_font_tool(2, argv, tool.mode, tool.reader, tool.failure_format, options);
         run.allocations = mem_allocations();
-        mem_fail_at(0);
     });
     run.out = output.out;
     run.err = output.err;
@@ -242,39 +241,26 @@ struct SweepResult {
     std::map<std::string, int> outcomes;
 };
 
-// Fails allocation 1, 2, ... until the run needs fewer allocations than the
-// number chosen: that run met no failure and must equal the clean one.
+// Fails each allocation of a clean run in turn.
 void sweep(const Tool &tool, const std::string &path, SweepResult *result) {
     SCOPED_TRACE(path);
     Expectations e;
     e.tool = &tool;
     e.path = path;
-    e.clean = run_tool(tool, path, 0);
+    allocations_of([&] { e.clean = run_tool(tool, path); });
     ASSERT_EQ(e.clean.err, "") << "the fixture must be a font";
     e.clean_report = parse_report(e.clean.out);
     ASSERT_FALSE(e.clean_report.glyphs.empty());
     e.string_properties = string_property_names(tool, path);
-    const uint64_t live = mem_live_bytes();
-    for (long n = 1;; ++n) {
-        Run run = run_tool(tool, path, n);
-        EXPECT_EQ(mem_live_bytes(), live) << "allocation " << n << ": blocks left behind";
-        if (run.allocations < n) {
-            EXPECT_EQ(run.out, e.clean.out) << "no allocation failed";
-            EXPECT_EQ(run.err, e.clean.err);
-            result->allocation_points += n - 1;
-            return;
-        }
-        std::string outcome = classify(e, run);
-        EXPECT_NE(outcome, "") << "allocation " << n << " of " << e.clean.allocations
-                               << "\nstdout:\n"
-                               << run.out << "\nstderr:\n"
-                               << run.err;
-        ++result->outcomes[outcome];
-        if (n > e.clean.allocations + 1000) {
-            ADD_FAILURE() << "runs keep needing more allocations";
-            return;
-        }
-    }
+    Run run;
+    fail_each_allocation(
+        e.clean.allocations, [&] { run = run_tool(tool, path); },
+        [&](long) {
+            std::string outcome = classify(e, run);
+            EXPECT_NE(outcome, "") << "stdout:\n" << run.out << "\nstderr:\n" << run.err;
+            ++result->outcomes[outcome];
+        });
+    result->allocation_points += e.clean.allocations;
 }
 
 std::string fixture(const std::string &relative) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "allocation_failures.h"
 #include "bdf_test_support.h"
-#include "fontmodel/memory_testing.h"
 
 namespace {
 
@@ -96,9 +96,8 @@ std::string lost_property(const std::vector<std::string> &reference,
 }
 
 TEST(AllocationSweep, EveryFailedAllocationEndsAsTheFailureHandlingSays) {
-    mem_fail_at(0);
-    Font *reference = read_bdf_text(sweep_font);
-    long allocations = mem_allocations();
+    Font *reference = nullptr;
+    long allocations = allocations_of([&] { reference = read_bdf_text(sweep_font); });
     ASSERT_NE(reference, nullptr);
     const std::vector<std::string> reference_props = property_lines(reference);
     const std::vector<std::string> reference_glyphs = glyph_lines(reference);
@@ -112,27 +111,23 @@ TEST(AllocationSweep, EveryFailedAllocationEndsAsTheFailureHandlingSays) {
 
     std::set<std::string> lost;
     int nulls = 0;
-    const uint64_t live = mem_live_bytes();
-    for (long n = 1; n <= allocations; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(allocations));
-        mem_fail_at(n);
-        Font *font = read_bdf_text(sweep_font);
-        mem_fail_at(0);
-        if (font == nullptr) {
-            ++nulls;
-            EXPECT_EQ(mem_live_bytes(), live) << "blocks left behind by a failed read";
-            continue;
-        }
-        EXPECT_STREQ(font->name, "Sweep");
-        EXPECT_EQ(glyph_lines(font), reference_glyphs);
-        std::string name = lost_property(reference_props, strings, property_lines(font));
-        EXPECT_NE(name, "") << "not one optional property lost";
-        EXPECT_NE(name, "FONT_ASCENT");
-        EXPECT_NE(name, "FONT_DESCENT");
-        lost.insert(name);
-        font_free(font);
-        EXPECT_EQ(mem_live_bytes(), live) << "blocks left behind by font_free";
-    }
+    Font *font = nullptr;
+    fail_each_allocation(
+        allocations, [&] { font = read_bdf_text(sweep_font); },
+        [&](long) {
+            if (font == nullptr) {
+                ++nulls;
+                return;
+            }
+            EXPECT_STREQ(font->name, "Sweep");
+            EXPECT_EQ(glyph_lines(font), reference_glyphs);
+            std::string name = lost_property(reference_props, strings, property_lines(font));
+            EXPECT_NE(name, "") << "not one optional property lost";
+            EXPECT_NE(name, "FONT_ASCENT");
+            EXPECT_NE(name, "FONT_DESCENT");
+            lost.insert(name);
+            font_free(font);
+        });
     // Each optional property, and none of the required ones, can be lost alone.
     EXPECT_EQ(lost, (std::set<std::string>{"FAMILY_NAME", "FONT", "POINT_SIZE", "RESOLUTION",
                                            "X_HEIGHT", "QUAD_WIDTH", "WEIGHT"}));

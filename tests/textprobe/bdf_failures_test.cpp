@@ -7,131 +7,27 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bdf_fault_cases.h"
 #include "bdf_test_support.h"
 
 namespace {
 
-struct FailureCase {
-    const char *file; // also the file name for the program run
-    std::string text;
-};
-
 std::string with(const std::string &line, const std::string &replacement) {
-    return edited(minimal_bdf, line, replacement);
+    return minimal_bdf_with(line, replacement);
 }
 
-// minimal_bdf cut right behind the given line.
-std::string cut_after(const std::string &line) {
-    std::string text = minimal_bdf;
-    return text.substr(0, text.find(line + "\n") + line.size() + 1);
-}
-
-std::string unencoded_section(const std::string &closing) {
-    return "STARTCHAR u\nENCODING -1\nSWIDTH 500 0\n" + closing;
-}
-
-std::vector<FailureCase> failure_cases() {
-    const std::string a = glyph_section("A", "65", "6 0", "5 2 0 0", "F8\n88\n");
-    return {
-        // Header.
-        {"empty.bdf", ""},
-        {"not-bdf.bdf", "hello\n"},
-        {"version-2.2.bdf", with("STARTFONT 2.1", "STARTFONT 2.2\n")},
-        {"version-2.10.bdf", with("STARTFONT 2.1", "STARTFONT 2.10\n")},
-        {"startfont-alone.bdf", with("STARTFONT 2.1", "STARTFONT\n")},
-        {"startfont-indented.bdf", with("STARTFONT 2.1", " STARTFONT 2.1\n")},
-        {"font-missing.bdf", with("FONT Minimal", "")},
-        {"font-alone.bdf", with("FONT Minimal", "FONT\n")},
-        {"font-blanks-only.bdf", with("FONT Minimal", "FONT   \n")},
-        {"size-before-font.bdf",
-         edited(with("FONT Minimal", ""), "SIZE 12 75 75", "SIZE 12 75 75\nFONT Minimal\n")},
-        {"blank-among-header.bdf", with("SIZE 12 75 75", "SIZE 12 75 75\n\n")},
-        {"other-keyword-in-header.bdf",
-         with("FONTBOUNDINGBOX 5 2 0 0", "FONTBOUNDINGBOX 5 2 0 0\nMETRICSSET 0\n")},
-        {"size-missing.bdf", with("SIZE 12 75 75", "")},
-        {"size-two-values.bdf", with("SIZE 12 75 75", "SIZE 12 75\n")},
-        {"size-below-1.bdf", with("SIZE 12 75 75", "SIZE 0.5 75 75\n")},
-        {"size-resolution-0.bdf", with("SIZE 12 75 75", "SIZE 12 0 0\n")},
-        {"size-resolution-negative.bdf", with("SIZE 12 75 75", "SIZE 12 -75 -75\n")},
-        {"size-vertical-0.bdf", with("SIZE 12 75 75", "SIZE 12 75 0\n")},
-        {"size-unequal.bdf", with("SIZE 12 75 75", "SIZE 12 75 100\n")},
-        {"size-infinite.bdf", with("SIZE 12 75 75", "SIZE inf 75 75\n")},
-        {"size-nan.bdf", with("SIZE 12 75 75", "SIZE nan 75 75\n")},
-        {"size-beyond-32-bits.bdf", with("SIZE 12 75 75", "SIZE 12 4294967371 4294967371\n")},
-        {"boundingbox-missing.bdf", with("FONTBOUNDINGBOX 5 2 0 0", "")},
-        {"startproperties-missing.bdf", with("STARTPROPERTIES 2", "")},
-        {"startproperties-no-count.bdf", with("STARTPROPERTIES 2", "STARTPROPERTIES\n")},
-        {"startproperties-0.bdf", with("STARTPROPERTIES 2", "STARTPROPERTIES 0\n")},
-        {"startproperties-negative.bdf", with("STARTPROPERTIES 2", "STARTPROPERTIES -1\n")},
-        {"startproperties-beyond-32-bits.bdf",
-         with("STARTPROPERTIES 2", "STARTPROPERTIES 4294967298\n")},
-        {"property-without-value.bdf", with("STARTPROPERTIES 2", "STARTPROPERTIES 3\nLONELY\n")},
-        {"property-unquoted-word.bdf",
-         with("STARTPROPERTIES 2", "STARTPROPERTIES 3\nFAMILY_NAME abc\n")},
-        {"property-two-numbers.bdf",
-         with("STARTPROPERTIES 2", "STARTPROPERTIES 3\nPIXEL_SIZE 12 13\n")},
-        {"property-three-words-unquoted.bdf",
-         with("STARTPROPERTIES 2", "STARTPROPERTIES 3\nCOPYRIGHT public domain\n")},
-        {"more-properties-than-declared.bdf", with("STARTPROPERTIES 2", "STARTPROPERTIES 1\n")},
-        {"blank-uses-up-count.bdf", with("FONT_ASCENT 2", "FONT_ASCENT 2\n\n")},
-        {"endproperties-missing.bdf", with("ENDPROPERTIES", "")},
-        {"font-ascent-missing.bdf", with("FONT_ASCENT 2", "")},
-        {"font-descent-missing.bdf", with("FONT_DESCENT 0", "")},
-        {"ends-in-properties.bdf", cut_after("FONT_ASCENT 2")},
-        {"ends-after-header.bdf", cut_after("ENDPROPERTIES")},
-        // Glyph sections and the end of the font.
-        {"chars-missing.bdf", with("CHARS 1", "")},
-        {"chars-no-count.bdf", with("CHARS 1", "CHARS\n")},
-        {"chars-0.bdf", with("CHARS 1", "CHARS 0\n")},
-        {"chars-negative.bdf", with("CHARS 1", "CHARS -1\n")},
-        {"chars-beyond-32-bits.bdf", with("CHARS 1", "CHARS 4294967297\n")},
-        {"fewer-sections-than-declared.bdf", with("CHARS 1", "CHARS 2\n")},
-        {"more-sections-than-declared.bdf", with("ENDFONT", a + a + "ENDFONT\n")},
-        {"startchar-missing.bdf", with("STARTCHAR A", "")},
-        {"startchar-no-name.bdf", with("STARTCHAR A", "STARTCHAR\n")},
-        {"encoding-missing.bdf", with("ENCODING 65", "")},
-        {"encoding-no-number.bdf", with("ENCODING 65", "ENCODING\n")},
-        {"encoding-below-minus-1.bdf", with("ENCODING 65", "ENCODING -2\n")},
-        {"encoding-second-below-minus-1.bdf", with("ENCODING 65", "ENCODING 65 -2\n")},
-        {"encoding-unencoded-second-below-minus-1.bdf", with("ENCODING 65", "ENCODING -1 -2\n")},
-        {"encoding-beyond-32-bits.bdf", with("ENCODING 65", "ENCODING 4294967361\n")},
-        {"unencoded-without-endchar.bdf",
-         edited(with("CHARS 1", "CHARS 2\n"), "ENDFONT", unencoded_section("BITMAP\nENDFONT\n"))},
-        {"swidth-second-not-0.bdf", with("SWIDTH 500 0", "SWIDTH 500 10\n")},
-        {"swidth-one-number.bdf", with("SWIDTH 500 0", "SWIDTH 500\n")},
-        {"swidth-missing.bdf", with("SWIDTH 500 0", "")},
-        {"dwidth-second-not-0.bdf", with("DWIDTH 6 0", "DWIDTH 6 1\n")},
-        {"dwidth-one-number.bdf", with("DWIDTH 6 0", "DWIDTH 6\n")},
-        {"dwidth-missing.bdf", with("DWIDTH 6 0", "")},
-        {"bbx-three-numbers.bdf", with("BBX 5 2 0 0", "BBX 5 2 0\n")},
-        {"bbx-missing.bdf", with("BBX 5 2 0 0", "")},
-        {"bbx-negative-height.bdf", with("BBX 5 2 0 0", "BBX 5 -2 0 0\n")},
-        {"bbx-negative-width.bdf", with("BBX 5 2 0 0", "BBX -5 2 0 0\n")},
-        {"bitmap-missing.bdf", with("BITMAP", "")},
-        {"attributes-twice.bdf", with("BITMAP", "ATTRIBUTES 0000\nATTRIBUTES 0000\nBITMAP\n")},
-        {"vertical-metrics-line.bdf", with("BITMAP", "VVECTOR 1 2\nBITMAP\n")},
-        {"bitmap-line-short.bdf", with("88", "")},
-        {"bitmap-line-long.bdf", with("88", "88\n00\n")},
-        {"ends-in-bitmap.bdf", cut_after("F8")},
-        {"endchar-missing.bdf", with("ENDCHAR", "")},
-        {"endfont-missing.bdf", with("ENDFONT", "")},
-        {"endfont-other-line.bdf", with("ENDFONT", "END\n")},
-        {"blank-before-endfont.bdf", with("ENDFONT", "\nENDFONT\n")},
-        // Metrics the glyph table cannot hold.
-        {"right-bearing-beyond-16-bits.bdf", with("BBX 5 2 0 0", "BBX 40000 1 0 0\n")},
-        {"left-bearing-beyond-16-bits.bdf", with("BBX 5 2 0 0", "BBX 1 2 -40000 0\n")},
-        {"ascent-beyond-16-bits.bdf", with("BBX 5 2 0 0", "BBX 5 2 0 40000\n")},
-        {"descent-beyond-16-bits.bdf", with("BBX 5 2 0 0", "BBX 5 2 0 -40000\n")},
-        {"width-beyond-16-bits.bdf", with("DWIDTH 6 0", "DWIDTH 40000 0\n")},
-        {"right-bearing-beyond-32-bits.bdf", with("BBX 5 2 0 0", "BBX 1 2 2147483647 0\n")},
-        {"ascent-beyond-32-bits.bdf", with("BBX 5 2 0 0", "BBX 5 2147483647 0 1\n")},
-        {"descent-beyond-32-bits.bdf", with("BBX 5 2 0 0", "BBX 5 2 0 -2147483648\n")},
-    };
+std::vector<BdfFaultCase> failure_cases() {
+    std::vector<BdfFaultCase> failures;
+    for (BdfFaultCase &c : bdf_fault_cases()) {
+        if (c.expected != BDF_COMPLETE)
+            failures.push_back(std::move(c));
+    }
+    return failures;
 }
 
 TEST(BdfFailures, ReaderReturnsNull) {
-    for (const FailureCase &c : failure_cases()) {
-        SCOPED_TRACE(c.file);
+    for (const BdfFaultCase &c : failure_cases()) {
+        SCOPED_TRACE(c.name);
         Font *font = read_bdf_text(c.text);
         EXPECT_EQ(font, nullptr);
         font_free(font);
@@ -143,10 +39,10 @@ TEST(BdfFailures, ProgramNamesEachFileOnStandardErrorOnly) {
     ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
     std::vector<std::string> files;
     std::string expected_err;
-    for (const FailureCase &c : failure_cases()) {
-        write_file(dir + "/" + c.file, c.text);
-        files.push_back(c.file);
-        expected_err += std::string("failed to get BDF font in ") + c.file + "\n";
+    for (const BdfFaultCase &c : failure_cases()) {
+        write_file(dir + "/" + c.name, c.text);
+        files.push_back(c.name);
+        expected_err += std::string("failed to get BDF font in ") + c.name + "\n";
     }
     ProgramRun run = run_textprobe(dir, files);
     EXPECT_EQ(run.out, "");

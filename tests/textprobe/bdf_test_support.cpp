@@ -6,22 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-std::string edited(const std::string &text, const std::string &line,
-                   const std::string &replacement) {
-    std::string whole = line + "\n";
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            break;
-        if (text.compare(at, end + 1 - at, whole) == 0)
-            return text.substr(0, at) + replacement + text.substr(end + 1);
-        at = end + 1;
-    }
-    ADD_FAILURE() << "no line \"" << line << "\" to edit";
-    return text;
-}
-
 FILE *text_stream(const std::string &text) {
     // A temporary file rather than fmemopen: the stream then owns its bytes, and
     // the text may hold NUL bytes.
@@ -54,13 +38,6 @@ std::string font_with(const std::string &properties, int property_count,
            "STARTPROPERTIES " +
            std::to_string(property_count) + "\n" + properties + "ENDPROPERTIES\nCHARS " +
            std::to_string(section_count) + "\n" + sections + "ENDFONT\n";
-}
-
-std::string glyph_section(const std::string &name, const std::string &encoding,
-                          const std::string &dwidth, const std::string &bbx,
-                          const std::string &bitmap_lines) {
-    return "STARTCHAR " + name + "\nENCODING " + encoding + "\nSWIDTH 500 0\nDWIDTH " + dwidth +
-           "\nBBX " + bbx + "\nBITMAP\n" + bitmap_lines + "ENDCHAR\n";
 }
 
 int32_t int_property(Font *font, const char *name) {

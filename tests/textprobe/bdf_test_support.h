@@ -6,16 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "bdf_text.h"
 #include "fontmodel/fontmodel.h"
-#include "minimal_bdf.h"
 #include "program_run.h"
 #include "textprobe/bdf_reader.h"
-
-// text with the first line that equals line replaced by replacement, which holds
-// whole lines with their line feeds (empty to delete the line). Fails the test
-// when text has no such line.
-std::string edited(const std::string &text, const std::string &line,
-                   const std::string &replacement);
 
 // A stream positioned at the start of text; the caller closes it.
 FILE *text_stream(const std::string &text);
@@ -30,11 +24,6 @@ Font *read_bdf_text(const std::string &text, BdfReadResult *result);
 // their line feeds; header lines as in minimal_bdf.
 std::string font_with(const std::string &properties, int property_count,
                       const std::string &sections, int section_count);
-
-// One encoded glyph section.
-std::string glyph_section(const std::string &name, const std::string &encoding,
-                          const std::string &dwidth, const std::string &bbx,
-                          const std::string &bitmap_lines);
 
 // The integer value of a property; fails the test when it is absent or a string.
 int32_t int_property(Font *font, const char *name);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "allocation_failures.h"
 #include "bdf_test_support.h"
-#include "fontmodel/memory_testing.h"
 
 namespace {
 
@@ -124,26 +124,21 @@ TEST(BdfWarnings, ThoseBeforeAFailureStay) {
 TEST(BdfWarnings, WithoutMemoryForTheLinesOfCodesTheEarlierLineIsUnknown) {
     const std::string text = font_of({"65", "65"});
     BdfReadResult result;
-    mem_fail_at(0);
-    Font *font = read_bdf_text(text, &result);
-    long allocations = mem_allocations();
+    Font *font = nullptr;
+    long allocations = allocations_of([&] { font = read_bdf_text(text, &result); });
     ASSERT_NE(font, nullptr);
     font_free(font);
     int unknown = 0;
-    for (long n = 1; n <= allocations; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        mem_fail_at(n);
-        font = read_bdf_text(text, &result);
-        mem_fail_at(0);
-        if (font == nullptr || result.warnings.code_twice.earlier_line != 0) {
+    fail_each_allocation(
+        allocations, [&] { font = read_bdf_text(text, &result); },
+        [&](long) {
+            if (font != nullptr && result.warnings.code_twice.earlier_line == 0) {
+                ++unknown;
+                EXPECT_EQ(describe(result.warnings), "code twice: 1, code 65, lines 0 and 18");
+                EXPECT_NE(glyph_get(font, 0, 65), nullptr);
+            }
             font_free(font);
-            continue;
-        }
-        ++unknown;
-        EXPECT_EQ(describe(result.warnings), "code twice: 1, code 65, lines 0 and 18");
-        EXPECT_NE(glyph_get(font, 0, 65), nullptr);
-        font_free(font);
-    }
+        });
     EXPECT_EQ(unknown, 1);
 }
 

@@ -1,0 +1,184 @@
+// What fontcheck finds in a file, collected while the file is checked and
+// printed at its end, in the GNU form ("FILE:LINE: warning: TEXT [rule]") or
+// as one JSON object a line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// What a finding is.
+enum Severity { SEVERITY_ERROR, SEVERITY_WARNING };
+
+// Every kind of finding, each with a stable rule name (printed as
+// "[rule-name]"), a severity, and singular and plural nouns for the "N more
+// ..." line. The table in findings.cpp has one row for each, in this order.
+enum Rule {
+    // The file as a whole.
+    RULE_CANNOT_OPEN,
+    RULE_CANNOT_READ,
+    RULE_BAD_COMPRESSED_DATA,
+    RULE_COMPRESSED_TOO_LARGE,
+    RULE_INPUT_TOO_LARGE,
+    RULE_OUT_OF_MEMORY,
+    RULE_STRICT,
+    // Where the text reader stopped.
+    RULE_EXPECTED_STARTFONT,
+    RULE_EXPECTED_FONT,
+    RULE_EXPECTED_SIZE,
+    RULE_EXPECTED_FONTBOUNDINGBOX,
+    RULE_EXPECTED_STARTPROPERTIES,
+    RULE_EXPECTED_PROPERTY,
+    RULE_EXPECTED_ENDPROPERTIES,
+    RULE_MISSING_ASCENT_DESCENT,
+    RULE_EXPECTED_CHARS,
+    RULE_EXPECTED_STARTCHAR,
+    RULE_EXPECTED_ENCODING,
+    RULE_EXPECTED_CODE,
+    RULE_EXPECTED_SWIDTH,
+    RULE_EXPECTED_DWIDTH,
+    RULE_EXPECTED_BBX,
+    RULE_METRICS_OUT_OF_RANGE,
+    RULE_EXPECTED_ATTRIBUTES_OR_BITMAP,
+    RULE_EXPECTED_BITMAP,
+    RULE_EXPECTED_BITMAP_ROW,
+    RULE_EXPECTED_ENDCHAR,
+    RULE_EXPECTED_ENDFONT,
+    RULE_READ_ERROR,
+    RULE_BITMAP_ALLOWANCE,
+    // What the text reader passed over.
+    RULE_PROPERTY_COUNT,
+    RULE_PROPERTY_TWICE,
+    RULE_GLYPH_NAME_CUT,
+    RULE_CODE_TWICE,
+    RULE_CODE_NOT_SHOWN,
+    // Where the binary reader stopped.
+    RULE_NO_VERSION,
+    RULE_NO_TABLE_COUNT,
+    RULE_VERSION_MISMATCH,
+    RULE_NO_TABLES,
+    RULE_DIRECTORY_CUT_SHORT,
+    RULE_TABLE_NOT_ALLOCATED,
+    RULE_MISSING_PROPERTIES,
+    RULE_BAD_PROPERTIES_FORMAT,
+    RULE_BAD_PROPERTIES_SIZE,
+    RULE_MISSING_METRICS,
+    RULE_BAD_METRICS_FORMAT,
+    RULE_BAD_METRICS_SIZE,
+    RULE_MISSING_BITMAPS,
+    RULE_BAD_BITMAPS_FORMAT,
+    RULE_GLYPH_COUNT_MISMATCH,
+    RULE_BAD_BITMAPS_SIZE,
+    RULE_MISSING_ENCODINGS,
+    RULE_BAD_ENCODINGS_FORMAT,
+    RULE_BAD_ENCODINGS_SIZE,
+    // What the binary reader passed over.
+    RULE_DIRECTORY_ENDS_EARLY,
+    RULE_TABLE_CUT_SHORT,
+    RULE_SECOND_TABLE,
+    RULE_GLYPH_SKIPPED,
+    RULE_COUNT
+};
+struct RuleInfo {
+    const char *name;
+    Severity severity;
+    const char *one;  // "code given twice", for "1 more code given twice"
+    const char *many; // "codes given twice"
+    unsigned shown;   // findings of the rule shown in one file; the rest are counted
+};
+const RuleInfo &rule_info(Rule rule); // one table, checked against RULE_COUNT
+bool rule_from_name(const char *name, Rule *rule);
+
+enum OutputFormat { FORMAT_GNU, FORMAT_JSON };
+
+// How the findings of every file are printed and judged.
+struct ReportOptions {
+    OutputFormat format;
+    bool quiet;               // no summary line for an accepted file, no totals line
+    bool strict;              // a warning refuses the file
+    bool ignored[RULE_COUNT]; // findings of these rules are dropped, and do not count
+};
+
+// How one file came out, for the exit status and the totals.
+enum FileOutcome { FILE_OK, FILE_WARNED, FILE_REFUSED, FILE_UNREADABLE };
+
+// One stored finding or note. Private to findings.cpp.
+struct FindingEntry {
+    bool is_note;
+    Rule rule;
+    uint32_t line;
+    uint32_t text_offset; // in FileFindings.text
+    uint32_t text_length;
+};
+
+// Room for what one file gets printed; what does not fit is counted in its
+// rule's "N more" line. Room for one verdict line is always kept.
+const uint32_t findings_entry_room = 1024;
+const uint32_t findings_text_room = 96 * 1024;
+const uint32_t findings_message_size = 1024; // a longer message is cut, "..." at its end
+
+// The findings of one file, collected as they are found and printed at the end
+// of the file (GNU form by default, or one JSON object a line), in the order
+// found. Its fields are private to findings.cpp; it lives where the file is
+// checked, begun with findings_begin and ended with findings_end.
+struct FileFindings {
+    const char *path;
+    const ReportOptions *options;
+    uint32_t found[RULE_COUNT];  // findings of each rule, shown or not; ignored ones left out
+    uint32_t shown[RULE_COUNT];  // of them, the findings stored to be printed
+    Rule seen_order[RULE_COUNT]; // the rules found, in the order of their first finding
+    uint32_t rules_seen;
+    bool note_kept;   // the last finding was stored: its notes go with it
+    bool has_verdict; // a refusal or an unreadable file was added
+    bool refused;     // the readers refused the file
+    bool unreadable;  // the file could not be read at all
+    FindingEntry entries[findings_entry_room];
+    uint32_t entry_count;
+    char text[findings_text_room];
+    uint32_t text_used;
+    char summary[256]; // the summary of an accepted file; "" for none
+};
+
+void findings_begin(FileFindings *findings, const char *path, const ReportOptions *options);
+// Prints what the file got and releases what it held. Returns how it came out.
+FileOutcome findings_end(FileFindings *findings);
+
+// Starts a finding of rule at line (0: the file as a whole) with a printf-style message.
+// Returns false when the finding will not be shown (the rule is ignored with --ignore,
+// or more than rule_info(rule).shown of it were already shown: then it is only counted,
+// and one "N more <many>" line (or <one> for 1) follows at the end of the file).
+bool add_finding(FileFindings *findings, Rule rule, uint32_t line, const char *format, ...)
+    __attribute__((format(printf, 4, 5)));
+// A note attached to the finding just added: "FILE:LINE: note: TEXT" in the GNU form
+// (no LINE when 0), an entry of "notes" in JSON. Dropped when that finding is not shown.
+void add_note(FileFindings *findings, uint32_t line, const char *format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// count more findings of rule than were added, for a kind that the reader
+// keeps only the first of: they appear in its "N more" line.
+void add_unshown(FileFindings *findings, Rule rule, uint32_t count);
+
+// The line that gives the verdict on a refused file: the reader's stop, or
+// input that could not be expanded. Always shown, even when its rule is
+// ignored, and the file counts as refused.
+void add_refusal(FileFindings *findings, Rule rule, uint32_t line, const char *format, ...)
+    __attribute__((format(printf, 4, 5)));
+// The same for a file that could not be read at all: the file counts as unreadable.
+void add_unreadable(FileFindings *findings, Rule rule, const char *format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// The summary of an accepted file, printed after its findings unless quiet.
+void set_summary(FileFindings *findings, const char *format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// What a run of several files came to, for the line that ends it.
+struct RunTotals {
+    uint32_t files;
+    uint32_t ok;
+    uint32_t warned;
+    uint32_t refused;
+    uint32_t unreadable;
+};
+void count_outcome(RunTotals *totals, FileOutcome outcome);
+// "6 files: 4 ok, 1 with warnings, 1 refused" (", 1 unreadable" when there
+// are any), or its JSON object; nothing for a single file or when quiet.
+void print_totals(const RunTotals &totals, const ReportOptions &options);

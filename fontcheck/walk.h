@@ -1,0 +1,13 @@
+// The files that fontcheck's arguments name: each file itself, or with -r
+// the fonts of each folder and its subfolders.
+#pragma once
+
+#include "fontcheck/findings.h"
+
+// Whether a name ends as a font file's does: .bdf, .pcf, .bdf.gz or .pcf.gz.
+bool has_font_suffix(const char *name);
+
+// Checks the file named path, or, when walk is set and path names a folder,
+// every font file below it: in name order, folder by folder, passing over
+// symbolic links and files of other names. Each outcome goes into totals.
+void check_argument(const char *path, bool walk, const ReportOptions &options, RunTotals *totals);
