@@ -72,7 +72,8 @@ const char *stop_reason(BdfExpected expected) {
         return "memory ran out";
     case BDF_BITMAP_ALLOWANCE:
         return "glyph bitmaps need more memory than the file justifies: twice the bytes read "
-               "so far plus 8 MiB";
+               "so far plus 8 MiB, or 16 MiB plus 64 times the file's size as stored if that "
+               "is less";
     default:
         return "the reader stopped here";
     }

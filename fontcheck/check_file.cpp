@@ -34,11 +34,17 @@ void report_input_failure(const char *path, ExpandResult result, uint64_t stored
                     "bytes follows it");
         break;
     case EXPAND_TOO_LARGE:
-        print_error(path, 0,
-                    "compressed data too large: it expands beyond %zu bytes, 8 times its %llu "
-                    "bytes plus 8 MiB",
-                    expanded_size_allowance(stored_size),
-                    static_cast<unsigned long long>(stored_size));
+        if (expanded_size_allowance(stored_size) == input_size_limit)
+            print_error(path, 0, "compressed data too large: it expands beyond %zu bytes",
+                        input_size_limit);
+        else
+            print_error(path, 0,
+                        "compressed data too large: it expands beyond %zu bytes, a third of "
+                        "what its memory budget of %llu bytes (48 MiB plus 16 times its %llu "
+                        "bytes) leaves after 8 MiB",
+                        expanded_size_allowance(stored_size),
+                        static_cast<unsigned long long>(memory_budget(stored_size)),
+                        static_cast<unsigned long long>(stored_size));
         break;
     case EXPAND_NO_MEMORY:
         print_error(path, 0, "failed to alloc. compressed data: memory ran out");
@@ -75,7 +81,7 @@ int check_file(const char *path, CheckOptions options) {
     if (prepared != EXPAND_OK) {
         report_input_failure(path, prepared, stored_size);
     } else {
-        mem_set_budget(memory_budget(stored_size));
+        mem_set_file_budget(stored_size);
         verdict = holds_pcf(input) ? check_pcf(input, path, options.quiet)
                                    : check_bdf(input, path, options.quiet);
         mem_set_budget(0);

@@ -334,7 +334,7 @@ TEST(GlyphTables, CodesSharingAGlyphFailTheFontPastTheBitmapAllowance) {
     TestGlyph glyph = make_glyph(0, 0, 2000, 2000, 2000, 0,
                                  std::vector<std::string>(2000, std::string(2000, '#')));
     const uint64_t data_size = 2000 * 252, taken = 500000 + 2000;
-    const uint64_t allowance = glyph_bitmap_allowance(data_size);
+    const uint64_t allowance = glyph_bitmap_allowance(data_size, stored_size_unknown);
     const uint16_t fits = static_cast<uint16_t>(allowance / taken);
     ASSERT_GT(fits, 1);
     ASSERT_LT(fits, 256);
@@ -361,7 +361,7 @@ TEST(GlyphTables, RowsWithoutPixelsCountTowardsTheAllowanceToo) {
     // 65534 rows without pixels need no bitmap data but print a line each;
     // mapped from every code, one 12-byte entry would print 4 billion lines.
     TestGlyph glyph = make_glyph(0, 0, 0, 1, 32767, 32767, std::vector<std::string>(65534, ""));
-    const uint64_t fits = glyph_bitmap_allowance(0) / 65534;
+    const uint64_t fits = glyph_bitmap_allowance(0, stored_size_unknown) / 65534;
     ASSERT_LT(fits, 65536u);
     ReadOutcome read = read_pcf(one_glyph_everywhere(glyph, 255, 255));
     EXPECT_EQ(read.font, nullptr);
