@@ -414,9 +414,9 @@ def compare_with_converters(launcher, runs, out_dir, fonts_dir, sizes, unifont, 
     check_reports(bench, sizes)
 
 
-def run_gzip_bench(build, fonts_dir, unifont, runs):
-    """zlib against libdeflate on the compressed forms, when gzip_bench was
-    built (it needs libdeflate)."""
+def run_gzip_bench(build, fonts_dir, unifont, runs, cpu):
+    """zlib against libdeflate on the compressed forms, pinned to one
+    processor, when gzip_bench was built (it needs libdeflate)."""
     tool = os.path.join(build, "bench", "gzip_bench")
     if not os.path.exists(tool):
         print("\n(gzip_bench not built: apt-get install libdeflate-dev and build again)")
@@ -434,7 +434,7 @@ def run_gzip_bench(build, fonts_dir, unifont, runs):
         files.append(joined)
     print()
     sys.stdout.flush()
-    subprocess.run([tool, "--runs", str(runs)] + files, check=True)
+    subprocess.run(["taskset", "-c", cpu, tool, "--runs", str(runs)] + files, check=True)
 
 
 def program_paths(folder):
@@ -494,7 +494,7 @@ def main():
         if not args.targets_only:
             compare_with_converters(launcher, args.runs, out_dir, fonts_dir, args.sizes,
                                     unifont, textprobe, binprobe)
-            run_gzip_bench(args.build, fonts_dir, unifont, args.target_runs)
+            run_gzip_bench(args.build, fonts_dir, unifont, args.target_runs, targets.one_cpu)
     return 0
 
 
