@@ -479,7 +479,7 @@ def main():
 
     scratch = "/dev/shm" if os.path.isdir("/dev/shm") else None
     with tempfile.TemporaryDirectory(dir=scratch) as out_dir:
-        print(f"programs: {os.path.dirname(textprobe)} and beside it; saved reports and "
+        print(f"programs of {args.programs or args.build}; saved reports and "
               f"outputs in {scratch or 'a temporary directory'}; a trivial program peaks at "
               f"{launcher_floor(launcher):.1f} MiB under the launcher")
         targets = Targets(launcher, args.target_runs, args.cpus, out_dir)
