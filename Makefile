@@ -4,6 +4,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 BENCH_BUILD ?= build-release
 BENCH_RUNS ?= 5
+BENCH_PROGRAMS ?=
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -78,14 +79,20 @@ $(BUILD)/CMakeCache.txt:
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-# Times both programs on large synthetic fonts and Debian's Unifont, next to
-# Debian's converters, in a Release build of its own.
+# Measures the programs against their targets (against cat of their own
+# reports, peak memory, all installed fonts, linearity), then times them on
+# large synthetic fonts and Debian's Unifont next to Debian's converters and
+# compares zlib with libdeflate, in a Release build of its own.
+# BENCH_PROGRAMS=DIR measures the programs in DIR instead (a build folder, or
+# a folder holding the three programs) with the tools of this build.
 bench:
-	@scripts/ensure-packages.sh python3 pcf2bdf xfonts-utils xfonts-unifont
+	@scripts/ensure-packages.sh python3 pcf2bdf xfonts-utils xfonts-unifont xfonts-base \
+		xfonts-75dpi xfonts-100dpi xfonts-terminus libdeflate-dev
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 		-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DFONTPROBES_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD)
-	python3 bench/run_bench.py --build $(BENCH_BUILD) --runs $(BENCH_RUNS)
+	python3 bench/run_bench.py --build $(BENCH_BUILD) --runs $(BENCH_RUNS) \
+		$(if $(BENCH_PROGRAMS),--programs $(BENCH_PROGRAMS))
 
 # Every build folder that the targets above make.
 clean:

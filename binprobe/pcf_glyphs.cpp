@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "binprobe/pcf_tables.h"
+#include "fontmodel/memory.h"
 #include "fontmodel/resource_limits.h"
 
 namespace {
@@ -310,7 +311,7 @@ bool pcf_read_glyphs(PcfTables *tables, Font *font, PcfReadResult *result) {
         !read_bitmaps_table(tables, glyphs.metrics.count, &glyphs.bitmaps, &result->stop) ||
         !read_encodings_table(tables, font, &glyphs.encodings, &result->stop))
         return false;
-    glyphs.allowance = glyph_bitmap_allowance(glyphs.bitmaps.data_size);
+    glyphs.allowance = glyph_bitmap_allowance(glyphs.bitmaps.data_size, mem_file_stored_size());
     glyphs.used = 0;
 
     // Index entries run row by row over the declared range, which glyph_set

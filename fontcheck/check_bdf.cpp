@@ -64,10 +64,14 @@ void add_reason(FileFindings *findings, const BdfStop &stop, Rule rule) {
         add_refusal(findings, rule, stop.line, "%s", reason);
         return;
     }
-    char bound[80];
-    describe_allowance(glyph_bitmap_factor, "the bytes read so far", glyph_bitmap_extra, bound,
-                       sizeof bound);
-    add_refusal(findings, rule, stop.line, "%s: %s", reason, bound);
+    char memory_bound[80];
+    describe_allowance(glyph_bitmap_factor, "the bytes read so far", glyph_bitmap_extra,
+                       memory_bound, sizeof memory_bound);
+    char output_bound[96];
+    describe_allowance(glyph_output_factor, "the file's size as stored", glyph_output_extra,
+                       output_bound, sizeof output_bound);
+    add_refusal(findings, rule, stop.line, "%s: %s, or %s if that is less", reason, memory_bound,
+                output_bound);
 }
 
 void add_stop(FileFindings *findings, const BdfStop &stop) {

@@ -53,14 +53,24 @@ void report_input_failure(FileFindings *findings, ExpandResult result, uint64_t 
                     "bytes follows it");
         break;
     case EXPAND_TOO_LARGE: {
+        size_t allowance = expanded_size_allowance(stored_size);
+        if (allowance == input_size_limit) {
+            add_refusal(findings, RULE_COMPRESSED_TOO_LARGE, 0,
+                        "compressed data too large: it expands beyond %zu bytes", allowance);
+            break;
+        }
         char its_size[48];
         std::snprintf(its_size, sizeof its_size, "its %llu bytes",
                       static_cast<unsigned long long>(stored_size));
-        char bound[96];
-        describe_allowance(expansion_factor, its_size, expansion_extra, bound, sizeof bound);
+        char budget[96];
+        describe_allowance(memory_budget_factor, its_size, memory_budget_extra, budget,
+                           sizeof budget);
         add_refusal(findings, RULE_COMPRESSED_TOO_LARGE, 0,
-                    "compressed data too large: it expands beyond %zu bytes, %s",
-                    expanded_size_allowance(stored_size), bound);
+                    "compressed data too large: it expands beyond %zu bytes, 1/%llu of what its "
+                    "memory budget of %llu bytes (%s) leaves after %llu MiB",
+                    allowance, static_cast<unsigned long long>(expansion_share),
+                    static_cast<unsigned long long>(memory_budget(stored_size)), budget,
+                    static_cast<unsigned long long>(glyph_table_reserve >> 20));
         break;
     }
     case EXPAND_NO_MEMORY:
@@ -107,7 +117,7 @@ FileOutcome check_file(const char *path, const ReportOptions &options) {
     if (prepared != EXPAND_OK) {
         report_input_failure(&findings, prepared, stored_size);
     } else {
-        mem_set_budget(memory_budget(stored_size));
+        mem_set_file_budget(stored_size);
         if (holds_pcf(input))
             check_pcf(input, &findings);
         else

@@ -24,6 +24,7 @@ uint64_t live_bytes = 0;
 // what was ever taken bounds it.
 uint64_t charged = 0;
 uint64_t budget = 0;
+uint64_t file_stored_size = stored_size_unknown;
 
 // The allocator keeps a size word in front of every block, and rounds each one
 // up to its usable size.
@@ -120,6 +121,16 @@ void mem_free(void *block) {
 void mem_set_budget(uint64_t bytes) {
     budget = bytes;
     charged = live_bytes;
+    file_stored_size = stored_size_unknown;
+}
+
+void mem_set_file_budget(uint64_t stored_size) {
+    mem_set_budget(memory_budget(stored_size));
+    file_stored_size = stored_size;
+}
+
+uint64_t mem_file_stored_size() {
+    return file_stored_size;
 }
 
 uint64_t mem_live_bytes() {

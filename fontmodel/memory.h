@@ -28,4 +28,11 @@ void mem_free(void *block);
 // lifts the bound. The drivers set it for each file from the file's stored
 // size.
 void mem_set_budget(uint64_t bytes);
+// The budget of one file, memory_budget(stored_size), set as mem_set_budget
+// sets it; the size is kept for the bounds that the readers count on it
+// (glyph_bitmap_allowance) until the next budget is set.
+void mem_set_file_budget(uint64_t stored_size);
+// The stored size of the file whose budget is in force; stored_size_unknown
+// while none is, or when the budget was set by mem_set_budget.
+uint64_t mem_file_stored_size();
 uint64_t mem_live_bytes(); // what live blocks take, headers included

@@ -17,41 +17,78 @@ const size_t mem_block_limit = size_t(1) << 30;
 // font expands to under 6 MB.
 const size_t input_size_limit = size_t(1) << 30;
 
-// How far a compressed file of stored_size bytes may expand: eight times its
-// size plus 8 MiB, never beyond input_size_limit. Installed compressed fonts
-// expand at most 14 times, and every one that expands beyond 8 times is far
-// below 8 MiB; deflate can expand a thousand times, so without this bound a
-// file of a megabyte could fill a gigabyte.
-const uint64_t expansion_factor = 8;
-const uint64_t expansion_extra = uint64_t(8) << 20;
-inline size_t expanded_size_allowance(uint64_t stored_size) {
-    uint64_t allowance = expansion_extra + expansion_factor * stored_size;
-    if (stored_size > input_size_limit || allowance > input_size_limit)
-        return input_size_limit;
-    return static_cast<size_t>(allowance);
-}
-
 // The memory that reading one file may take, counted over every allocation of
 // the seam, the blocks released on the way included: 48 MiB plus 16 times the
 // size of the file as stored. Reading a real font takes about three times its
 // expanded size and releases little. Past the budget an allocation fails as if
 // memory had run out, so no count, offset or size in a file, and no order of
 // allocations and releases, can make the program grow beyond it.
+const uint64_t memory_budget_extra = uint64_t(48) << 20;
+const uint64_t memory_budget_factor = 16;
 inline uint64_t memory_budget(uint64_t stored_size) {
-    uint64_t fixed = uint64_t(48) << 20;
-    return stored_size > (UINT64_MAX - fixed) / 16 ? UINT64_MAX : fixed + 16 * stored_size;
+    return stored_size > (UINT64_MAX - memory_budget_extra) / memory_budget_factor
+               ? UINT64_MAX
+               : memory_budget_extra + memory_budget_factor * stored_size;
 }
 
+// What reading a font takes besides bytes in proportion to the file: the
+// glyph table's cells and the header and rounding of each glyph's bitmap
+// block, about 50 bytes for each of the 65,536 codes (3 MiB), with room to
+// spare for the properties and the readers' own records.
+const uint64_t glyph_table_reserve = uint64_t(8) << 20;
+
+// How far a compressed file of stored_size bytes may expand: as far as all
+// that is held at once while its font is read still fits the file's memory
+// budget. A font of E expanded bytes is held as one block (E), the binary
+// reader holds its tables (a real font's tables hold each byte of it once: E),
+// and the Font holds the glyph bitmaps (a real font's bitmaps take no more
+// bytes than the file spends on them: E) and the glyph table reserve. So
+//     3 E + glyph_table_reserve <= memory_budget(stored_size),
+// and E may reach (memory_budget - glyph_table_reserve) / 3, which is
+// 13.3 MiB plus 5.33 times the stored size, never beyond input_size_limit.
+// Installed fonts stay below a quarter of it: those that expand more than
+// 5.33 times are under 100 kB as stored. A 32-pixel font over all 65,536 codes
+// (16 MB, packed 17 times to under 1 MB) fits; deflate can expand a thousand
+// times, so without this bound a file of a megabyte could fill a gigabyte.
+const uint64_t expansion_share = 3; // the block, the tables and the bitmaps
+inline size_t expanded_size_allowance(uint64_t stored_size) {
+    uint64_t held = (memory_budget(stored_size) - glyph_table_reserve) / expansion_share;
+    return held < input_size_limit ? static_cast<size_t>(held) : input_size_limit;
+}
+
+// The stored size of a file whose bounds are not in force: a reader handed
+// bytes of a caller's own, with no budget set, as tests do. The bounds counted
+// on the stored size are then lifted.
+const uint64_t stored_size_unknown = UINT64_MAX;
+
 // How many glyph bitmap bytes a reader stores for a font whose bitmaps come
-// from source_bytes bytes of the file: twice as many, plus 8 MiB. Text fonts
-// spend two hexadecimal digits on each bitmap byte, and a binary font's glyphs
-// take about as much as its bitmap data; beyond it a file could make the model,
-// and the report, far larger than itself (every row a short line, or every
-// code one huge glyph), so a reader refuses what passes it.
+// from source_bytes bytes of the file, which is stored_size bytes as stored:
+// the lesser of two bounds.
+// - Memory: twice source_bytes, plus 8 MiB. Text fonts spend two hexadecimal
+//   digits on each bitmap byte, and a binary font's glyphs take about as much
+//   as its bitmap data; beyond it a file could make the model far larger than
+//   itself (every row a short line, or every code one huge glyph).
+// - Output: 16 MiB plus 64 times stored_size. The report prints a character
+//   for each pixel, up to 8 for each bitmap byte, so the bitmaps print at most
+//   128 MiB plus 512 times the stored size: half of what one file may make
+//   the program print (256 MiB plus 1024 times it), the other half left for
+//   the headings, the rows without pixels and the properties. A compressed
+//   file may expand to 13.3 MiB however small it is, so the memory bound
+//   alone would let a file of a few kilobytes store 34.7 MiB of bitmaps from
+//   short rows and print 277 MiB of them.
+// Real fonts stay far below both: their bitmaps take less than the file
+// expanded. A reader refuses a font that passes the allowance.
 const uint64_t glyph_bitmap_factor = 2;
 const uint64_t glyph_bitmap_extra = uint64_t(8) << 20;
-inline uint64_t glyph_bitmap_allowance(uint64_t source_bytes) {
-    return glyph_bitmap_factor * source_bytes + glyph_bitmap_extra;
+const uint64_t glyph_output_factor = 64;
+const uint64_t glyph_output_extra = uint64_t(16) << 20;
+inline uint64_t glyph_bitmap_allowance(uint64_t source_bytes, uint64_t stored_size) {
+    uint64_t output_share =
+        stored_size > (UINT64_MAX - glyph_output_extra) / glyph_output_factor
+            ? UINT64_MAX
+            : glyph_output_extra + glyph_output_factor * stored_size;
+    uint64_t memory_share = glyph_bitmap_factor * source_bytes + glyph_bitmap_extra;
+    return memory_share < output_share ? memory_share : output_share;
 }
 
 // How many property slots a text reader reserves for a section that declares

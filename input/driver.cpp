@@ -32,7 +32,7 @@ void read_font_file_limited(FILE *file, const char *path, FontReader reader,
         return;
     }
     // What the file may hold in memory is counted on its size as stored.
-    mem_set_budget(memory_budget(stored_size));
+    mem_set_file_budget(stored_size);
     Font *font = reader(input);
     if (font != nullptr) {
         errno = 0; // so that a failed write leaves its own reason

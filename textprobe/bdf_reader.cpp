@@ -404,12 +404,14 @@ bool store_glyph(BdfReader &r, const GlyphSection &g) {
     uint64_t bitmap_size = uint64_t(g.box_height) * uint64_t(row_size_of(g));
     // The glyph bitmaps of one font may take no more than the allowance for the
     // input read so far (a stream that cannot tell its position gets only the
-    // fixed part); a font that needs more is refused like one for which memory
-    // ran out. Real fonts give two hexadecimal digits for every bitmap byte and
-    // stay far below it. Without it a file could declare boxes 65535 pixels
-    // wide and give each row as a two-digit line, so that every three bytes of
-    // input take a page of memory once the row is written.
-    if (r.bitmap_bytes + bitmap_size > glyph_bitmap_allowance(bytes_read(r.stream)))
+    // fixed part) and the file's size as stored; a font that needs more is
+    // refused like one for which memory ran out. Real fonts give two
+    // hexadecimal digits for every bitmap byte and stay far below it. Without
+    // it a file could declare boxes 65535 pixels wide and give each row as a
+    // two-digit line, so that every three bytes of input take a page of memory
+    // once the row is written.
+    if (r.bitmap_bytes + bitmap_size >
+        glyph_bitmap_allowance(bytes_read(r.stream), mem_file_stored_size()))
         return stop(r, BDF_BITMAP_ALLOWANCE);
     count_statistics(r, g);
     int32_t row = (g.code >> 8) & 0xFF;

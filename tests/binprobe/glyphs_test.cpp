@@ -7,6 +7,7 @@
 
 #include "allocation_failures.h"
 #include "binprobe/pcf_tables.h"
+#include "fontmodel/memory.h"
 #include "fontmodel/memory_testing.h"
 #include "param_names.h"
 #include "pcf_test_support.h"
@@ -335,7 +336,7 @@ TEST(GlyphTables, CodesSharingAGlyphFailTheFontPastTheBitmapAllowance) {
     TestGlyph glyph = make_glyph(0, 0, 2000, 2000, 2000, 0,
                                  std::vector<std::string>(2000, std::string(2000, '#')));
     const uint64_t data_size = 2000 * 252, taken = 500000 + 2000;
-    const uint64_t allowance = glyph_bitmap_allowance(data_size);
+    const uint64_t allowance = glyph_bitmap_allowance(data_size, stored_size_unknown);
     const uint16_t fits = static_cast<uint16_t>(allowance / taken);
     ASSERT_GT(fits, 1);
     ASSERT_LT(fits, 256);
@@ -358,11 +359,45 @@ TEST(GlyphTables, CodesSharingAGlyphFailTheFontPastTheBitmapAllowance) {
                   " bytes of data");
 }
 
+TEST(GlyphTables, CodesSharingAGlyphStopSoonerWhenTheFileAsStoredIsSmall) {
+    // The glyph of the test above shared by codes, and a glyph no code maps to
+    // that takes the bitmap data to 5.5 MB: twice that plus 8 MiB holds more
+    // copies than 16 MiB plus 64 times the 1000 bytes of a small compressed
+    // file, which bounds what the copies may print.
+    TestGlyph glyph = make_glyph(0, 0, 2000, 2000, 2000, 0,
+                                 std::vector<std::string>(2000, std::string(2000, '#')));
+    TestGlyph unused{-1, 0, 8000, 8000, 5000, 0, 0, Bytes(1000 * 5000, 0)};
+    const uint64_t data_size = 2000 * 252 + 1000 * 5000, taken = 500000 + 2000, stored = 1000;
+    const uint64_t by_memory = glyph_bitmap_allowance(data_size, stored_size_unknown) / taken;
+    const uint64_t by_output = glyph_bitmap_allowance(data_size, stored) / taken;
+    ASSERT_LT(by_output, by_memory);
+    ASSERT_LT(by_memory, 256u);
+    TestFont font;
+    font.glyphs = {glyph, unused};
+    font.last_col = static_cast<uint16_t>(by_memory - 1);
+    PcfBreaks breaks;
+    for (size_t i = 1; i < by_memory; ++i)
+        breaks.index_entries[i] = 0;
+    Bytes file = pcf_font_file(font, PcfLayout{}, breaks);
+
+    ReadOutcome read = read_pcf(file); // no file's bounds in force
+    ASSERT_NE(read.font, nullptr);
+    font_free(read.font);
+    mem_set_file_budget(stored);
+    read = read_pcf(file);
+    mem_set_budget(0);
+    EXPECT_EQ(read.font, nullptr);
+    EXPECT_EQ(read.messages, "bad size in Bitmaps\n");
+    std::string detail = read.result.stop.detail;
+    std::string at = "glyph 0 at row 0 column " + std::to_string(by_output) + " takes";
+    EXPECT_EQ(detail.rfind(at, 0), 0u) << detail;
+}
+
 TEST(GlyphTables, RowsWithoutPixelsCountTowardsTheAllowanceToo) {
     // 65534 rows without pixels need no bitmap data but print a line each;
     // mapped from every code, one 12-byte entry would print 4 billion lines.
     TestGlyph glyph = make_glyph(0, 0, 0, 1, 32767, 32767, std::vector<std::string>(65534, ""));
-    const uint64_t fits = glyph_bitmap_allowance(0) / 65534;
+    const uint64_t fits = glyph_bitmap_allowance(0, stored_size_unknown) / 65534;
     ASSERT_LT(fits, 65536u);
     ReadOutcome read = read_pcf(one_glyph_everywhere(glyph, 255, 255));
     EXPECT_EQ(read.font, nullptr);

@@ -122,7 +122,8 @@ TEST(FontcheckText, RefusalsOfTheWholeFileSayWhy) {
     ProgramRun allowance = check(wide);
     EXPECT_EQ(allowance.out,
               "font.bdf:15: error: glyph bitmaps need more memory than the file "
-              "justifies: twice the bytes read so far plus 8 MiB [bitmap-allowance]\n");
+              "justifies: twice the bytes read so far plus 8 MiB, or 64 times the file's size "
+              "as stored plus 16 MiB if that is less [bitmap-allowance]\n");
     EXPECT_EQ(allowance.status, 1);
 
     std::string packed = gzip_member(font_text({}));
@@ -135,10 +136,12 @@ TEST(FontcheckText, RefusalsOfTheWholeFileSayWhy) {
 
     std::string zeros = gzip_member(std::string(20 << 20, '\0'));
     ProgramRun large = check(zeros);
+    const uint64_t budget = (48 << 20) + 16 * zeros.size();
     EXPECT_EQ(large.out, "font.bdf: error: compressed data too large: it expands beyond " +
-                             std::to_string((8 << 20) + 8 * zeros.size()) + " bytes, 8 times its " +
-                             std::to_string(zeros.size()) +
-                             " bytes plus 8 MiB [compressed-too-large]\n");
+                             std::to_string((budget - (8 << 20)) / 3) +
+                             " bytes, 1/3 of what its memory budget of " + std::to_string(budget) +
+                             " bytes (16 times its " + std::to_string(zeros.size()) +
+                             " bytes plus 48 MiB) leaves after 8 MiB [compressed-too-large]\n");
     EXPECT_EQ(large.status, 1);
 }
 

@@ -9,6 +9,8 @@
 
 #include <zlib.h>
 
+#include "drawn_font.h"
+#include "fontmodel/resource_limits.h"
 #include "gzip_fixture.h"
 #include "program_run.h"
 
@@ -54,6 +56,45 @@ TEST(CompressedFonts, GiveTheSameReportAsThePlainFile) {
                 EXPECT_EQ(run.status, 0);
             }
         }
+    }
+}
+
+// A 32-pixel font over all 65,536 codes: 16 MB of BDF that gzip packs about 17
+// times, as it packs real 32-pixel fonts. Eight times its packed size and
+// 8 MiB would not hold it; what its memory budget holds does, and its packed
+// form reads like the plain file. Its PCF form reads alike, packed or not.
+TEST(CompressedFonts, ALargeFontPackedSeventeenTimesReadsLikeThePlainFile) {
+    std::string dir = scratch_dir("compressed");
+    std::string bdf = drawn_bmp_font_bdf();
+    std::string packed = gzip_member(bdf);
+    double ratio = static_cast<double>(bdf.size()) / static_cast<double>(packed.size());
+    EXPECT_GT(bdf.size(), 16000000u);
+    EXPECT_GT(ratio, 15.5);
+    EXPECT_LT(ratio, 18.5);
+    EXPECT_GT(bdf.size(), 8 * packed.size() + (8 << 20));
+    EXPECT_LE(bdf.size(), expanded_size_allowance(packed.size()));
+    write_file(dir + "/font.bdf", bdf);
+    write_file(dir + "/font.bdf.gz", packed);
+    Bytes pcf = drawn_bmp_font_pcf();
+    std::string pcf_text(pcf.begin(), pcf.end());
+    write_file(dir + "/font.pcf", pcf_text);
+    write_file(dir + "/font.pcf.gz", gzip_member(pcf_text));
+
+    ProgramRun plain = run_program(TEXTPROBE_PATH, dir, {"font.bdf"});
+    ASSERT_EQ(plain.err, "");
+    ASSERT_EQ(plain.out.rfind("-drawn-terminal-medium-r-normal--32-320-72-72-c-160-iso10646-1 : "
+                              "col 0 - 255 row 0 - 255\n",
+                              0),
+              0u);
+    const std::pair<const char *, const char *> others[] = {{TEXTPROBE_PATH, "font.bdf.gz"},
+                                                            {BINPROBE_PATH, "font.pcf"},
+                                                            {BINPROBE_PATH, "font.pcf.gz"}};
+    for (const auto &other : others) {
+        SCOPED_TRACE(other.second);
+        ProgramRun run = run_program(other.first, dir, {other.second});
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out == plain.out)
+            << "reports differ, " << run.out.size() << " bytes against " << plain.out.size();
     }
 }
 

@@ -94,10 +94,19 @@ const CraftedCase cases[] = {
     refused("zeros-1m.gz", BINPROBE, too_large),
     // 72 bytes that claim four tables of 1 GiB, from a pipe as well.
     refused("four-huge-tables.pcf", BINPROBE, "failed to alloc. data block\n", true),
+    // A font and zeros that expand to just what the stored size allows, and
+    // one byte more.
+    reported("expands-to-allowance.pcf.gz", BINPROBE, "Crafted : col ", true),
+    refused("expands-past-allowance.pcf.gz", BINPROBE, too_large, true),
 
     // Expanding to what their stored size allows: read, or refused once the
     // budget or an allowance runs out.
     reported("short-rows-fit-1m.bdf.gz", TEXTPROBE, "Crafted : col "),
+    // A few kilobytes of short rows: glyphs filling what the bytes read allow
+    // would print past the output bound and are refused; glyphs within what
+    // the stored size allows are read.
+    refused("short-rows-fit-small.bdf.gz", TEXTPROBE, ""),
+    reported("short-rows-fit-output.bdf.gz", TEXTPROBE, "Crafted : col "),
     // One glyph under many codes: the copies pass the memory the file may take,
     // and the font fails, with no line of its own, rather than be reported
     // without them.
@@ -108,7 +117,8 @@ const CraftedCase cases[] = {
     reported("shared-names-fit-1m.pcf.gz", BINPROBE, "(null) : col "),
     reported("shared-names-fit-8m.pcf.gz", BINPROBE, "(null) : col "),
     reported("fragmenting-glyphs-fit-1m.bdf.gz", TEXTPROBE, "Crafted : col "),
-    refused("fragmenting-glyphs-fit-8m.bdf.gz", TEXTPROBE, ""),
+    // Its glyphs take all but a few percent of the budget.
+    reported_or_refused("fragmenting-glyphs-fit-8m.bdf.gz", TEXTPROBE, "Crafted : col ", ""),
     reported("zero-width-fit-1m.bdf.gz", TEXTPROBE, "Crafted : col "),
     reported("many-properties-400k.bdf.gz", TEXTPROBE, "Crafted : col ", true),
     refused("many-properties-3200k.bdf.gz", TEXTPROBE, ""),

@@ -245,10 +245,10 @@ std::string glyph_section(int code, int box_width, int box_height, int x_offset,
 
 // Zero padding and filler, then glyphs 65535 pixels wide whose rows are
 // given by three-byte lines: each row fills 8 KiB of bitmap. There are as many
-// glyphs as bitmap_budget(bytes before the first glyph) holds.
+// glyphs of that many rows as bitmap_budget(bytes before the first glyph)
+// holds.
 Content short_rows_bdf(uint64_t padding, size_t filler,
-                       const std::function<uint64_t(uint64_t)> &bitmap_budget) {
-    const int rows = 1000;
+                       const std::function<uint64_t(uint64_t)> &bitmap_budget, int rows = 1000) {
     const uint64_t glyph_bytes = uint64_t(rows) * 8192;
     Content content;
     std::string head = bdf_header(two_properties);
@@ -450,6 +450,25 @@ Bytes four_huge_tables_pcf() {
     return file;
 }
 
+// A one-glyph font and zeros behind it, compressed so that the file expands to
+// what its stored size allows plus extra bytes: 0 for just to the bound, 1 for
+// one byte past it. The stored size grows a little with the zeros, so a few
+// rounds settle the count.
+Bytes expanding_to_allowance(uint64_t extra) {
+    TestFont font = crafted_font();
+    font.glyphs = {make_glyph(0x41, 0, 8, 8, 1, 0, {"#"})};
+    Bytes tables = pcf_font_file(font);
+    uint64_t zero_count = 0;
+    for (int round = 0; round < 16; ++round) {
+        Bytes file = gzip_content({bytes(tables), zeros(zero_count)});
+        uint64_t wanted = expanded_size_allowance(file.size()) + extra - tables.size();
+        if (wanted == zero_count)
+            return file;
+        zero_count = wanted;
+    }
+    std::abort();
+}
+
 void put_be32(Bytes &out, uint32_t value) {
     for (int i = 3; i >= 0; --i)
         out.push_back(static_cast<unsigned char>(value >> (8 * i)));
@@ -519,7 +538,15 @@ struct Crafted {
 std::vector<Crafted> crafted_inputs() {
     const uint64_t gib = uint64_t(1) << 30;
     const size_t megabyte = 1000 * 1000;
-    const auto allowance = [](uint64_t input) { return glyph_bitmap_allowance(input); };
+    // The glyph bitmap allowance of a file of at least stored bytes as stored:
+    // the "-fit" files hold that much incompressible filler, and a plain file
+    // is at least as large as the input read.
+    const auto allowance_of = [](uint64_t stored) {
+        return [=](uint64_t input) { return glyph_bitmap_allowance(input, stored); };
+    };
+    const auto plain_allowance = [](uint64_t input) {
+        return glyph_bitmap_allowance(input, input);
+    };
     std::vector<Crafted> files;
     // As attacked: zeros alone make them expand, 100 MB or 1 GB from 0.1 or
     // 1 MB.
@@ -538,11 +565,30 @@ std::vector<Crafted> crafted_inputs() {
     files.push_back(
         {"zeros-1m.gz", "textprobe,binprobe", "file", [=] { return gzip_content({zeros(gib)}); }});
     files.push_back({"four-huge-tables.pcf", "binprobe", "file,pipe", four_huge_tables_pcf});
+    // Small files at the bound of what a compressed file may expand to.
+    files.push_back({"expands-to-allowance.pcf.gz", "binprobe", "file,pipe",
+                     [] { return expanding_to_allowance(0); }});
+    files.push_back({"expands-past-allowance.pcf.gz", "binprobe", "file,pipe",
+                     [] { return expanding_to_allowance(1); }});
 
     // Expanding to what the stored size allows.
     files.push_back({"short-rows-fit-1m.bdf.gz", "textprobe", "file", [=] {
+                         return fit_to_allowance([=](uint64_t z) {
+                             return short_rows_bdf(z, megabyte, allowance_of(megabyte));
+                         });
+                     }});
+    // A few kilobytes that expand as far as they may: glyphs that fill the
+    // memory share of the bitmap allowance would print more than the file's
+    // output bound, so the output share refuses them; glyphs within the
+    // output share are read.
+    files.push_back({"short-rows-fit-small.bdf.gz", "textprobe", "file", [=] {
+                         return fit_to_allowance([=](uint64_t z) {
+                             return short_rows_bdf(z, 0, allowance_of(stored_size_unknown), 10);
+                         });
+                     }});
+    files.push_back({"short-rows-fit-output.bdf.gz", "textprobe", "file", [=] {
                          return fit_to_allowance(
-                             [=](uint64_t z) { return short_rows_bdf(z, megabyte, allowance); });
+                             [=](uint64_t z) { return short_rows_bdf(z, 0, allowance_of(0), 10); });
                      }});
     files.push_back({"shared-glyph-fit-1m.pcf.gz", "binprobe", "file,pipe", [=] {
                          return fit_to_allowance(
@@ -560,8 +606,8 @@ std::vector<Crafted> crafted_inputs() {
                          }});
         files.push_back({"fragmenting-glyphs-fit-" + size + ".bdf.gz", "textprobe", "file", [=] {
                              return fit_to_allowance([=](uint64_t z) {
-                                 return fragmenting_glyphs_bdf(z, stored, [](uint64_t input) {
-                                     return glyph_bitmap_allowance(input) - mib;
+                                 return fragmenting_glyphs_bdf(z, stored, [=](uint64_t input) {
+                                     return glyph_bitmap_allowance(input, stored) - mib;
                                  });
                              });
                          }});
@@ -579,7 +625,7 @@ std::vector<Crafted> crafted_inputs() {
     // A plain file: its stored size is all it holds, whether read from the
     // file or from a pipe.
     files.push_back({"short-rows-plain.bdf", "textprobe", "file,pipe",
-                     [=] { return plain_content(short_rows_bdf(4 * mib, 0, allowance)); }});
+                     [=] { return plain_content(short_rows_bdf(4 * mib, 0, plain_allowance)); }});
     return files;
 }
 
