@@ -6,6 +6,7 @@
 #include "fontcheck/check_output.h"
 #include "fontmodel/font.h"
 #include "textprobe/bdf_reader.h"
+#include "textprobe/bdf_stream_adapter.h"
 
 namespace {
 
@@ -59,17 +60,13 @@ const char *expected_line(BdfExpected expected) {
     }
 }
 
-// The stops that are not a line of the wrong kind.
+// The refusals that are not a line of the wrong kind.
 const char *stop_reason(BdfExpected expected) {
     switch (expected) {
     case BDF_ASCENT_AND_DESCENT:
         return "FONT_ASCENT and FONT_DESCENT are required properties";
     case BDF_METRICS:
         return "glyph metrics out of range: each must fit 16 bits";
-    case BDF_READ_ERROR:
-        return "the file could not be read";
-    case BDF_OUT_OF_MEMORY:
-        return "memory ran out";
     case BDF_BITMAP_ALLOWANCE:
         return "glyph bitmaps need more memory than the file justifies: twice the bytes read "
                "so far plus 8 MiB";
@@ -78,7 +75,17 @@ const char *stop_reason(BdfExpected expected) {
     }
 }
 
+// Whether the excerpt of the line found is shown as cut. The text shown ends at
+// the first NUL byte, so a NUL within the excerpt ends it before any cut.
+bool shown_cut(const BdfStop &stop) {
+    return stop.found_cut && std::memchr(stop.found, '\0', stop.found_length) == nullptr;
+}
+
 void print_stop(const char *path, const BdfStop &stop) {
+    if (stop.status == BDF_OUT_OF_MEMORY) {
+        print_error(path, stop.line, "memory ran out");
+        return;
+    }
     const char *expected = expected_line(stop.expected);
     if (expected == nullptr) {
         print_error(path, stop.line, "%s", stop_reason(stop.expected));
@@ -91,7 +98,7 @@ void print_stop(const char *path, const BdfStop &stop) {
                     expected);
     } else if (stop.found_continues) {
         char quoted[4 * shown_bytes + 4];
-        quote_text(stop.found, stop.found_cut, shown_bytes, quoted);
+        quote_text(stop.found, shown_cut(stop), shown_bytes, quoted);
         print_error(path, stop.line,
                     "expected %s, found \"%s\", the rest of a line of more than 511 characters "
                     "(longer lines are read in pieces of 511 characters, each as a line)",
@@ -102,7 +109,7 @@ void print_stop(const char *path, const BdfStop &stop) {
                     expected);
     } else {
         char quoted[4 * shown_bytes + 4];
-        quote_text(stop.found, stop.found_cut, shown_bytes, quoted);
+        quote_text(stop.found, shown_cut(stop), shown_bytes, quoted);
         print_error(path, stop.line, "expected %s, found \"%s\"", expected, quoted);
     }
 }
@@ -164,7 +171,8 @@ void print_summary(const char *path, Font *font, const BdfReadResult &result) {
 
 Verdict check_bdf(FILE *stream, const char *path, bool quiet) {
     BdfReadResult result;
-    Font *font = bdf_read_font(stream, &result);
+    // ADAPTER: removed when the branches meet (the reader takes the block then)
+    Font *font = bdf_read_stream(stream, &result);
     Verdict verdict = {font == nullptr, 0};
     verdict.warnings = print_warnings(path, result.warnings);
     if (font == nullptr) {

@@ -84,7 +84,6 @@ std::vector<StopCase> stop_cases() {
     const std::string micro = fixture("micro-pcf2bdf.bdf");
     const std::string micro_read = without_blank_lines(micro);
     return {
-        {"read to the end", minimal_bdf, BDF_COMPLETE, 19, false, "ENDFONT"},
         // Header.
         {"empty file", "", BDF_STARTFONT, 0, true, ""},
         {"not a font", "hello\n", BDF_STARTFONT, 1, false, "hello"},
@@ -171,7 +170,6 @@ std::vector<StopCase> stop_cases() {
          false, "SWIDTH 500 10"},
         {"CRLF line ends", crlf(with("SIZE 12 75 75", "SIZ 8 75 75\n")), BDF_SIZE, 3, false,
          "SIZ 8 75 75"},
-        {"CRLF file read to the end", crlf(minimal_bdf), BDF_COMPLETE, 19, false, "ENDFONT"},
         {"a line of 1500 characters before the fault",
          edited(edited(with("SWIDTH 500 0", "SWIDTH 500 10\n"), "CHARS 1", "CHARS 2\n"),
                 "STARTCHAR A", "STARTCHAR u\nENCODING -1\n" + long_row + "ENDCHAR\nSTARTCHAR A\n"),
@@ -182,16 +180,32 @@ std::vector<StopCase> stop_cases() {
         // The output of a converter for an installed font: a blank line stands
         // where STARTPROPERTIES is due.
         {"pcf2bdf output", micro, BDF_STARTPROPERTIES, 5, false, ""},
-        {"pcf2bdf output without blank lines", micro_read, BDF_COMPLETE, line_count(micro_read),
-         false, "ENDFONT"},
+    };
+}
+
+// Fonts read to their ENDFONT line, the line the reader ends at.
+struct CompleteCase {
+    const char *what;
+    std::string text;
+    uint32_t line;
+};
+
+std::vector<CompleteCase> complete_cases() {
+    const std::string micro_read = without_blank_lines(fixture("micro-pcf2bdf.bdf"));
+    return {
+        {"read to the end", minimal_bdf, 19},
+        {"CRLF file read to the end", crlf(minimal_bdf), 19},
+        {"text behind ENDFONT", std::string(minimal_bdf) + "GARBAGE \x01\x02\nmore", 19},
+        {"pcf2bdf output without blank lines", micro_read, line_count(micro_read)},
     };
 }
 
 void expect_stop(const BdfStop &stop, const StopCase &c) {
+    EXPECT_EQ(stop.status, BDF_REFUSED);
     EXPECT_EQ(stop.expected, c.expected);
     EXPECT_EQ(stop.line, c.line);
     EXPECT_EQ(stop.at_end, c.at_end);
-    EXPECT_EQ(std::string(stop.found), c.found);
+    EXPECT_EQ(std::string(stop.found, stop.found_length), c.found);
     EXPECT_FALSE(stop.found_cut);
 }
 
@@ -201,19 +215,39 @@ TEST(BdfStops, EachFailureTellsItsLineWhatWasDueAndWhatWasFound) {
         BdfReadResult result;
         std::memset(&result, 0x5A, sizeof result);
         Font *font = read_bdf_text(c.text, &result);
-        EXPECT_EQ(font != nullptr, c.expected == BDF_COMPLETE);
+        EXPECT_EQ(font, nullptr);
         expect_stop(result.stop, c);
+        font_free(font);
+    }
+}
+
+TEST(BdfStops, ACompleteFontEndsAtItsEndfontLine) {
+    for (const CompleteCase &c : complete_cases()) {
+        SCOPED_TRACE(c.what);
+        BdfReadResult result;
+        std::memset(&result, 0x5A, sizeof result);
+        Font *font = read_bdf_text(c.text, &result);
+        EXPECT_NE(font, nullptr);
+        EXPECT_EQ(result.stop.status, BDF_COMPLETE);
+        EXPECT_EQ(result.stop.line, c.line);
+        EXPECT_FALSE(result.stop.at_end);
+        EXPECT_EQ(std::string(result.stop.found, result.stop.found_length), "ENDFONT");
         font_free(font);
     }
 }
 
 // Asking for the stop changes nothing in what is read.
 TEST(BdfStops, TheFontIsTheSameWithAndWithoutAResult) {
-    for (const StopCase &c : stop_cases()) {
-        SCOPED_TRACE(c.what);
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const StopCase &c : stop_cases())
+        texts.push_back({c.what, c.text});
+    for (const CompleteCase &c : complete_cases())
+        texts.push_back({c.what, c.text});
+    for (const auto &text : texts) {
+        SCOPED_TRACE(text.first);
         BdfReadResult result;
-        Font *with_result = read_bdf_text(c.text, &result);
-        Font *without = read_bdf_text(c.text);
+        Font *with_result = read_bdf_text(text.second, &result);
+        Font *without = read_bdf_text(text.second);
         ASSERT_EQ(with_result != nullptr, without != nullptr);
         if (without != nullptr) {
             EXPECT_EQ(report_text(with_result), report_text(without));
@@ -237,21 +271,38 @@ TEST(BdfStops, TheFoundTextIsCutTo80Bytes) {
     font = read_bdf_text(with("SIZE 12 75 75", eighty + "\n"), &result);
     EXPECT_EQ(font, nullptr);
     EXPECT_EQ(std::string(result.stop.found), eighty);
+    EXPECT_EQ(result.stop.found_length, 80u);
     EXPECT_FALSE(result.stop.found_cut);
 }
 
-// A stream that cannot be read (a directory opened as a file) is no end of
-// input.
-TEST(BdfStops, AStreamThatCannotBeReadIsAReadError) {
-    FILE *stream = std::fopen(testing::TempDir().c_str(), "r");
-    if (stream == nullptr)
-        GTEST_SKIP() << "a directory cannot be opened as a stream here: " << errno;
-    BdfReadResult result;
-    EXPECT_EQ(bdf_read_font(stream, &result), nullptr);
-    std::fclose(stream);
-    EXPECT_EQ(result.stop.expected, BDF_READ_ERROR);
-    EXPECT_EQ(result.stop.line, 0u);
-    EXPECT_TRUE(result.stop.at_end);
+// The line found keeps its NUL bytes, up to its first carriage return or line
+// feed; the reader took the line's text only up to the first NUL.
+TEST(BdfStops, TheFoundTextKeepsNulBytes) {
+    struct Case {
+        const char *what;
+        std::string line;
+        std::string found;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"NUL inside", std::string("SIZE\0 12 75 75\n", 15), std::string("SIZE\0 12 75 75", 14),
+         false},
+        {"NUL then a carriage return", std::string("SIZ\0x\ry\n", 9), std::string("SIZ\0x", 5),
+         false},
+        {"NUL early in a long line", "S" + std::string(1, '\0') + std::string(100, 'z') + "\n",
+         ("S" + std::string(1, '\0') + std::string(100, 'z')).substr(0, 80), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BdfReadResult result;
+        Font *font = read_bdf_text(with("SIZE 12 75 75", c.line), &result);
+        EXPECT_EQ(font, nullptr);
+        EXPECT_EQ(result.stop.expected, BDF_SIZE);
+        EXPECT_EQ(result.stop.line, 3u);
+        EXPECT_EQ(std::string(result.stop.found, result.stop.found_length), c.found);
+        EXPECT_EQ(result.stop.found[result.stop.found_length], '\0');
+        EXPECT_EQ(result.stop.found_cut, c.cut);
+    }
 }
 
 // Every allocation that fails the font is told as memory that ran out, at the
@@ -273,10 +324,10 @@ TEST(BdfStops, AFailedAllocationIsMemoryThatRanOut) {
         mem_fail_at(0);
         if (font == nullptr) {
             ++failed;
-            EXPECT_EQ(result.stop.expected, BDF_OUT_OF_MEMORY);
+            EXPECT_EQ(result.stop.status, BDF_OUT_OF_MEMORY);
             EXPECT_FALSE(result.stop.at_end);
         } else {
-            EXPECT_EQ(result.stop.expected, BDF_COMPLETE);
+            EXPECT_EQ(result.stop.status, BDF_COMPLETE);
             EXPECT_EQ(result.stop.line, 20u);
         }
         font_free(font);
@@ -286,7 +337,7 @@ TEST(BdfStops, AFailedAllocationIsMemoryThatRanOut) {
     mem_fail_at(1);
     EXPECT_EQ(read_bdf_text(font_text, &result), nullptr);
     mem_fail_at(0);
-    EXPECT_EQ(result.stop.expected, BDF_OUT_OF_MEMORY);
+    EXPECT_EQ(result.stop.status, BDF_OUT_OF_MEMORY);
     EXPECT_EQ(result.stop.line, 0u);
     EXPECT_STREQ(result.stop.found, "");
 }
@@ -302,6 +353,7 @@ TEST(BdfStops, TheBitmapAllowanceStopsAtTheBitmapLine) {
                                 glyph_section("c", "99", "1 0", "65535 4000 -32768 0", rows), 1),
                       &result);
     EXPECT_EQ(font, nullptr);
+    EXPECT_EQ(result.stop.status, BDF_REFUSED);
     EXPECT_EQ(result.stop.expected, BDF_BITMAP_ALLOWANCE);
     EXPECT_EQ(result.stop.line, 15u);
     EXPECT_STREQ(result.stop.found, "BITMAP");
