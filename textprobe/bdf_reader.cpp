@@ -35,8 +35,8 @@ constexpr RowDigits make_row_digits() {
         digits.value[c] = value >= 0 ? static_cast<unsigned char>(value) : row_not_hex;
     }
     digits.value[0] = row_text_end;
-    digits.value['\r'] = row_text_end;
-    digits.value['\n'] = row_text_end;
+    digits.value[static_cast<unsigned char>('\r')] = row_text_end;
+    digits.value[static_cast<unsigned char>('\n')] = row_text_end;
     return digits;
 }
 
