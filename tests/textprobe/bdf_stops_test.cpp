@@ -20,10 +20,11 @@ namespace {
 struct StopCase {
     const char *what;
     std::string text;
-    BdfExpected expected;
+    BdfExpected expected; // when refused
     uint32_t line;
     bool at_end;
     std::string found;
+    BdfStatus status = BDF_REFUSED;
 };
 
 std::string with(const std::string &line, const std::string &replacement) {
@@ -84,6 +85,13 @@ std::vector<StopCase> stop_cases() {
     const std::string micro = fixture("micro-pcf2bdf.bdf");
     const std::string micro_read = without_blank_lines(micro);
     return {
+        {"read to the end", minimal_bdf, BDF_STARTFONT, 19, false, "ENDFONT", BDF_COMPLETE},
+        {"CRLF file read to the end", crlf(minimal_bdf), BDF_STARTFONT, 19, false, "ENDFONT",
+         BDF_COMPLETE},
+        {"text behind ENDFONT", std::string(minimal_bdf) + "GARBAGE \x01\x02\nmore", BDF_STARTFONT,
+         19, false, "ENDFONT", BDF_COMPLETE},
+        {"pcf2bdf output without blank lines", micro_read, BDF_STARTFONT, line_count(micro_read),
+         false, "ENDFONT", BDF_COMPLETE},
         // Header.
         {"empty file", "", BDF_STARTFONT, 0, true, ""},
         {"not a font", "hello\n", BDF_STARTFONT, 1, false, "hello"},
@@ -183,26 +191,11 @@ std::vector<StopCase> stop_cases() {
     };
 }
 
-// Fonts read to their ENDFONT line, the line the reader ends at.
-struct CompleteCase {
-    const char *what;
-    std::string text;
-    uint32_t line;
-};
-
-std::vector<CompleteCase> complete_cases() {
-    const std::string micro_read = without_blank_lines(fixture("micro-pcf2bdf.bdf"));
-    return {
-        {"read to the end", minimal_bdf, 19},
-        {"CRLF file read to the end", crlf(minimal_bdf), 19},
-        {"text behind ENDFONT", std::string(minimal_bdf) + "GARBAGE \x01\x02\nmore", 19},
-        {"pcf2bdf output without blank lines", micro_read, line_count(micro_read)},
-    };
-}
-
 void expect_stop(const BdfStop &stop, const StopCase &c) {
-    EXPECT_EQ(stop.status, BDF_REFUSED);
-    EXPECT_EQ(stop.expected, c.expected);
+    EXPECT_EQ(stop.status, c.status);
+    if (c.status == BDF_REFUSED) {
+        EXPECT_EQ(stop.expected, c.expected);
+    }
     EXPECT_EQ(stop.line, c.line);
     EXPECT_EQ(stop.at_end, c.at_end);
     EXPECT_EQ(std::string(stop.found, stop.found_length), c.found);
@@ -215,39 +208,19 @@ TEST(BdfStops, EachFailureTellsItsLineWhatWasDueAndWhatWasFound) {
         BdfReadResult result;
         std::memset(&result, 0x5A, sizeof result);
         Font *font = read_bdf_text(c.text, &result);
-        EXPECT_EQ(font, nullptr);
+        EXPECT_EQ(font != nullptr, c.status == BDF_COMPLETE);
         expect_stop(result.stop, c);
-        font_free(font);
-    }
-}
-
-TEST(BdfStops, ACompleteFontEndsAtItsEndfontLine) {
-    for (const CompleteCase &c : complete_cases()) {
-        SCOPED_TRACE(c.what);
-        BdfReadResult result;
-        std::memset(&result, 0x5A, sizeof result);
-        Font *font = read_bdf_text(c.text, &result);
-        EXPECT_NE(font, nullptr);
-        EXPECT_EQ(result.stop.status, BDF_COMPLETE);
-        EXPECT_EQ(result.stop.line, c.line);
-        EXPECT_FALSE(result.stop.at_end);
-        EXPECT_EQ(std::string(result.stop.found, result.stop.found_length), "ENDFONT");
         font_free(font);
     }
 }
 
 // Asking for the stop changes nothing in what is read.
 TEST(BdfStops, TheFontIsTheSameWithAndWithoutAResult) {
-    std::vector<std::pair<std::string, std::string>> texts;
-    for (const StopCase &c : stop_cases())
-        texts.push_back({c.what, c.text});
-    for (const CompleteCase &c : complete_cases())
-        texts.push_back({c.what, c.text});
-    for (const auto &text : texts) {
-        SCOPED_TRACE(text.first);
+    for (const StopCase &c : stop_cases()) {
+        SCOPED_TRACE(c.what);
         BdfReadResult result;
-        Font *with_result = read_bdf_text(text.second, &result);
-        Font *without = read_bdf_text(text.second);
+        Font *with_result = read_bdf_text(c.text, &result);
+        Font *without = read_bdf_text(c.text);
         ASSERT_EQ(with_result != nullptr, without != nullptr);
         if (without != nullptr) {
             EXPECT_EQ(report_text(with_result), report_text(without));
