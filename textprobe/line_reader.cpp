@@ -8,19 +8,18 @@ namespace {
 uint32_t count_line_feeds(const char *p, size_t size) {
     uint32_t count = 0;
     size_t at = 0;
-#if defined(__GNUC__)
-    // Eight bytes at a time: the high bit of a byte of zero is set exactly
-    // where the word holds a line feed.
+    // Eight bytes at a time: the high bit of a byte of flags is set exactly
+    // where the word holds a line feed, and the product adds up the flags in
+    // its top byte.
     const uint64_t ones = 0x0101010101010101u;
     const uint64_t low_bits = ones * 0x7F;
     for (; at + 8 <= size; at += 8) {
         uint64_t word;
         std::memcpy(&word, p + at, 8);
         uint64_t x = word ^ (ones * '\n');
-        uint64_t zero = ~(((x & low_bits) + low_bits) | x | low_bits);
-        count += static_cast<uint32_t>(__builtin_popcountll(zero));
+        uint64_t flags = ~(((x & low_bits) + low_bits) | x | low_bits);
+        count += static_cast<uint32_t>(((flags >> 7) * ones) >> 56);
     }
-#endif
     for (; at < size; ++at)
         count += p[at] == '\n' ? 1 : 0;
     return count;
