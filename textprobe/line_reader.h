@@ -155,8 +155,8 @@ struct LinePosition {
 // the last position asked for to this one are counted.
 LinePosition line_reader_position(LineReader *reader);
 
-// How many bytes of the block have been read: all up to the end of the piece
-// returned last, its line feed included.
+// How many bytes of the block have been read: all up to the end of the last
+// piece read, its line feed included.
 inline uint64_t line_reader_offset(const LineReader *reader) {
     return static_cast<uint64_t>(reader->next - reader->start);
 }
