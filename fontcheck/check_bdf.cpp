@@ -9,6 +9,7 @@
 #include "fontmodel/font.h"
 #include "fontmodel/resource_limits.h"
 #include "textprobe/bdf_reader.h"
+#include "textprobe/bdf_stream_adapter.h"
 #include "textprobe/line_reader.h"
 
 namespace {
@@ -19,9 +20,8 @@ const size_t shown_bytes = 60;
 // The longest line the reader takes whole; a longer one arrives in pieces.
 const int longest_line = line_buffer_size - 1;
 
-// The rule of each stop, indexed by BdfExpected; BDF_COMPLETE is none.
+// The rule of each refusal, indexed by BdfExpected.
 const Rule stop_rules[] = {
-    RULE_COUNT,
     RULE_EXPECTED_STARTFONT,
     RULE_EXPECTED_FONT,
     RULE_EXPECTED_SIZE,
@@ -43,16 +43,9 @@ const Rule stop_rules[] = {
     RULE_EXPECTED_BITMAP_ROW,
     RULE_EXPECTED_ENDCHAR,
     RULE_EXPECTED_ENDFONT,
-    RULE_READ_ERROR,
-    RULE_OUT_OF_MEMORY,
     RULE_BITMAP_ALLOWANCE,
 };
-static_assert(std::size(stop_rules) == BDF_EXPECTED_COUNT, "one rule for each stop");
-
-Rule stop_rule(BdfExpected expected) {
-    bool known = expected > BDF_COMPLETE && expected < BDF_EXPECTED_COUNT;
-    return known ? stop_rules[expected] : RULE_READ_ERROR;
-}
+static_assert(std::size(stop_rules) == BDF_EXPECTED_COUNT, "one rule for each refusal");
 
 // A stop that is no line of the wrong kind: its reason, with the bound where
 // it has one.
@@ -75,7 +68,12 @@ void add_reason(FileFindings *findings, const BdfStop &stop, Rule rule) {
 }
 
 void add_stop(FileFindings *findings, const BdfStop &stop) {
-    Rule rule = stop_rule(stop.expected);
+    if (stop.status == BDF_OUT_OF_MEMORY) {
+        add_refusal(findings, RULE_OUT_OF_MEMORY, stop.line, "memory ran out");
+        return;
+    }
+    bool known = stop.expected >= 0 && stop.expected < BDF_EXPECTED_COUNT;
+    Rule rule = known ? stop_rules[stop.expected] : RULE_EXPECTED_ENDFONT;
     const char *expected = bdf_expected_line(stop.expected);
     char quoted[4 * shown_bytes + 4];
     quote_text(stop.found, stop.found_length, stop.found_cut, shown_bytes, quoted);
@@ -157,7 +155,7 @@ void add_summary(FileFindings *findings, Font *font, const BdfReadResult &result
 
 void check_bdf(FILE *stream, FileFindings *findings) {
     BdfReadResult result;
-    Font *font = bdf_read_font(stream, &result);
+    Font *font = bdf_read_stream(stream, &result);
     add_warnings(findings, result.warnings);
     if (font == nullptr) {
         add_stop(findings, result.stop);

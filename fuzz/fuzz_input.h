@@ -1,5 +1,6 @@
-// What both fuzz targets share: the fuzzer's bytes as a file, read by the
-// walk's own step for one file, and null sinks for everything it prints.
+// What the fuzz targets share: null sinks for everything they print, and, for
+// the PCF target, the fuzzer's bytes as a file, read by the walk's own step for
+// one file.
 #pragma once
 
 #include <cstddef>

@@ -190,8 +190,17 @@ int memory_seek(void *cookie, off64_t *offset, int whence) {
     return 0;
 }
 
+// ADAPTER: removed when the branches meet
+// The memory stream opened last, while it is open, for memory_stream_bytes.
+FILE *last_memory_stream = nullptr;
+MemoryFile *last_memory_file = nullptr;
+
 int memory_close(void *cookie) {
     MemoryFile *file = static_cast<MemoryFile *>(cookie);
+    if (file == last_memory_file) {
+        last_memory_stream = nullptr;
+        last_memory_file = nullptr;
+    }
     mem_free(file->bytes);
     mem_free(file);
     return 0;
@@ -272,9 +281,20 @@ FILE *memory_stream_open(unsigned char *bytes, size_t size) {
     file->position = 0;
     cookie_io_functions_t functions = {memory_read, nullptr, memory_seek, memory_close};
     FILE *stream = fopencookie(file, "r", functions);
-    if (stream == nullptr)
+    if (stream == nullptr) {
         memory_close(file);
+        return nullptr;
+    }
+    last_memory_stream = stream;
+    last_memory_file = file;
     return stream;
+}
+
+const unsigned char *memory_stream_bytes(FILE *stream, size_t *size) {
+    if (stream == nullptr || stream != last_memory_stream)
+        return nullptr;
+    *size = last_memory_file->size;
+    return last_memory_file->bytes;
 }
 
 int64_t stream_length(FILE *stream) {

@@ -18,3 +18,9 @@ ExpandResult gzip_expand(FILE *stream, size_t limit, unsigned char **bytes, size
 // block and releases it with mem_free when closed. Null when no memory is left;
 // the block is released then too.
 FILE *memory_stream_open(unsigned char *bytes, size_t size);
+
+// ADAPTER: removed when the branches meet
+// The bytes behind stream when it is the memory stream opened last and still
+// open, else null; *size becomes their count. They stay valid while the stream
+// is open.
+const unsigned char *memory_stream_bytes(FILE *stream, size_t *size);

@@ -4,7 +4,6 @@
 
 #include "fontmodel/fontmodel.h"
 #include "fontmodel/memory.h"
-#include "input/font_input.h"
 #include "textprobe/bdf_reader_internal.h"
 #include "textprobe/line_reader.h"
 #include "textprobe/line_scan.h"
@@ -19,16 +18,60 @@ const int glyph_name_size = bdf_glyph_name_size;
 // its low 16 bits would name an unrelated glyph, which it must not replace.
 const int32_t last_table_code = 0xFFFF;
 
+// What each byte is to a bitmap row: the value of a hexadecimal digit, a byte
+// that is none (row_not_hex), or one that ends the line's text (row_text_end,
+// no digit either). One lookup a character tells all three apart.
+const unsigned char row_not_hex = 0x10;
+const unsigned char row_text_end = 0x30;
+
+struct RowDigits {
+    unsigned char value[256];
+};
+
+constexpr RowDigits make_row_digits() {
+    RowDigits digits{};
+    for (int c = 0; c < 256; ++c) {
+        int value = hex_digits.value[c];
+        digits.value[c] = value >= 0 ? static_cast<unsigned char>(value) : row_not_hex;
+    }
+    digits.value[0] = row_text_end;
+    digits.value[static_cast<unsigned char>('\r')] = row_text_end;
+    digits.value[static_cast<unsigned char>('\n')] = row_text_end;
+    return digits;
+}
+
+constexpr RowDigits row_digits = make_row_digits();
+
+// bdf_fill_row, inlined into the loop over bitmap lines.
+inline void fill_row(unsigned char *row, size_t size, int32_t box_width, const char *text) {
+    // The line offers a pair wherever both of its characters lie within its
+    // text; it is read no further than the row needs, nor past its end.
+    size_t used = 0;
+    for (; used < size; ++used) {
+        unsigned high = row_digits.value[static_cast<unsigned char>(text[2 * used])];
+        if (high == row_text_end)
+            break;
+        unsigned low = row_digits.value[static_cast<unsigned char>(text[2 * used + 1])];
+        if (low == row_text_end)
+            break;
+        // A pair that is not two hexadecimal digits gives 0.
+        row[used] = static_cast<unsigned char>((high | low) & row_not_hex ? 0 : high << 4 | low);
+    }
+    int32_t last_bits = box_width % 8;
+    if (used == size && size > 0 && last_bits != 0)
+        row[size - 1] &= static_cast<unsigned char>(0xFF << (8 - last_bits));
+}
+
 // Everything one call of the reader works with.
 struct BdfReader {
-    FILE *stream;
+    LineReader lines;
+    const char *line; // the text of the current line (see read_line)
     Font *font;
-    LinePosition position;
-    char line[line_buffer_size];
     char font_name[line_buffer_size];
     char first_word[line_buffer_size];  // the version, then each property name
     char second_word[line_buffer_size]; // the first word of a property value
     char third_word[line_buffer_size];  // a further word of a property value
+    char value[line_buffer_size];       // the text of a string property's value
     float point_size;
     int32_t resolution_x;
     int32_t resolution_y;
@@ -52,7 +95,7 @@ struct BdfReader {
 // The numbers of one glyph section.
 struct GlyphSection {
     char name[glyph_name_size];
-    uint32_t start_line; // the STARTCHAR line
+    uint32_t start_line; // the STARTCHAR line, counted only when a result is wanted
     int32_t code;
     int32_t advance_width;
     int32_t box_width;
@@ -67,37 +110,67 @@ struct GlyphSection {
     int32_t descent;
 };
 
-// Copies at most bdf_excerpt_size of the length bytes of text and a terminator
-// into out, tells whether text was longer, and returns the bytes copied.
-uint32_t copy_excerpt(char *out, bool *cut, const char *text, size_t length) {
+// Copies at most bdf_excerpt_size bytes of the C string text and a terminator
+// into out, and tells whether text was longer.
+void copy_excerpt(char *out, bool *cut, const char *text) {
+    size_t length = std::strlen(text);
     *cut = length > static_cast<size_t>(bdf_excerpt_size);
     if (*cut)
         length = bdf_excerpt_size;
     std::memcpy(out, text, length);
     out[length] = '\0';
-    return static_cast<uint32_t>(length);
 }
 
-// Ends the attempt at the current line, for the reason given; always false.
-bool stop(BdfReader &r, BdfExpected expected) {
+// The bytes of the current line up to its first carriage return or line feed,
+// NUL bytes included: the line as the stop shows it.
+size_t line_bytes(const BdfReader &r) {
+    size_t length = 0;
+    while (length < r.lines.piece_length && r.line[length] != '\r')
+        ++length;
+    return length;
+}
+
+// Ends the attempt at the current line with the status given; always false.
+bool stop_with(BdfReader &r, BdfStatus status) {
     if (r.result != nullptr) {
         BdfStop &s = r.result->stop;
-        s.expected = expected;
-        s.line = r.position.line;
+        s.status = status;
+        LinePosition position = line_reader_position(&r.lines);
+        s.line = position.line;
         s.at_end = false;
-        s.found_continues = r.position.continued;
-        s.found_length = copy_excerpt(s.found, &s.found_cut, r.line, r.position.length);
+        s.found_continues = position.continued;
+        size_t length = r.line != nullptr ? line_bytes(r) : 0;
+        s.found_cut = length > static_cast<size_t>(bdf_excerpt_size);
+        if (s.found_cut)
+            length = bdf_excerpt_size;
+        if (length != 0)
+            std::memcpy(s.found, r.line, length);
+        s.found[length] = '\0';
+        s.found_length = static_cast<uint32_t>(length);
     }
     return false;
 }
 
-// Ends the attempt where no line came though one of the expected kind was due;
+// Refuses the font at the current line, for the reason given; always false.
+bool stop(BdfReader &r, BdfExpected expected) {
+    if (r.result != nullptr)
+        r.result->stop.expected = expected;
+    return stop_with(r, BDF_REFUSED);
+}
+
+// Gives up at the current line because memory ran out; always false.
+bool stop_out_of_memory(BdfReader &r) {
+    return stop_with(r, BDF_OUT_OF_MEMORY);
+}
+
+// Refuses the font where no line came though one of the expected kind was due;
 // always false.
 bool stop_at_end(BdfReader &r, BdfExpected expected) {
     if (r.result != nullptr) {
         BdfStop &s = r.result->stop;
-        s.expected = std::ferror(r.stream) ? BDF_READ_ERROR : expected;
-        s.line = r.position.line;
+        s.status = BDF_REFUSED;
+        s.expected = expected;
+        s.line = line_reader_position(&r.lines).line;
         s.at_end = true;
         s.found[0] = '\0';
         s.found_length = 0;
@@ -107,16 +180,17 @@ bool stop_at_end(BdfReader &r, BdfExpected expected) {
     return false;
 }
 
-// Reads the next line into the reader's buffer, where a line of the expected
-// kind is due. The end of input always makes the font fail in the end (a
-// keyword test further on fails on the stale buffer), so the reader gives up
-// at once: going on would only repeat the old line, as often as a count from
-// the file says.
-inline bool next_line(BdfReader &r, BdfExpected expected) {
-    // Lines are counted only for a stop that someone reads.
-    char *line = r.result != nullptr ? read_line_at(r.stream, r.line, &r.position)
-                                     : read_line(r.stream, r.line);
-    return line != nullptr || stop_at_end(r, expected);
+// Takes the next line as the current one, where a line of the expected kind is
+// due. The end of input always makes the font fail in the end (a keyword test
+// further on would fail on the old line), so the reader gives up at once: going
+// on would only repeat the old line, as often as a count from the file says.
+// Always inlined: most of the reader's time goes into taking lines.
+[[gnu::always_inline]] inline bool next_line(BdfReader &r, BdfExpected expected) {
+    const char *line = read_line(&r.lines);
+    if (line == nullptr)
+        return stop_at_end(r, expected);
+    r.line = line;
+    return true;
 }
 
 bool read_start(BdfReader &r) {
@@ -134,7 +208,7 @@ bool read_name(BdfReader &r) {
     if (scan_pattern(r.line, "FONT %511[^\n]", r.font_name) != 1)
         return stop(r, BDF_FONT);
     if (replace_string(&r.font->name, r.font_name) == nullptr)
-        return stop(r, BDF_OUT_OF_MEMORY);
+        return stop_out_of_memory(r);
     return true;
 }
 
@@ -164,14 +238,24 @@ void store_property(BdfReader &r, const char *value, int32_t number) {
     if (r.result != nullptr && props_find(r.font, r.first_word) != nullptr) {
         auto &twice = r.result->warnings.property_twice;
         if (twice.count++ == 0) {
-            twice.line = r.position.line;
-            copy_excerpt(twice.name, &twice.name_cut, r.first_word, std::strlen(r.first_word));
+            twice.line = line_reader_position(&r.lines).line;
+            copy_excerpt(twice.name, &twice.name_cut, r.first_word);
         }
     }
     FontProperty *stored = value != nullptr ? props_set_string(r.font, r.first_word, value)
                                             : props_set_int(r.font, r.first_word, number);
     if (stored == nullptr)
         r.property_lost = true;
+}
+
+// Copies the text from the given character of the current line to its end into
+// the reader's value buffer.
+const char *copy_rest_of_line(BdfReader &r, size_t from) {
+    size_t length = 0;
+    for (const char *text = r.line + from; !ends_text(text[length]); ++length)
+        r.value[length] = text[length];
+    r.value[length] = '\0';
+    return r.value;
 }
 
 // One line of the property section. A line without words is passed over.
@@ -182,8 +266,10 @@ bool read_property(BdfReader &r) {
     if (words == 1)
         return stop(r, BDF_PROPERTY);
     if (r.second_word[0] == '"') {
-        // The value is the line behind the name, quotes and leading blanks kept.
-        store_property(r, r.line + std::strlen(r.first_word), 0);
+        // The value is the line behind as many characters as the name has
+        // (the name, unless blanks come first), quotes and leading blanks kept.
+        // The name lies within the text, so the value starts inside it too.
+        store_property(r, copy_rest_of_line(r, std::strlen(r.first_word)), 0);
     } else {
         if (words == 3 || !is_integer(r.second_word))
             return stop(r, BDF_PROPERTY);
@@ -191,14 +277,6 @@ bool read_property(BdfReader &r) {
     }
     ++r.properties_given;
     return true;
-}
-
-// The stream's bytes from its position to its end, or -1 when it cannot be
-// seeked. The position is put back where it was.
-int64_t bytes_left(FILE *stream) {
-    long here = std::ftell(stream);
-    int64_t end = stream_length(stream);
-    return here < 0 || end < here ? -1 : end - here;
 }
 
 // What the line after the current one in the property section must be.
@@ -212,9 +290,10 @@ bool read_properties(BdfReader &r) {
     if (!starts_with(r.line, "STARTPROPERTIES") ||
         scan_pattern(r.line, "STARTPROPERTIES %d", &r.property_count) != 1)
         return stop(r, BDF_STARTPROPERTIES);
-    uint32_t start_line = r.position.line;
+    uint32_t start_line = r.result != nullptr ? line_reader_position(&r.lines).line : 0;
     // No more slots than the rest of the input can fill.
-    int32_t slots = property_slots(r.property_count, bytes_left(r.stream));
+    int32_t slots =
+        property_slots(r.property_count, static_cast<int64_t>(line_reader_bytes_left(&r.lines)));
     if (props_init(r.font, slots) == nullptr && slots > 0)
         r.property_lost = true;
     if (!next_line(r, next_in_section(r, 0)))
@@ -236,7 +315,7 @@ bool read_properties(BdfReader &r) {
     }
     if (props_find(r.font, "FONT_ASCENT") == nullptr ||
         props_find(r.font, "FONT_DESCENT") == nullptr)
-        return stop(r, r.property_lost ? BDF_OUT_OF_MEMORY : BDF_ASCENT_AND_DESCENT);
+        return r.property_lost ? stop_out_of_memory(r) : stop(r, BDF_ASCENT_AND_DESCENT);
     return true;
 }
 
@@ -344,13 +423,6 @@ bool read_attributes_and_bitmap_keyword(BdfReader &r, GlyphSection &g) {
     return true;
 }
 
-// How far into the stream the reader is: the bytes read so far from the start
-// of a file. 0 for a stream that cannot tell (a pipe).
-uint64_t bytes_read(FILE *stream) {
-    long position = std::ftell(stream);
-    return position > 0 ? static_cast<uint64_t>(position) : 0;
-}
-
 void count_statistics(BdfReader &r, const GlyphSection &g) {
     if (g.name[0] == '\0' || g.name[1] != '\0')
         return;
@@ -368,16 +440,52 @@ int32_t row_size_of(const GlyphSection &g) {
     return bitmap_stride(g.left_bearing, g.right_bearing);
 }
 
+// Takes the next line as a bitmap row in one pass when it is the common form,
+// the row's hexadecimal pairs and a line feed, and nothing else: decoded into
+// row (size bytes, at least 1) as fill_row decodes it. False for any other
+// line, which is not taken; bytes of row may then hold what the pairs before
+// the first that is not two digits give, as fill_row writes them too.
+inline bool take_hex_row(BdfReader &r, unsigned char *row, size_t size, int32_t box_width) {
+    const size_t digits = 2 * size;
+    // The line feed must fall within the first piece of the line, and within
+    // the block.
+    if (digits >= line_buffer_size - 1 || line_reader_bytes_left(&r.lines) <= digits)
+        return false;
+    // Its first two bytes being digits, the line is neither empty nor a
+    // comment.
+    const char *text = r.lines.next;
+    for (size_t i = 0; i < size; ++i) {
+        unsigned high = row_digits.value[static_cast<unsigned char>(text[2 * i])];
+        unsigned low = row_digits.value[static_cast<unsigned char>(text[2 * i + 1])];
+        if ((high | low) & row_not_hex)
+            return false;
+        row[i] = static_cast<unsigned char>(high << 4 | low);
+    }
+    if (text[digits] != '\n')
+        return false;
+    int32_t last_bits = box_width % 8;
+    if (last_bits != 0)
+        row[size - 1] &= static_cast<unsigned char>(0xFF << (8 - last_bits));
+    r.line = take_line(&r.lines, digits);
+    return true;
+}
+
 // Reads the box height of bitmap lines into bitmap, or only reads them when
 // bitmap is null; then the ENDCHAR line.
 bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap) {
-    int32_t row_size = row_size_of(g);
+    size_t row_size = static_cast<size_t>(row_size_of(g));
     for (int32_t y = 0; y < g.box_height; ++y) {
+        if (bitmap == nullptr || row_size == 0) {
+            if (!next_line(r, BDF_BITMAP_ROW))
+                return false;
+            continue;
+        }
+        unsigned char *row = bitmap + row_size * static_cast<size_t>(y);
+        if (take_hex_row(r, row, row_size, g.box_width))
+            continue;
         if (!next_line(r, BDF_BITMAP_ROW))
             return false;
-        if (bitmap != nullptr && row_size > 0)
-            bdf_fill_row(bitmap + static_cast<size_t>(row_size) * static_cast<size_t>(y), row_size,
-                         g.box_width, r.line);
+        fill_row(row, row_size, g.box_width, r.line);
     }
     if (!next_line(r, BDF_ENDCHAR))
         return false;
@@ -403,15 +511,14 @@ bool store_glyph(BdfReader &r, const GlyphSection &g) {
     // At most 65535 rows of 8192 bytes: the metrics fit in 16 bits.
     uint64_t bitmap_size = uint64_t(g.box_height) * uint64_t(row_size_of(g));
     // The glyph bitmaps of one font may take no more than the allowance for the
-    // input read so far (a stream that cannot tell its position gets only the
-    // fixed part) and the file's size as stored; a font that needs more is
-    // refused like one for which memory ran out. Real fonts give two
-    // hexadecimal digits for every bitmap byte and stay far below it. Without
-    // it a file could declare boxes 65535 pixels wide and give each row as a
-    // two-digit line, so that every three bytes of input take a page of memory
-    // once the row is written.
+    // input read so far, up to the end of the BITMAP line, and the file's size
+    // as stored; a font that needs more is refused like one for which memory
+    // ran out. Real fonts give two hexadecimal digits for every bitmap byte and
+    // stay far below it. Without it a file could declare boxes 65535 pixels
+    // wide and give each row as a two-digit line, so that every three bytes of
+    // input take a page of memory once the row is written.
     if (r.bitmap_bytes + bitmap_size >
-        glyph_bitmap_allowance(bytes_read(r.stream), mem_file_stored_size()))
+        glyph_bitmap_allowance(line_reader_offset(&r.lines), mem_file_stored_size()))
         return stop(r, BDF_BITMAP_ALLOWANCE);
     count_statistics(r, g);
     int32_t row = (g.code >> 8) & 0xFF;
@@ -422,7 +529,7 @@ bool store_glyph(BdfReader &r, const GlyphSection &g) {
                                       GlyphMetrics{g.left_bearing, g.right_bearing, g.advance_width,
                                                    g.ascent, g.descent, g.attributes});
     if (bitmap == nullptr)
-        return stop(r, BDF_OUT_OF_MEMORY);
+        return stop_out_of_memory(r);
     if (r.code_lines != nullptr)
         r.code_lines[g.code] = g.start_line;
     r.bitmap_bytes += bitmap_size;
@@ -448,15 +555,20 @@ bool pass_over_glyph(BdfReader &r, const GlyphSection &g) {
 // holds.
 bool name_is_cut(const char *line) {
     const char *name = line + std::strlen("STARTCHAR");
-    name += std::strspn(name, " \t\n\v\f\r");
-    return std::strcspn(name, " \t\n\v\f\r") > static_cast<size_t>(glyph_name_size - 1);
+    while (is_blank(*name))
+        ++name;
+    size_t length = 0;
+    while (!ends_text(name[length]) && !is_blank(name[length]))
+        ++length;
+    return length > static_cast<size_t>(glyph_name_size - 1);
 }
 
 bool read_glyph_name(BdfReader &r, GlyphSection &g) {
-    // %99s: the name is cut to fit its buffer of glyph_name_size bytes.
-    if (!starts_with(r.line, "STARTCHAR") || scan_pattern(r.line, "STARTCHAR %99s", g.name) != 1)
+    // A width of 99: the name is cut to fit its buffer of glyph_name_size bytes.
+    if (scan_word_after(r.line, "STARTCHAR", glyph_name_size - 1, g.name) != 1)
         return stop(r, BDF_STARTCHAR);
-    g.start_line = r.position.line;
+    if (r.result != nullptr)
+        g.start_line = line_reader_position(&r.lines).line;
     if (r.result != nullptr && name_is_cut(r.line)) {
         auto &cut = r.result->warnings.name_cut;
         if (cut.count++ == 0)
@@ -534,21 +646,21 @@ bool read_font(BdfReader &r) {
     font_compute_bounds(r.font);
     derive_glyph_properties(r);
     // The ENDFONT line, as a stop that found nothing wrong.
-    stop(r, BDF_COMPLETE);
+    stop_with(r, BDF_COMPLETE);
     return true;
 }
 
 } // namespace
 
-Font *bdf_read_font(FILE *stream, BdfReadResult *result) {
+Font *bdf_read_font(const unsigned char *data, size_t size, BdfReadResult *result) {
     BdfReader r{};
-    r.stream = stream;
+    line_reader_open(&r.lines, data, size);
     r.result = result;
     if (result != nullptr)
         *result = BdfReadResult{};
     r.font = font_new();
     if (r.font == nullptr) {
-        stop(r, BDF_OUT_OF_MEMORY);
+        stop_out_of_memory(r);
         return nullptr;
     }
     if (result != nullptr) {
@@ -569,24 +681,16 @@ Font *bdf_read_font(FILE *stream, BdfReadResult *result) {
 
 int32_t bdf_attributes(const char *line) {
     const char *p = line + std::strlen("ATTRIBUTES");
-    if (*p != '\0')
+    if (!ends_text(*p))
         ++p; // the character right behind the keyword, whatever it is
     while (*p == ' ' || *p == '\t')
         ++p;
     int32_t high = hex_byte(p);
     // The second pair exists only when the first has two characters.
-    int32_t low = p[0] != '\0' && p[1] != '\0' ? hex_byte(p + 2) : 0;
+    int32_t low = !ends_text(p[0]) && !ends_text(p[1]) ? hex_byte(p + 2) : 0;
     return high * 256 + low;
 }
 
 void bdf_fill_row(unsigned char *row, int32_t row_size, int32_t box_width, const char *text) {
-    size_t size = static_cast<size_t>(row_size);
-    // The line offers a pair wherever both of its characters exist; it is read
-    // no further than the row needs.
-    size_t used = 0;
-    for (; used < size && text[2 * used] != '\0' && text[2 * used + 1] != '\0'; ++used)
-        row[used] = static_cast<unsigned char>(hex_pair_value(text + 2 * used));
-    int32_t last_bits = box_width % 8;
-    if (used == size && size > 0 && last_bits != 0)
-        row[size - 1] &= static_cast<unsigned char>(0xFF << (8 - last_bits));
+    fill_row(row, static_cast<size_t>(row_size), box_width, text);
 }

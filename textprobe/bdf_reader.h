@@ -1,16 +1,22 @@
-// Reads one BDF 2.1 font from a text stream into a new Font.
+// Reads one BDF 2.1 font from the bytes of a file into a new Font.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "fontmodel/font.h"
 
-// What the reader wanted where it stopped. Most values name the line that was
-// due, in the form the reader takes; the line found (or the end of input) was
-// not one. The rest are reasons that no other line would have cured.
+// How the reader ended.
+enum BdfStatus {
+    BDF_COMPLETE,      // the font was read up to its ENDFONT line
+    BDF_REFUSED,       // the text is not a font the reader takes: BdfStop.expected says why
+    BDF_OUT_OF_MEMORY, // memory ran out
+};
+
+// What the reader wanted where it refused the font. Most values name the line
+// that was due, in the form the reader takes; the line found (or the end of
+// input) was not one. The rest are reasons that no other line would have cured.
 enum BdfExpected {
-    BDF_COMPLETE,             // no stop: the font was read up to its ENDFONT line
     BDF_STARTFONT,            // STARTFONT with the version 2.1 exactly
     BDF_FONT,                 // FONT and a name
     BDF_SIZE,                 // SIZE, a point size of 1 or more, two equal resolutions above 0
@@ -32,18 +38,16 @@ enum BdfExpected {
     BDF_BITMAP_ROW,           // a further bitmap row: any line does
     BDF_ENDCHAR,              // ENDCHAR (more or fewer rows than the box height, or none at all)
     BDF_ENDFONT,              // ENDFONT (more sections than CHARS declared, or another line)
-    BDF_READ_ERROR,           // the stream could not be read
-    BDF_OUT_OF_MEMORY,        // memory ran out
     BDF_BITMAP_ALLOWANCE,     // the glyph bitmaps passed glyph_bitmap_allowance
     BDF_EXPECTED_COUNT
 };
 
-// The texts of a stop, one table beside the enum (bdf_texts.cpp). What the
+// The texts of a refusal, one table beside the enum (bdf_texts.cpp). What the
 // reader wanted where it names a line ("a STARTFONT 2.1 line"), else null.
 const char *bdf_expected_line(BdfExpected expected);
-// Why the reader stopped where no line would have cured it ("memory ran
-// out"); null for the stops that name a line. The bitmap allowance's reason
-// leaves its bound to the caller, who has it from glyph_bitmap_allowance's
+// Why the reader refused where no line would have cured it ("glyph metrics out
+// of range"); null for the refusals that name a line. The bitmap allowance's
+// reason leaves its bound to the caller, who has it from glyph_bitmap_allowance's
 // constants.
 const char *bdf_stop_reason(BdfExpected expected);
 
@@ -56,14 +60,15 @@ const int bdf_excerpt_size = 80;
 // Where and why the reader stopped. Lines are counted as the file has them:
 // comment lines and skipped lines count, and a line that arrives in pieces
 // counts once. found is the line the reader stopped at, as read_line returned
-// it (line end removed), found_length bytes of it: NUL bytes of the line are
-// kept and counted, and a NUL follows. It is empty for a blank line and where
-// no line came; at_end tells the two apart.
+// it: its bytes up to its first carriage return or line feed, NUL bytes kept
+// (the line's text, which the reader took, ends at the first NUL). It is empty
+// for a blank line and where no line came; at_end tells the two apart.
 struct BdfStop {
-    BdfExpected expected;
-    uint32_t line; // the line stopped at, or the last line read; 0 before the first
-    bool at_end;   // no further line came: the input ended (or, with BDF_READ_ERROR, failed)
-    char found[bdf_excerpt_size + 1];
+    BdfStatus status;
+    BdfExpected expected; // what was due, when status is BDF_REFUSED
+    uint32_t line;        // the line stopped at, or the last line read; 0 before the first
+    bool at_end;          // no further line came: the input ended
+    char found[bdf_excerpt_size + 1]; // found_length bytes, then a NUL
     uint32_t found_length;
     bool found_cut; // found holds only the first bdf_excerpt_size bytes of the line
     // found is a later piece of a line longer than a line may be (511
@@ -118,18 +123,20 @@ struct BdfReadResult {
     int32_t unencoded;      // of them, sections without a code
 };
 
-// Reads from the stream's current position and neither rewinds nor closes it.
-// Returns a complete Font (name, properties, glyphs, range and bounds) that the
-// caller releases with font_free, or null when the text is not a well-formed
-// BDF 2.1 font or memory ran out; nothing is printed. The lines must come in a
-// fixed order, and the first line that does not fit ends the attempt.
+// Reads the font from the size bytes at data, the whole file, and reads nothing
+// outside them (not even the byte behind them). Returns a
+// complete Font (name, properties, glyphs, range and bounds) that the caller
+// releases with font_free, or null when the text is not a well-formed BDF 2.1
+// font or memory ran out; nothing is printed. The lines must come in a fixed
+// order, and the first line that does not fit ends the attempt; nothing behind
+// the ENDFONT line is read.
 //
 // When result is not null it receives where and why the reader stopped and the
 // warnings gathered up to there. Only then are warnings gathered at all, at the
 // cost of a table of 256 KiB for the lines of the codes stored.
-Font *bdf_read_font(FILE *stream, BdfReadResult *result);
+Font *bdf_read_font(const unsigned char *data, size_t size, BdfReadResult *result);
 
 // bdf_read_font without a result, in the form the command-line walk takes.
-inline Font *bdf_read_font(FILE *stream) {
-    return bdf_read_font(stream, nullptr);
+inline Font *bdf_read_font(const unsigned char *data, size_t size) {
+    return bdf_read_font(data, size, nullptr);
 }

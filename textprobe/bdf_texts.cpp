@@ -12,7 +12,6 @@ struct StopText {
 
 // Indexed by BdfExpected.
 const StopText stop_texts[] = {
-    {nullptr, nullptr}, // BDF_COMPLETE
     {"a STARTFONT 2.1 line", nullptr},
     {"a FONT line", nullptr},
     {"a SIZE line with a point size of at least 1 and two equal resolutions", nullptr},
@@ -34,8 +33,6 @@ const StopText stop_texts[] = {
     {"a bitmap row", nullptr},
     {"an ENDCHAR line", nullptr},
     {"an ENDFONT line, after as many glyphs as CHARS declares", nullptr},
-    {nullptr, "the file could not be read"},
-    {nullptr, "memory ran out"},
     {nullptr, "glyph bitmaps need more memory than the file justifies"},
 };
 static_assert(std::size(stop_texts) == BDF_EXPECTED_COUNT, "one row for each BdfExpected");

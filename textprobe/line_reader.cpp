@@ -4,97 +4,56 @@
 
 namespace {
 
-const char comment_keyword[] = "COMMENT";
-
-// Overwrites every carriage return and line feed before the terminator with
-// NUL, in one pass up to the terminator as read: the NULs put in its way lie
-// behind the cursor and do not stop it.
-void cut_line_ends(char *line) {
-    for (char *p = line;; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c > '\r')
-            continue; // one test passes every printing character
-        if (c == '\0')
-            return;
-        if (c == '\r' || c == '\n')
-            *p = '\0';
+// How many line feeds the size bytes at p hold.
+uint32_t count_line_feeds(const char *p, size_t size) {
+    uint32_t count = 0;
+    size_t at = 0;
+    // Eight bytes at a time: the high bit of a byte of flags is set exactly
+    // where the word holds a line feed, and the product adds up the flags in
+    // its top byte.
+    const uint64_t ones = 0x0101010101010101u;
+    const uint64_t low_bits = ones * 0x7F;
+    for (; at + 8 <= size; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + at, 8);
+        uint64_t x = word ^ (ones * '\n');
+        uint64_t flags = ~(((x & low_bits) + low_bits) | x | low_bits);
+        count += static_cast<uint32_t>(((flags >> 7) * ones) >> 56);
     }
-}
-
-// The next character of the stream. The programs run on one thread, so the
-// stream is not locked for every character where POSIX offers the form that
-// skips the lock; the character then costs a few instructions instead of a
-// call into the C library.
-inline int next_char(FILE *stream) {
-#if defined(__unix__) || defined(__APPLE__)
-    return getc_unlocked(stream);
-#else
-    return std::getc(stream);
-#endif
-}
-
-// Reads one line as fgets does: at most line_buffer_size - 1 characters, up to
-// and including the first line feed, then a terminating NUL. Returns the number
-// of characters stored, or 0 when nothing could be read, the buffer then
-// untouched, or when a read error occurred.
-int read_raw_line(FILE *stream, char *buffer) {
-    int count = 0;
-    while (count < line_buffer_size - 1) {
-        int c = next_char(stream);
-        if (c == EOF) {
-            if (std::ferror(stream))
-                return 0;
-            break;
-        }
-        buffer[count++] = static_cast<char>(c);
-        if (c == '\n')
-            break;
-    }
-    if (count > 0)
-        buffer[count] = '\0';
+    for (; at < size; ++at)
+        count += p[at] == '\n' ? 1 : 0;
     return count;
-}
-
-// The bytes of a line as read before its first carriage return or line feed.
-size_t length_before_line_end(const char *line, int length) {
-    int end = 0;
-    while (end < length && line[end] != '\r' && line[end] != '\n')
-        ++end;
-    return static_cast<size_t>(end);
-}
-
-// read_line, and read_line_at when position is not null. Inlined into both, so
-// that read_line does none of the counting.
-inline char *read_meaningful_line(FILE *stream, char *buffer, LinePosition *position) {
-    for (;;) {
-        int length = read_raw_line(stream, buffer);
-        if (length == 0)
-            return nullptr;
-        if (position != nullptr) {
-            position->continued = position->inside_line;
-            if (!position->inside_line)
-                ++position->line;
-            position->inside_line = buffer[length - 1] != '\n';
-        }
-        // Both tests look at the line as read, line end included, so a blank
-        // line is not skipped: it is returned as an empty string below.
-        if (buffer[0] == '\0' || starts_with(buffer, comment_keyword))
-            continue;
-        if (position != nullptr)
-            position->length = length_before_line_end(buffer, length);
-        cut_line_ends(buffer);
-        return buffer;
-    }
 }
 
 } // namespace
 
-char *read_line(FILE *stream, char *buffer) {
-    return read_meaningful_line(stream, buffer, nullptr);
+void line_reader_open(LineReader *reader, const unsigned char *data, size_t size) {
+    reader->start = reinterpret_cast<const char *>(data);
+    reader->end = reader->start + size;
+    reader->next = reader->start;
+    reader->piece = nullptr;
+    reader->piece_length = 0;
+    reader->counted_to = reader->start;
+    reader->lines_before = 0;
+    reader->cut_piece[0] = '\0';
 }
 
-char *read_line_at(FILE *stream, char *buffer, LinePosition *position) {
-    return read_meaningful_line(stream, buffer, position);
+LinePosition line_reader_position(LineReader *reader) {
+    if (reader->piece == nullptr)
+        return LinePosition{0, false};
+    // Pieces only move forward, so each byte is counted once in all.
+    reader->lines_before += count_line_feeds(
+        reader->counted_to, static_cast<size_t>(reader->piece - reader->counted_to));
+    reader->counted_to = reader->piece;
+    // A piece behind a line feed, or at the start, begins its line.
+    bool continued = reader->piece != reader->start && reader->piece[-1] != '\n';
+    return LinePosition{reader->lines_before + 1, continued};
+}
+
+const char *copy_cut_piece(LineReader *reader, const char *piece, size_t length) {
+    std::memcpy(reader->cut_piece, piece, length);
+    reader->cut_piece[length] = '\0';
+    return reader->cut_piece;
 }
 
 int str_equals(const char *a, const char *b) {
@@ -112,5 +71,11 @@ int is_integer(const char *text) {
 }
 
 int hex_byte(const char *text) {
-    return hex_pair_value(text);
+    int high = hex_digits.value[static_cast<unsigned char>(text[0])];
+    if (high < 0)
+        return 0; // the second character is not read
+    int low = hex_digits.value[static_cast<unsigned char>(text[1])];
+    if (low < 0)
+        return 0;
+    return (high << 4) | low;
 }

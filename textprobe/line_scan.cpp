@@ -8,14 +8,8 @@
 
 namespace {
 
-// White space as the C locale's isspace sees it: the blank, and the tab, line
-// feed, vertical tab, form feed and carriage return, which are 9 to 13.
-bool is_space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 const char *skip_space(const char *p) {
-    while (is_space(*p))
+    while (is_blank(*p))
         ++p;
     return p;
 }
@@ -35,13 +29,14 @@ inline const char *read_decimal(const char *text, int32_t *value, bool *in_range
         ++p;
     if (!is_decimal_digit(*p))
         return nullptr;
-    // The magnitude is held in 64 bits and stops growing once it passes the
-    // 32-bit range, so any number of digits is read without overflow.
+    // The magnitude is held in 64 bits and stays at the first value past the
+    // 32-bit range once it gets there, so any number of digits is read without
+    // overflow.
     const int64_t limit = int64_t(INT32_MAX) + (negative ? 1 : 0);
     int64_t magnitude = 0;
     for (; is_decimal_digit(*p); ++p) {
-        if (magnitude <= limit)
-            magnitude = magnitude * 10 + (*p - '0');
+        magnitude = magnitude * 10 + (*p - '0');
+        magnitude = magnitude > limit ? limit + 1 : magnitude;
     }
     *in_range = magnitude <= limit;
     if (*in_range)
@@ -103,11 +98,7 @@ bool scan_float(const char **cursor, float *value) {
 }
 
 bool ends_word(char c) {
-    return c == '\0' || is_space(c);
-}
-
-bool ends_line(char c) {
-    return c == '\0' || c == '\n';
+    return ends_text(c) || is_blank(c);
 }
 
 // Copies characters from p up to the first one that ends the run, at most
@@ -131,7 +122,7 @@ bool scan_word(const char **cursor, size_t width, char *out) {
 
 // Everything up to the end of the line; no white space is skipped first.
 bool scan_rest_of_line(const char **cursor, size_t width, char *out) {
-    return scan_run(cursor, *cursor, width, ends_line, out);
+    return scan_run(cursor, *cursor, width, ends_text, out);
 }
 
 } // namespace
@@ -142,7 +133,7 @@ int scan_pattern(const char *text, const char *pattern, ...) {
     const char *in = text;
     int values = 0;
     for (const char *p = pattern; *p != '\0'; ++p) {
-        if (is_space(*p)) {
+        if (is_blank(*p)) {
             in = skip_space(in);
             continue;
         }
@@ -179,18 +170,23 @@ int scan_pattern(const char *text, const char *pattern, ...) {
     return values;
 }
 
-int scan_numbers(const char *text, const char *keyword, int count, int32_t *values) {
+int scan_integers(const char *text, int count, int32_t *values) {
     const char *in = text;
-    for (const char *k = keyword; *k != '\0'; ++k, ++in) {
-        if (*in != *k)
-            return 0;
-    }
     // Each number skips the white space before it, which is all that a blank
     // in front of its directive would have matched.
     int stored = 0;
     while (stored < count && scan_int(&in, &values[stored]))
         ++stored;
     return stored;
+}
+
+int scan_word_after(const char *text, const char *keyword, size_t width, char *out) {
+    const char *in = text;
+    for (const char *k = keyword; *k != '\0'; ++k, ++in) {
+        if (*in != *k)
+            return 0;
+    }
+    return scan_word(&in, width, out) ? 1 : 0;
 }
 
 int32_t decimal_value(const char *text) {

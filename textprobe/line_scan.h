@@ -2,23 +2,26 @@
 // with every result defined: no input can overflow a number or a buffer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-// Matches text against pattern and stores the values it reads. Directives:
+// Matches text against pattern and stores the values it reads. The text is a
+// line's text: it ends at its first NUL, carriage return or line feed
+// (ends_text), and nothing behind that is read. Directives:
 //   %d        an optionally signed decimal integer (int32_t *)
 //   %f        a decimal floating-point number (float *)
 //   %Ns       one word of at most N characters; the rest of a longer word is
 //             left unread (char * of N + 1 bytes; without N the word is unlimited)
-//   %N[^\n]   every character up to the end of the line, at least one, at most N
+//   %N[^\n]   every character up to the end of the text, at least one, at most N
 // %d, %f and %s first skip white space. A white-space character in the pattern
 // matches any run of white space, an empty one too; any other character must
 // equal the text's. Matching stops at the first character that does not fit,
 // and the result is the number of values stored up to there (0 when the text
 // ends before the first value). Text after the last directive is ignored.
 //
-// On every input that the C library's sscanf reads with a defined result, the
-// outcome is the same as with sscanf, with two differences that keep it defined
-// and narrow:
+// On every text that the C library's sscanf reads with a defined result, the
+// outcome is the same as with sscanf on the text cut at its end, with two
+// differences that keep it defined and narrow:
 // - %d stops matching at a number outside the signed 32-bit range; that number
 //   is not stored and the values before it are all the result holds;
 // - %f reads decimal numbers only (digits, an optional point and fraction, an
@@ -31,8 +34,26 @@
 // directives, without the work of reading a pattern: keyword (no white space
 // and no %) must begin the text, then up to count numbers are read, each after
 // optional white space, into values[0] onwards. Returns how many were stored.
-// Used for the lines that every glyph section repeats.
-int scan_numbers(const char *text, const char *keyword, int count, int32_t *values);
+// scan_integers reads the numbers of text that follows the keyword.
+// Used for the lines that every glyph section repeats, and defined here so that
+// the test of a literal keyword compiles to a few byte compares.
+int scan_integers(const char *text, int count, int32_t *values);
+inline int scan_numbers(const char *text, const char *keyword, int count, int32_t *values) {
+    const char *in = text;
+    for (const char *k = keyword; *k != '\0'; ++k, ++in) {
+        if (*in != *k)
+            return 0;
+    }
+    return scan_integers(in, count, values);
+}
+
+// The same match as scan_pattern with the pattern "KEYWORD %Ns", N being width,
+// without the work of reading a pattern: keyword (no white space and no %) must
+// begin the text, then one word of at most width characters (the rest of a
+// longer word is left unread) is read into out, which holds width + 1 bytes,
+// after optional white space. Returns 1 when a word was stored, else 0. Used for
+// the STARTCHAR line of every glyph section.
+int scan_word_after(const char *text, const char *keyword, size_t width, char *out);
 
 // The value of an optionally signed run of decimal digits at the start of text,
 // saturated to INT32_MIN or INT32_MAX when it lies outside the signed 32-bit

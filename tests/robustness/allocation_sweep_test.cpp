@@ -26,7 +26,7 @@
 #include "input/font_input.h"
 #include "pcf_writer.h"
 #include "program_run.h"
-#include "textprobe/bdf_reader.h"
+#include "textprobe/bdf_stream_adapter.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ Font *read_pcf_font(FILE *stream) {
     return font;
 }
 
-const Tool textprobe = {"r", bdf_read_font, "failed to get BDF font in %s\n", COMPRESSED_QUIET};
+// ADAPTER: removed when the branches meet (bdf_read_font is handed over then)
+const Tool textprobe = {"r", bdf_read_stream, "failed to get BDF font in %s\n", COMPRESSED_QUIET};
 const Tool binprobe = {"rb", read_pcf_font, "failed to get PCF font in %s\n", COMPRESSED_ON_STDOUT};
 
 struct Run {

@@ -61,10 +61,10 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
         file_text(std::string(TESTS_SOURCE_DIR) + "/tests/textprobe/fixtures/micro-pcf2bdf.bdf");
     const std::string micro_read = without_blank_lines(micro);
     return {
-        {"complete.bdf", minimal_bdf, BDF_COMPLETE, 19, false, "ENDFONT", false, nullptr},
-        {"crlf-complete.bdf", crlf(minimal_bdf), BDF_COMPLETE, 19, false, "ENDFONT", false,
+        {"complete.bdf", minimal_bdf, read_to_the_end, 19, false, "ENDFONT", false, nullptr},
+        {"crlf-complete.bdf", crlf(minimal_bdf), read_to_the_end, 19, false, "ENDFONT", false,
          nullptr},
-        {"pcf2bdf-output-without-blank-lines.bdf", micro_read, BDF_COMPLETE, line_count(micro_read),
+        {"pcf2bdf-output-without-blank-lines.bdf", micro_read, read_to_the_end, line_count(micro_read),
          false, "ENDFONT", false, nullptr},
         // Header.
         {"empty.bdf", "", BDF_STARTFONT, 0, true, "", false,

@@ -9,10 +9,14 @@
 
 #include "textprobe/bdf_reader.h"
 
+// Stands for no refusal in BdfFaultCase::expected.
+const BdfExpected read_to_the_end = BDF_EXPECTED_COUNT;
+
 struct BdfFaultCase {
     const char *name; // also the file name for the program runs
     std::string text;
-    // The reader's stop; BDF_COMPLETE for the few texts read to the end.
+    // What the reader wanted where it refused the text; read_to_the_end for
+    // the few texts it reads to their ENDFONT line.
     BdfExpected expected;
     uint32_t line;
     bool at_end;

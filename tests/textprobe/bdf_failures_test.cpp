@@ -19,7 +19,7 @@ std::string with(const std::string &line, const std::string &replacement) {
 std::vector<BdfFaultCase> failure_cases() {
     std::vector<BdfFaultCase> failures;
     for (BdfFaultCase &c : bdf_fault_cases()) {
-        if (c.expected != BDF_COMPLETE)
+        if (c.expected != read_to_the_end)
             failures.push_back(std::move(c));
     }
     return failures;

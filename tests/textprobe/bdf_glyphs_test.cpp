@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "bdf_test_support.h"
 #include "textprobe/bdf_reader.h"
 #include "textprobe/bdf_reader_internal.h"
@@ -177,6 +180,11 @@ TEST(BdfGlyphs, BitmapRowFromOneLine) {
         {11, "ffe1", {0xFF, 0xE0}},
         {16, "a5G0", {0xA5, 0x00}},
         {3, "", {0x00}},
+        // The text ends at a carriage return or line feed; what follows is no
+        // part of it.
+        {16, "FF\r0F", {0xFF, 0x00}},
+        {16, "FF\n0F", {0xFF, 0x00}},
+        {16, "F\r0F", {0x00, 0x00}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.box_width) + " \"" + c.text + "\"");
@@ -199,6 +207,45 @@ TEST(BdfGlyphs, BitmapRowsLandInOrderAndCommentsSupplyNone) {
     font_free(font);
 }
 
+// Each form a bitmap line may take, the common one (the row's digits and a line
+// feed) and every other, as the row of a glyph 12 pixels wide.
+TEST(BdfGlyphs, BitmapRowsOfEveryForm) {
+    struct Case {
+        const char *what;
+        std::string lines; // one row, or two for a line that arrives in pieces
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"the row's digits", "FFFF\n", {0xFF, 0xF0}},
+        {"beginning with C", "C0FF\n", {0xC0, 0xF0}},
+        {"carriage return and line feed", "ABCD\r\n", {0xAB, 0xC0}},
+        {"more digits", "ABCDEF\n", {0xAB, 0xC0}},
+        {"fewer digits", "AB\n", {0xAB, 0x00}},
+        {"an odd digit", "ABC\n", {0xAB, 0x00}},
+        {"a bad pair first", "zzFF\n", {0x00, 0xF0}},
+        {"a bad pair last", "FFzz\n", {0xFF, 0x00}},
+        {"a NUL inside", std::string("FF\0F\n", 5), {0xFF, 0x00}},
+        {"a blank line", "\n", {0x00, 0x00}},
+        {"a comment first", "COMMENT FFFF\n1234\n", {0x12, 0x30}},
+        {"a line beginning with NUL first", std::string("\0FFFF\n4321\n", 11), {0x43, 0x20}},
+        {"a line of 600 digits, in two pieces",
+         std::string(600, 'F') + "\n",
+         {0xFF, 0xF0, 0xFF, 0xF0}},
+        {"510 digits", "12" + std::string(508, '0') + "\n", {0x12, 0x00}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string height = std::to_string(c.bytes.size() / 2);
+        Font *font =
+            read_sections(glyph_section("r", "65", "13 0", "12 " + height + " 0 0", c.lines), 1);
+        ASSERT_NE(font, nullptr);
+        Glyph *glyph = glyph_get(font, 0, 65);
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_EQ(bitmap_of(glyph), c.bytes);
+        font_free(font);
+    }
+}
+
 TEST(BdfGlyphs, AttributeDigits) {
     struct Case {
         const char *line;
@@ -219,6 +266,10 @@ TEST(BdfGlyphs, AttributeDigits) {
         {"ATTRIBUTES 0", 0},
         {"ATTRIBUTES 01", 256},
         {"ATTRIBUTES 012", 256},
+        // The text ends at a carriage return or line feed.
+        {"ATTRIBUTES\r0102", 0},
+        {"ATTRIBUTES 01\n02", 256},
+        {"ATTRIBUTES 0\r12", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
@@ -384,16 +435,26 @@ TEST(BdfGlyphs, LaterSectionWithTheSameCodeReplacesTheGlyph) {
     font_free(font);
 }
 
+// The font ends right before a page that cannot be read, and the block is
+// said to run on into it: reading a byte behind the ENDFONT line would end the
+// test.
 TEST(BdfGlyphs, NothingBehindEndfontIsRead) {
-    FILE *stream = text_stream(std::string(minimal_bdf) + "GARBAGE \x01\x02\nmore\n");
-    ASSERT_NE(stream, nullptr);
-    Font *font = bdf_read_font(stream);
-    EXPECT_NE(font, nullptr);
-    char line[line_buffer_size];
-    ASSERT_NE(read_line(stream, line), nullptr);
-    EXPECT_STREQ(line, "GARBAGE \x01\x02");
-    font_free(font);
-    std::fclose(stream);
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void *pages =
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    unsigned char *guard = static_cast<unsigned char *>(pages) + page;
+    ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+    const std::string text = minimal_bdf;
+    unsigned char *start = guard - text.size();
+    std::memcpy(start, text.data(), text.size());
+    BdfReadResult result;
+    for (BdfReadResult *wanted : {static_cast<BdfReadResult *>(nullptr), &result}) {
+        Font *font = bdf_read_font(start, text.size() + page - 1, wanted);
+        EXPECT_NE(font, nullptr);
+        font_free(font);
+    }
+    munmap(pages, 2 * page);
 }
 
 // A box 65535 pixels wide has rows of 8192 bytes, and a two-digit line fills

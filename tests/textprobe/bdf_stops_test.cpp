@@ -22,7 +22,10 @@ std::string with(const std::string &line, const std::string &replacement) {
 }
 
 void expect_stop(const BdfStop &stop, const BdfFaultCase &c) {
-    EXPECT_EQ(stop.expected, c.expected);
+    EXPECT_EQ(stop.status, c.expected == read_to_the_end ? BDF_COMPLETE : BDF_REFUSED);
+    if (c.expected != read_to_the_end) {
+        EXPECT_EQ(stop.expected, c.expected);
+    }
     EXPECT_EQ(stop.line, c.line);
     EXPECT_EQ(stop.at_end, c.at_end);
     EXPECT_EQ(std::string(stop.found, stop.found_length), c.found);
@@ -35,7 +38,7 @@ TEST(BdfStops, EachFailureTellsItsLineWhatWasDueAndWhatWasFound) {
         BdfReadResult result;
         std::memset(&result, 0x5A, sizeof result);
         Font *font = read_bdf_text(c.text, &result);
-        EXPECT_EQ(font != nullptr, c.expected == BDF_COMPLETE);
+        EXPECT_EQ(font != nullptr, c.expected == read_to_the_end);
         expect_stop(result.stop, c);
         font_free(font);
     }
@@ -71,21 +74,38 @@ TEST(BdfStops, TheFoundTextIsCutTo80Bytes) {
     font = read_bdf_text(with("SIZE 12 75 75", eighty + "\n"), &result);
     EXPECT_EQ(font, nullptr);
     EXPECT_EQ(std::string(result.stop.found), eighty);
+    EXPECT_EQ(result.stop.found_length, 80u);
     EXPECT_FALSE(result.stop.found_cut);
 }
 
-// A stream that cannot be read (a directory opened as a file) is no end of
-// input.
-TEST(BdfStops, AStreamThatCannotBeReadIsAReadError) {
-    FILE *stream = std::fopen(testing::TempDir().c_str(), "r");
-    if (stream == nullptr)
-        GTEST_SKIP() << "a directory cannot be opened as a stream here: " << errno;
-    BdfReadResult result;
-    EXPECT_EQ(bdf_read_font(stream, &result), nullptr);
-    std::fclose(stream);
-    EXPECT_EQ(result.stop.expected, BDF_READ_ERROR);
-    EXPECT_EQ(result.stop.line, 0u);
-    EXPECT_TRUE(result.stop.at_end);
+// The line found keeps its NUL bytes, up to its first carriage return or line
+// feed; the reader took the line's text only up to the first NUL.
+TEST(BdfStops, TheFoundTextKeepsNulBytes) {
+    struct Case {
+        const char *what;
+        std::string line;
+        std::string found;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"NUL inside", std::string("SIZE\0 12 75 75\n", 15), std::string("SIZE\0 12 75 75", 14),
+         false},
+        {"NUL then a carriage return", std::string("SIZ\0x\ry\n", 9), std::string("SIZ\0x", 5),
+         false},
+        {"NUL early in a long line", "S" + std::string(1, '\0') + std::string(100, 'z') + "\n",
+         ("S" + std::string(1, '\0') + std::string(100, 'z')).substr(0, 80), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BdfReadResult result;
+        Font *font = read_bdf_text(with("SIZE 12 75 75", c.line), &result);
+        EXPECT_EQ(font, nullptr);
+        EXPECT_EQ(result.stop.expected, BDF_SIZE);
+        EXPECT_EQ(result.stop.line, 3u);
+        EXPECT_EQ(std::string(result.stop.found, result.stop.found_length), c.found);
+        EXPECT_EQ(result.stop.found[result.stop.found_length], '\0');
+        EXPECT_EQ(result.stop.found_cut, c.cut);
+    }
 }
 
 // Every allocation that fails the font is told as memory that ran out, at the
@@ -104,10 +124,10 @@ TEST(BdfStops, AFailedAllocationIsMemoryThatRanOut) {
         [&](long) {
             if (font == nullptr) {
                 ++failed;
-                EXPECT_EQ(result.stop.expected, BDF_OUT_OF_MEMORY);
+                EXPECT_EQ(result.stop.status, BDF_OUT_OF_MEMORY);
                 EXPECT_FALSE(result.stop.at_end);
             } else {
-                EXPECT_EQ(result.stop.expected, BDF_COMPLETE);
+                EXPECT_EQ(result.stop.status, BDF_COMPLETE);
                 EXPECT_EQ(result.stop.line, 20u);
             }
             font_free(font);
@@ -117,7 +137,7 @@ TEST(BdfStops, AFailedAllocationIsMemoryThatRanOut) {
     mem_fail_at(1);
     EXPECT_EQ(read_bdf_text(font_text, &result), nullptr);
     mem_fail_at(0);
-    EXPECT_EQ(result.stop.expected, BDF_OUT_OF_MEMORY);
+    EXPECT_EQ(result.stop.status, BDF_OUT_OF_MEMORY);
     EXPECT_EQ(result.stop.line, 0u);
     EXPECT_STREQ(result.stop.found, "");
 }

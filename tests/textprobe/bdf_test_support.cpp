@@ -6,30 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-FILE *text_stream(const std::string &text) {
-    // A temporary file rather than fmemopen: the stream then owns its bytes, and
-    // the text may hold NUL bytes.
-    FILE *stream = std::tmpfile();
-    if (stream == nullptr)
-        return nullptr;
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::rewind(stream);
-    return stream;
-}
-
 Font *read_bdf_text(const std::string &text) {
     return read_bdf_text(text, nullptr);
 }
 
+std::vector<unsigned char> block_of(const std::string &text) {
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
 Font *read_bdf_text(const std::string &text, BdfReadResult *result) {
-    FILE *stream = text_stream(text);
-    if (stream == nullptr) {
-        ADD_FAILURE() << "no temporary stream";
-        return nullptr;
-    }
-    Font *font = bdf_read_font(stream, result);
-    std::fclose(stream);
-    return font;
+    std::vector<unsigned char> block = block_of(text);
+    return bdf_read_font(block.data(), text.size(), result);
 }
 
 std::string font_with(const std::string &properties, int property_count,

@@ -1,8 +1,7 @@
-// Small BDF fonts as text, edited line by line, and read through a temporary
-// stream.
+// Small BDF fonts as text, edited line by line, and read as the bytes of a
+// file.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,13 +10,14 @@
 #include "program_run.h"
 #include "textprobe/bdf_reader.h"
 
-// A stream positioned at the start of text; the caller closes it.
-FILE *text_stream(const std::string &text);
+// text as a block of exactly its bytes, so that the sanitizer build catches a
+// read outside: the text reader reads not even the byte behind the block.
+std::vector<unsigned char> block_of(const std::string &text);
 
-// bdf_read_font over text.
+// bdf_read_font over block_of(text).
 Font *read_bdf_text(const std::string &text);
 
-// bdf_read_font over text, with a result record.
+// read_bdf_text, with a result record.
 Font *read_bdf_text(const std::string &text, BdfReadResult *result);
 
 // A font with the properties and glyph sections given, each as whole lines with

@@ -103,7 +103,7 @@ TEST(BdfWarnings, EachKindWithItsCountFirstInstanceAndLines) {
         BdfReadResult result;
         Font *font = read_bdf_text(c.text, &result);
         EXPECT_NE(font, nullptr);
-        EXPECT_EQ(result.stop.expected, BDF_COMPLETE);
+        EXPECT_EQ(result.stop.status, BDF_COMPLETE);
         EXPECT_EQ(describe(result.warnings), c.warnings);
         font_free(font);
     }

@@ -1,8 +1,10 @@
 // The line reader and the string tests the BDF reader builds on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,8 +18,16 @@ namespace {
 struct ReadLineCase {
     const char *what;
     std::string input;
-    std::vector<std::string> lines; // every line read_line returns, in order
+    std::vector<std::string> lines; // the text of every line read_line returns, in order
 };
+
+// A line's text: its bytes up to its first NUL, carriage return or line feed.
+std::string text_of(const char *line) {
+    size_t length = 0;
+    while (!ends_text(line[length]))
+        ++length;
+    return std::string(line, length);
+}
 
 const std::string a511(511, 'a');
 
@@ -26,16 +36,22 @@ const ReadLineCase read_line_cases[] = {
     {"carriage return and line feed alone is an empty line", "\r\nNEXT\r\n", {"", "NEXT"}},
     {"line ends removed either way", "A\r\nB\nC\r\n", {"A", "B", "C"}},
     {"line starting with NUL skipped", std::string("\0abc\nNEXT\n", 10), {"NEXT"}},
+    {"NUL inside a line ends its text", std::string("ab\0cd\nNEXT\n", 11), {"ab", "NEXT"}},
     {"comment lines skipped", "COMMENT\nCOMMENT text\nCOMMENTS\nCOMMENTARY x\r\nKEEP\n", {"KEEP"}},
     {"comment keyword not at the start, or in lower case, kept",
      " COMMENT x\ncomment y\n\tCOMMENT\nComment\n",
      {" COMMENT x", "comment y", "\tCOMMENT", "Comment"}},
+    {"shorter than the keyword, at the end", "COMM", {"COMM"}},
     {"600 characters in two pieces",
      std::string(600, 'b') + "\n",
      {std::string(511, 'b'), std::string(89, 'b')}},
     {"511 characters then the line feed alone", a511 + "\nNEXT\n", {a511, "", "NEXT"}},
+    {"511 characters at the end", "A\n" + a511, {"A", a511}},
     {"later piece beginning with the comment keyword skipped",
      a511 + "COMMENT tail\nNEXT\n",
+     {a511, "NEXT"}},
+    {"later piece beginning with NUL skipped",
+     a511 + std::string("\0tail\nNEXT\n", 11),
      {a511, "NEXT"}},
     {"carriage return inside a line cuts it", "ab\rcd\nNEXT\n", {"ab", "NEXT"}},
     {"last line without a line end", "A\nlast", {"A", "last"}},
@@ -46,24 +62,42 @@ const ReadLineCase read_line_cases[] = {
 TEST(ReadLine, DeliversMeaningfulLinesWithoutLineEnds) {
     for (const ReadLineCase &c : read_line_cases) {
         SCOPED_TRACE(c.what);
-        FILE *stream = text_stream(c.input);
-        ASSERT_NE(stream, nullptr);
-        char buffer[line_buffer_size];
+        std::vector<unsigned char> block = block_of(c.input);
+        LineReader reader;
+        line_reader_open(&reader, block.data(), c.input.size());
         std::vector<std::string> lines;
-        while (char *line = read_line(stream, buffer)) {
-            EXPECT_EQ(line, buffer);
-            lines.push_back(line);
-        }
-        std::fclose(stream);
+        while (const char *line = read_line(&reader))
+            lines.push_back(text_of(line));
         EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(line_reader_bytes_left(&reader), 0u);
     }
 }
 
-// read_line's steps done with the C library's own line input, fgets.
-char *fgets_read_line(FILE *stream, char *buffer) {
+// A line that ends in a line feed is not copied: its text is read where it
+// lies. Only a piece without one is: a piece cut at 511 characters, and a last
+// line without a line end, whose text would run on past the block.
+TEST(ReadLine, ReadsLinesInPlaceAndCopiesOnlyPiecesWithoutALineFeed) {
+    const std::string input = "first\n" + std::string(600, 'c') + "\nlast";
+    std::vector<unsigned char> block = block_of(input);
+    const char *start = reinterpret_cast<const char *>(block.data());
+    LineReader reader;
+    line_reader_open(&reader, block.data(), input.size());
+    EXPECT_EQ(read_line(&reader), start);
+    EXPECT_EQ(read_line(&reader), reader.cut_piece);
+    EXPECT_EQ(read_line(&reader), start + 6 + 511);
+    EXPECT_EQ(read_line(&reader), reader.cut_piece);
+    EXPECT_STREQ(reader.cut_piece, "last");
+    EXPECT_EQ(read_line(&reader), nullptr);
+}
+
+// read_line's steps done with the C library's own line input, fgets. *piece
+// becomes the offset of the last piece read.
+char *fgets_read_line(FILE *stream, char *buffer, long *piece) {
     for (;;) {
+        long start = std::ftell(stream);
         if (std::fgets(buffer, line_buffer_size, stream) == nullptr)
             return nullptr;
+        *piece = start;
         if (buffer[0] == '\0' || std::strncmp(buffer, "COMMENT", 7) == 0)
             continue;
         size_t length = std::strlen(buffer);
@@ -75,10 +109,22 @@ char *fgets_read_line(FILE *stream, char *buffer) {
     }
 }
 
+// A stream over the bytes of text, for fgets.
+FILE *text_stream(const std::string &text) {
+    // A temporary file rather than fmemopen: the text may hold NUL bytes.
+    FILE *stream = std::tmpfile();
+    if (stream == nullptr)
+        return nullptr;
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::rewind(stream);
+    return stream;
+}
+
 // Texts built from the characters that matter to line reading, at lengths
-// around the 511-character limit; the whole 512-byte buffer is compared after
-// every call, the one at end of input too.
-TEST(ReadLine, LeavesTheBufferAsLineInputByTheCLibraryDoes) {
+// around the 511-character limit: after every call the text equals the one
+// that fgets leaves, as many bytes have been read as fgets took, and the line
+// is the number of line feeds before the piece, plus one.
+TEST(ReadLine, GivesTheTextsAndOffsetsOfLineInputByTheCLibrary) {
     std::vector<std::string> inputs = {
         std::string(510, 'a') + "\n",
         std::string(511, 'a') + "\r\n",
@@ -104,103 +150,38 @@ TEST(ReadLine, LeavesTheBufferAsLineInputByTheCLibraryDoes) {
     }
     for (const std::string &input : inputs) {
         SCOPED_TRACE(testing::PrintToString(input.substr(0, 40)));
-        FILE *ours = text_stream(input);
+        std::vector<unsigned char> block = block_of(input);
+        LineReader ours;
+        line_reader_open(&ours, block.data(), input.size());
         FILE *theirs = text_stream(input);
-        ASSERT_NE(ours, nullptr);
         ASSERT_NE(theirs, nullptr);
-        char ours_buffer[line_buffer_size];
         char theirs_buffer[line_buffer_size];
-        std::memset(ours_buffer, '?', sizeof ours_buffer);
-        std::memset(theirs_buffer, '?', sizeof theirs_buffer);
+        long piece = -1;
         for (int call = 0;; ++call) {
-            char *ours_line = read_line(ours, ours_buffer);
-            char *theirs_line = fgets_read_line(theirs, theirs_buffer);
+            const char *ours_line = read_line(&ours);
+            char *theirs_line = fgets_read_line(theirs, theirs_buffer, &piece);
             ASSERT_EQ(ours_line != nullptr, theirs_line != nullptr) << "call " << call;
-            ASSERT_EQ(std::memcmp(ours_buffer, theirs_buffer, sizeof ours_buffer), 0)
+            ASSERT_EQ(line_reader_offset(&ours), static_cast<uint64_t>(std::ftell(theirs)))
                 << "call " << call;
+            // Asked for at every other line only, so that line feeds are
+            // counted over more than one line at a time too.
+            if (call % 2 == 0 || ours_line == nullptr) {
+                uint32_t line =
+                    piece < 0 ? 0 : 1 + std::count(input.begin(), input.begin() + piece, '\n');
+                ASSERT_EQ(line_reader_position(&ours).line, line) << "call " << call;
+            }
             if (ours_line == nullptr)
                 break;
+            ASSERT_EQ(text_of(ours_line), std::string(theirs_line)) << "call " << call;
         }
-        std::fclose(ours);
         std::fclose(theirs);
     }
 }
 
-// A stream that delivers "AB" and then fails, as a disk or network file may.
-ssize_t failing_read(void *cookie, char *buffer, size_t size) {
-    int *calls = static_cast<int *>(cookie);
-    if ((*calls)++ > 0 || size < 2)
-        return -1;
-    buffer[0] = 'A';
-    buffer[1] = 'B';
-    return 2;
-}
-
-FILE *failing_stream(int *calls) {
-    cookie_io_functions_t functions = {failing_read, nullptr, nullptr, nullptr};
-    return fopencookie(calls, "r", functions);
-}
-
-// A read error ends the input even in the middle of a line, as it does for
-// fgets: the characters read before it are not a line.
-TEST(ReadLine, AReadErrorInsideALineEndsTheInput) {
-    int ours_calls = 0, theirs_calls = 0;
-    FILE *ours = failing_stream(&ours_calls);
-    FILE *theirs = failing_stream(&theirs_calls);
-    ASSERT_NE(ours, nullptr);
-    ASSERT_NE(theirs, nullptr);
-    char ours_buffer[line_buffer_size] = "KEEP";
-    char theirs_buffer[line_buffer_size] = "KEEP";
-    EXPECT_EQ(read_line(ours, ours_buffer), nullptr);
-    EXPECT_EQ(fgets_read_line(theirs, theirs_buffer), nullptr);
-    std::fclose(ours);
-    std::fclose(theirs);
-}
-
-TEST(ReadLine, AtEndOfInputTheBufferHoldsTheLastSkippedLineAsRead) {
-    struct Case {
-        const char *what;
-        std::string input;
-        std::string left;
-    };
-    const Case cases[] = {
-        {"comment with line end", "KEEP\nCOMMENT one\nCOMMENT two\n", "COMMENT two\n"},
-        {"comment without line end", "KEEP\nCOMMENT last", "COMMENT last"},
-        {"nothing read: previous line", "KEEP\n", "KEEP"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        FILE *stream = text_stream(c.input);
-        ASSERT_NE(stream, nullptr);
-        char buffer[line_buffer_size];
-        ASSERT_NE(read_line(stream, buffer), nullptr);
-        EXPECT_STREQ(buffer, "KEEP");
-        EXPECT_EQ(read_line(stream, buffer), nullptr);
-        EXPECT_EQ(std::string(buffer), c.left);
-        std::fclose(stream);
-    }
-}
-
-// read_line_at returns what read_line returns, and numbers each line by the
-// line of the file it comes from.
-TEST(ReadLineAt, GivesTheLinesOfReadLine) {
-    for (const ReadLineCase &c : read_line_cases) {
-        SCOPED_TRACE(c.what);
-        FILE *stream = text_stream(c.input);
-        ASSERT_NE(stream, nullptr);
-        char buffer[line_buffer_size];
-        LinePosition position{};
-        std::vector<std::string> lines;
-        while (char *line = read_line_at(stream, buffer, &position))
-            lines.push_back(line);
-        std::fclose(stream);
-        EXPECT_EQ(lines, c.lines);
-    }
-}
-
-TEST(ReadLineAt, CountsEveryLineOfTheFileOnce) {
+TEST(ReadLine, CountsEveryLineOfTheFileOnce) {
     struct Numbered {
         uint32_t line;
+        bool continued;
         std::string text;
     };
     struct Case {
@@ -212,52 +193,66 @@ TEST(ReadLineAt, CountsEveryLineOfTheFileOnce) {
     const Case cases[] = {
         {"comment and NUL lines count",
          std::string("A\nCOMMENT x\n\0zz\nB\n", 18),
-         {{1, "A"}, {4, "B"}},
+         {{1, false, "A"}, {4, false, "B"}},
          4},
+        {"a line of NUL bytes counts",
+         std::string("STARTFONT 2.1\n\0\0\0\nFONT x\n", 25),
+         {{1, false, "STARTFONT 2.1"}, {3, false, "FONT x"}},
+         3},
         {"pieces of a long line are one line",
          std::string(600, 'b') + "\nC\n",
-         {{1, std::string(511, 'b')}, {1, std::string(89, 'b')}, {2, "C"}},
+         {{1, false, std::string(511, 'b')}, {1, true, std::string(89, 'b')}, {2, false, "C"}},
          2},
         {"the line feed behind 511 characters is the same line",
          a511 + "\nNEXT\n",
-         {{1, a511}, {1, ""}, {2, "NEXT"}},
+         {{1, false, a511}, {1, true, ""}, {2, false, "NEXT"}},
          2},
         {"a skipped piece belongs to its line",
          a511 + "COMMENT tail\nNEXT\n",
-         {{1, a511}, {2, "NEXT"}},
+         {{1, false, a511}, {2, false, "NEXT"}},
+         2},
+        {"a skipped first piece, the next piece continues it",
+         std::string(1, '\0') + std::string(600, 'e') + "\nF\n",
+         {{1, true, std::string(90, 'e')}, {2, false, "F"}},
          2},
         {"three pieces",
          std::string(1100, 'd') + "\nE",
-         {{1, std::string(511, 'd')},
-          {1, std::string(511, 'd')},
-          {1, std::string(78, 'd')},
-          {2, "E"}},
+         {{1, false, std::string(511, 'd')},
+          {1, true, std::string(511, 'd')},
+          {1, true, std::string(78, 'd')},
+          {2, false, "E"}},
          2},
         {"carriage return and line feed end a line",
          "A\r\n\r\nB\r\n",
-         {{1, "A"}, {2, ""}, {3, "B"}},
+         {{1, false, "A"}, {2, false, ""}, {3, false, "B"}},
          3},
-        {"a carriage return alone ends none", "A\rB\nC\n", {{1, "A"}, {2, "C"}}, 2},
-        {"last line without a line end", "A\nlast", {{1, "A"}, {2, "last"}}, 2},
-        {"comments up to the end", "A\nCOMMENT a\nCOMMENT b\n", {{1, "A"}}, 3},
+        {"a carriage return alone ends none", "A\rB\nC\n", {{1, false, "A"}, {2, false, "C"}}, 2},
+        {"last line without a line end", "A\nlast", {{1, false, "A"}, {2, false, "last"}}, 2},
+        {"comments up to the end", "A\nCOMMENT a\nCOMMENT b\n", {{1, false, "A"}}, 3},
         {"empty input", "", {}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        FILE *stream = text_stream(c.input);
-        ASSERT_NE(stream, nullptr);
-        char buffer[line_buffer_size];
-        LinePosition position{};
+        std::vector<unsigned char> block = block_of(c.input);
+        LineReader reader;
+        line_reader_open(&reader, block.data(), c.input.size());
         std::vector<Numbered> lines;
-        while (char *line = read_line_at(stream, buffer, &position))
-            lines.push_back({position.line, line});
-        std::fclose(stream);
+        while (const char *line = read_line(&reader)) {
+            LinePosition position = line_reader_position(&reader);
+            lines.push_back({position.line, position.continued, text_of(line)});
+        }
         EXPECT_EQ(lines.size(), c.lines.size());
         for (size_t i = 0; i < lines.size() && i < c.lines.size(); ++i) {
             EXPECT_EQ(lines[i].line, c.lines[i].line) << "line " << i;
+            EXPECT_EQ(lines[i].continued, c.lines[i].continued) << "line " << i;
             EXPECT_EQ(lines[i].text, c.lines[i].text) << "line " << i;
         }
-        EXPECT_EQ(position.line, c.at_end);
+        EXPECT_EQ(line_reader_position(&reader).line, c.at_end);
+        // Asked for only at the end, the position is the same.
+        line_reader_open(&reader, block.data(), c.input.size());
+        while (read_line(&reader) != nullptr) {
+        }
+        EXPECT_EQ(line_reader_position(&reader).line, c.at_end);
     }
 }
 

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "textprobe/line_scan.h"
 
@@ -204,6 +206,64 @@ TEST(ScanPattern, WordsAsFormattedInputReadsThem) {
         EXPECT_EQ(ours_read, values_of(theirs_read));
         for (int i = 0; i < 3; ++i)
             EXPECT_STREQ(ours[i], theirs[i]) << "value " << i;
+    }
+}
+
+// "KEYWORD %Ns" as scan_word_after takes it: the keyword and the width.
+TEST(ScanWordAfter, MatchesThePatternScannerOnEveryKeywordWordPattern) {
+    for (const PatternCase &c : word_cases) {
+        std::string pattern = c.pattern;
+        size_t directive = pattern.find(" %");
+        if (directive == std::string::npos || pattern.back() != 's')
+            continue;
+        SCOPED_TRACE(pattern + " on \"" + c.text + "\"");
+        std::string keyword = pattern.substr(0, directive);
+        size_t width = std::stoul(pattern.substr(directive + 2));
+        char ours[512] = "?";
+        char theirs[512] = "?";
+        EXPECT_EQ(scan_word_after(c.text.c_str(), keyword.c_str(), width, ours),
+                  scan_pattern(c.text.c_str(), c.pattern, theirs));
+        EXPECT_STREQ(ours, theirs);
+    }
+}
+
+// A line's text ends at its first NUL, carriage return or line feed: what
+// follows one of them is never read, though it would give further values.
+TEST(ScanPattern, TheTextEndsAtACarriageReturnOrLineFeed) {
+    std::vector<PatternCase> cases(std::begin(integer_cases), std::end(integer_cases));
+    cases.insert(cases.end(), std::begin(word_cases), std::end(word_cases));
+    for (const char *text : float_texts)
+        cases.push_back({"SIZE %f%d%d", text});
+    for (const PatternCase &c : cases) {
+        for (const char *end : {"\r", "\n", "\r\n"}) {
+            std::string longer = c.text + end + " 9 9 9 w\n";
+            SCOPED_TRACE(std::string(c.pattern) + " on " + testing::PrintToString(longer));
+            // Room for every kind of value the patterns store.
+            union Value {
+                int32_t number;
+                float real;
+                char word[512];
+            };
+            Value ours[4], alone[4];
+            std::memset(ours, 0, sizeof ours);
+            std::memset(alone, 0, sizeof alone);
+            EXPECT_EQ(
+                scan_pattern(longer.c_str(), c.pattern, &ours[0], &ours[1], &ours[2], &ours[3]),
+                scan_pattern(c.text.c_str(), c.pattern, &alone[0], &alone[1], &alone[2],
+                             &alone[3]));
+            EXPECT_EQ(std::memcmp(ours, alone, sizeof ours), 0);
+            NumbersPattern numbers = numbers_pattern(c.pattern);
+            if (std::string(c.pattern).find("%d") == std::string::npos ||
+                std::string(c.pattern).find("%f") != std::string::npos)
+                continue;
+            int32_t ours_numbers[4] = {-7, -7, -7, -7};
+            int32_t alone_numbers[4] = {-7, -7, -7, -7};
+            EXPECT_EQ(
+                scan_numbers(longer.c_str(), numbers.keyword.c_str(), numbers.count, ours_numbers),
+                scan_numbers(c.text.c_str(), numbers.keyword.c_str(), numbers.count,
+                             alone_numbers));
+            EXPECT_EQ(std::memcmp(ours_numbers, alone_numbers, sizeof ours_numbers), 0);
+        }
     }
 }
 
