@@ -19,6 +19,20 @@ void pcf_invert_bits(unsigned char *buffer, int64_t length);
 void pcf_swap_pairs(unsigned char *buffer, int64_t length);
 void pcf_swap_quads(unsigned char *buffer, int64_t length);
 
+// The field of width 1, 2 or 4 bytes that starts at bytes, as an unsigned
+// number in the format's byte order. The caller has made sure that it lies
+// inside its block.
+inline uint32_t pcf_field(const unsigned char *bytes, unsigned width, uint32_t format) {
+    if (width == 1)
+        return bytes[0];
+    if (width == 2)
+        return pcf_get16(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)), format);
+    return pcf_get32(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                         (static_cast<uint32_t>(bytes[2]) << 16) |
+                         (static_cast<uint32_t>(bytes[3]) << 24),
+                     format);
+}
+
 // The field of width 1, 2 or 4 bytes at offset in a block of size bytes, as an
 // unsigned number in the format's byte order. The read is checked: a field
 // that does not lie wholly inside the block is not read, and neither is any
@@ -30,12 +44,5 @@ inline uint32_t pcf_read_checked(const unsigned char *block, uint64_t size, uint
         *failed = true;
         return 0;
     }
-    const unsigned char *p = block + offset;
-    if (width == 1)
-        return p[0];
-    if (width == 2)
-        return pcf_get16(static_cast<uint16_t>(p[0] | (p[1] << 8)), format);
-    return pcf_get32(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24),
-                     format);
+    return pcf_field(block + offset, width, format);
 }

@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include "binprobe/pcf_font.h"
+#include "binprobe/stream_block.h"
 #include "fontcheck/check_output.h"
 #include "fontmodel/memory.h"
 #include "input/font_input.h"
@@ -18,10 +20,19 @@ bool holds_pcf(FILE *stream) {
     size_t got = std::fread(magic, 1, sizeof magic, stream);
     std::clearerr(stream);
     std::fseek(stream, 0, SEEK_SET);
-    return got == sizeof magic && std::memcmp(magic,
-                                              "\x01"
-                                              "fcp",
-                                              4) == 0;
+    return pcf_has_magic(magic, got);
+}
+
+// ADAPTER: removed when the branches meet
+Verdict check_pcf_stream(FILE *stream, const char *path, bool quiet) {
+    StreamBlock block;
+    if (!stream_block_read(stream, &block)) {
+        print_error(path, 0, "memory ran out, or the file needs more memory than its size allows");
+        return Verdict{true, 0};
+    }
+    Verdict verdict = check_pcf(block.data, block.size, path, quiet);
+    stream_block_free(&block);
+    return verdict;
 }
 
 // The error line for an input that could not be prepared.
@@ -76,7 +87,7 @@ int check_file(const char *path, CheckOptions options) {
         report_input_failure(path, prepared, stored_size);
     } else {
         mem_set_budget(memory_budget(stored_size));
-        verdict = holds_pcf(input) ? check_pcf(input, path, options.quiet)
+        verdict = holds_pcf(input) ? check_pcf_stream(input, path, options.quiet)
                                    : check_bdf(input, path, options.quiet);
         mem_set_budget(0);
         font_input_close(file, input);

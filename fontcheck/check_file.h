@@ -2,6 +2,7 @@
 // "FILE:LINE: error: ...", "FILE: warning: ..." or "FILE: ok: ...".
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 struct CheckOptions {
@@ -20,7 +21,8 @@ struct Verdict {
 // strict, warned about), 2 when it cannot be opened.
 int check_file(const char *path, CheckOptions options);
 
-// The format readers, given the prepared stream at its start. Each prints the
-// file's error and warning lines, and its summary unless quiet.
+// The format readers, given the prepared stream at its start or the file's
+// block of bytes. Each prints the file's error and warning lines, and its
+// summary unless quiet.
 Verdict check_bdf(FILE *stream, const char *path, bool quiet);
-Verdict check_pcf(FILE *stream, const char *path, bool quiet);
+Verdict check_pcf(const unsigned char *data, size_t size, const char *path, bool quiet);

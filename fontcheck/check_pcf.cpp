@@ -115,23 +115,20 @@ unsigned print_warnings(const char *path, const PcfReadResult &result) {
     return kinds;
 }
 
-void print_summary(const char *path, Font *font, const PcfReadResult &result) {
-    uint32_t format = result.bitmaps_format;
+void print_summary(const char *path, const PcfFileLayout &layout) {
     print_ok(path,
-             "PCF, %s byte first, %s bit first, glyph pad %u, scan unit %u, %s metrics, %d "
+             "PCF, %s byte first, %s bit first, glyph pad %u, scan unit %u, %s metrics, %u "
              "glyphs, %u tables",
-             (format & PCF_MSB_BYTE_FIRST) != 0 ? "MSB" : "LSB",
-             (format & PCF_MSB_BIT_FIRST) != 0 ? "MSB" : "LSB", 1u << (format & PCF_PAD_BITS),
-             1u << ((format & PCF_UNIT_BITS) >> 4),
-             (result.metrics_format & PCF_KIND_BITS) == PCF_KIND_COMPRESSED ? "compressed" : "full",
-             glyph_span(font).count, result.table_count);
+             layout.msb_byte_first ? "MSB" : "LSB", layout.msb_bit_first ? "MSB" : "LSB",
+             layout.glyph_pad, layout.scan_unit, layout.compressed_metrics ? "compressed" : "full",
+             layout.glyph_count, layout.table_count);
 }
 
 } // namespace
 
-Verdict check_pcf(FILE *stream, const char *path, bool quiet) {
+Verdict check_pcf(const unsigned char *data, size_t size, const char *path, bool quiet) {
     PcfReadResult result;
-    Font *font = pcf_read_font(stream, &result);
+    Font *font = pcf_read_font(data, size, &result);
     Verdict verdict = {font == nullptr, 0};
     verdict.warnings = print_warnings(path, result);
     if (font == nullptr) {
@@ -139,7 +136,7 @@ Verdict check_pcf(FILE *stream, const char *path, bool quiet) {
         return verdict;
     }
     if (!quiet)
-        print_summary(path, font, result);
+        print_summary(path, result.layout);
     font_free(font);
     return verdict;
 }

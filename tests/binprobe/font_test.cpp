@@ -70,9 +70,8 @@ TEST(ReadFont, EveryAllocationFailureEndsCleanly) {
         mem_fail_at(0);
         if (read.font == nullptr) {
             ++failed_reads;
-            EXPECT_TRUE(read.messages == "" ||
-                        read.messages.rfind("failed to alloc. data block\n", 0) == 0)
-                << "allocation " << n << ": " << read.messages;
+            // The tables take no memory, so no failure has a line of its own.
+            EXPECT_EQ(read.messages, "") << "allocation " << n;
             EXPECT_EQ(mem_live_bytes(), live) << "allocation " << n << ": blocks left behind";
             continue;
         }
