@@ -203,9 +203,10 @@ FileBitmap file_bitmap(GlyphTables *tables, uint32_t glyph, const CharMetrics &m
     FileBitmap bitmap;
     bitmap.height = m.ascent + m.descent;
     bitmap.stride = bitmap_stride(m.left_bearing, m.right_bearing);
+    // The pad is a power of two.
     uint64_t pad = bitmaps->glyph_pad;
     bitmap.padded_row_bytes =
-        bitmap.stride > 0 ? (uint64_t(bitmap.stride) + pad - 1) / pad * pad : 0;
+        bitmap.stride > 0 ? (uint64_t(bitmap.stride) + pad - 1) & ~(pad - 1) : 0;
     pcf_table_seek(&bitmaps->table, bitmaps->offsets_at + glyph_offset_size * glyph);
     bitmap.offset = pcf_table_next(&bitmaps->table, 4);
     return bitmap;
@@ -259,25 +260,50 @@ void copy_swapped(const BitmapsTable &bitmaps, uint64_t position, uint64_t lengt
     }
 }
 
-// Copies the glyph's rows from the bitmap data straight into its buffer in
-// the model's order: rows that lie in the file and need no byte swap as they
-// stand, the others row by row through the conversion, with zeros for bytes
-// past the end of the file; the bits of the buffer are reversed last when the
-// data holds them the other way round.
-void copy_rows(const BitmapsTable &bitmaps, const FileBitmap &bitmap, unsigned char *target) {
+// Copies rows that lie in the file as they stand. Rows of one or two bytes,
+// the most common, are copied by a size the compiler knows, without a call per
+// row.
+void copy_stored_rows(const unsigned char *source, const FileBitmap &bitmap,
+                      unsigned char *target) {
     size_t stride = static_cast<size_t>(bitmap.stride);
-    uint64_t first_row_at = bitmaps.data_at + bitmap.offset;
-    const unsigned char *source = pcf_table_in_file(bitmaps.table, first_row_at, rows_span(bitmap));
-    unsigned char *row = target;
-    for (int32_t y = 0; y < bitmap.height; ++y, row += stride) {
+    size_t padded = static_cast<size_t>(bitmap.padded_row_bytes);
+    size_t height = static_cast<size_t>(bitmap.height);
+    if (stride == 1) {
+        for (size_t y = 0; y < height; ++y, source += padded)
+            target[y] = source[0];
+    } else if (stride == 2) {
+        for (size_t y = 0; y < height; ++y, source += padded, target += 2)
+            std::memcpy(target, source, 2);
+    } else {
+        for (size_t y = 0; y < height; ++y, source += padded, target += stride)
+            std::memcpy(target, source, stride);
+    }
+}
+
+// Copies rows row by row through the byte swap, or with zeros for bytes past
+// the end of the file.
+void copy_converted_rows(const BitmapsTable &bitmaps, const FileBitmap &bitmap,
+                         unsigned char *target) {
+    size_t stride = static_cast<size_t>(bitmap.stride);
+    for (int32_t y = 0; y < bitmap.height; ++y, target += stride) {
         uint64_t position = bitmap.offset + uint64_t(y) * bitmap.padded_row_bytes;
         if (bitmaps.swap_unit != 1)
-            copy_swapped(bitmaps, position, stride, row);
-        else if (source != nullptr)
-            std::memcpy(row, source + uint64_t(y) * bitmap.padded_row_bytes, stride);
+            copy_swapped(bitmaps, position, stride, target);
         else
-            pcf_table_copy(bitmaps.table, bitmaps.data_at + position, stride, row);
+            pcf_table_copy(bitmaps.table, bitmaps.data_at + position, stride, target);
     }
+}
+
+// Copies the glyph's rows from the bitmap data straight into its buffer in
+// the model's order; the bits of the buffer are reversed last when the data
+// holds them the other way round.
+void copy_rows(const BitmapsTable &bitmaps, const FileBitmap &bitmap, unsigned char *target) {
+    const unsigned char *source =
+        pcf_table_in_file(bitmaps.table, bitmaps.data_at + bitmap.offset, rows_span(bitmap));
+    if (bitmaps.swap_unit == 1 && source != nullptr)
+        copy_stored_rows(source, bitmap, target);
+    else
+        copy_converted_rows(bitmaps, bitmap, target);
     if (bitmaps.invert_bits)
         pcf_invert_bits(target, int64_t(bitmap.height) * bitmap.stride);
 }

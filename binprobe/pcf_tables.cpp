@@ -232,6 +232,15 @@ bool pcf_open_table(const PcfTables &tables, const PcfTableRules &rules, PcfTabl
         table->format, kind, rules.takes_compressed ? "kind 0 or 0x100" : "only kind 0");
 }
 
+uint32_t pcf_table_field_past_file(PcfTableView *table, uint64_t offset, unsigned width) {
+    if (!pcf_table_holds(table, offset, width))
+        return 0;
+    unsigned char bytes[4] = {};
+    if (offset < table->present)
+        std::memcpy(bytes, table->data + offset, static_cast<size_t>(table->present - offset));
+    return pcf_field(bytes, width, table->format);
+}
+
 bool pcf_stop(PcfStop *stop, PcfStatus status, uint32_t table_type, uint64_t table_offset,
               uint64_t offset_in_table, const char *detail, ...) {
     place(stop, status, table_type, table_offset, offset_in_table);

@@ -21,12 +21,8 @@ const uint32_t PCF_TYPE_METRICS = 4u;
 const uint32_t PCF_TYPE_BITMAPS = 8u;
 const uint32_t PCF_TYPE_ENCODINGS = 32u;
 
-// Format word bits. The format word opens every table and is always stored
-// least significant byte first.
-const uint32_t PCF_PAD_BITS = 0x3u;         // glyph rows padded to 1 << value bytes
-const uint32_t PCF_MSB_BYTE_FIRST = 0x4u;   // values and scan units most significant byte first
-const uint32_t PCF_MSB_BIT_FIRST = 0x8u;    // leftmost pixel in the most significant bit
-const uint32_t PCF_UNIT_BITS = 0x30u;       // scan unit of bitmap data: 1 << value bytes
+// Format word bits of the table's layout kind; the bits of its byte and bit
+// order are in pcf_byte_order.h.
 const uint32_t PCF_KIND_BITS = 0xFFFFFF00u; // layout kind of the table
 const uint32_t PCF_KIND_DEFAULT = 0x000u;
 const uint32_t PCF_KIND_COMPRESSED = 0x100u; // metrics only: five bytes per glyph
@@ -123,20 +119,19 @@ inline void pcf_table_seek(PcfTableView *table, uint64_t offset) {
     table->at = offset;
 }
 
+// A field at offset that does not lie wholly in the part of the table that
+// the file holds: checked against the table, zeros past the end of the file.
+uint32_t pcf_table_field_past_file(PcfTableView *table, uint64_t offset, unsigned width);
+
 // The 1-, 2- or 4-byte field at the cursor, in the table's byte order; checked.
 // The cursor moves on behind the field, whether or not it could be read.
 inline uint32_t pcf_table_next(PcfTableView *table, unsigned width) {
     uint64_t at = table->at;
     table->at += width;
-    if (!pcf_table_holds(table, at, width))
-        return 0;
-    if (at + width <= table->present)
+    // Inside the part the file holds, hence inside the table.
+    if (!table->failed && at + width <= table->present)
         return pcf_field(table->data + at, width, table->format);
-    // The field reaches past the end of the file.
-    unsigned char bytes[4] = {};
-    if (at < table->present)
-        std::memcpy(bytes, table->data + at, table->present - at);
-    return pcf_field(bytes, width, table->format);
+    return pcf_table_field_past_file(table, at, width);
 }
 
 // Copies length bytes of the table from offset on, which the caller has made
