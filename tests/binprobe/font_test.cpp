@@ -1,6 +1,8 @@
 // Assembling a whole Font: its name, and every out-of-memory path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fontmodel/memory.h"
 #include "fontmodel/memory_testing.h"
 #include "pcf_test_support.h"
@@ -53,37 +55,50 @@ TEST(ReadFont, NoMemoryForTheFontFailsWithoutALine) {
     EXPECT_STREQ(read.result.stop.detail, "no memory for the Font");
 }
 
+// The sample font with its properties table last in the file and the end of
+// the file cutting the name of its last property: that name is then copied to
+// be terminated.
+Bytes properties_cut_by_the_file_end() {
+    std::vector<PcfTableBlob> blobs = pcf_tables(sample_font(), PcfLayout{});
+    std::rotate(blobs.begin(), blobs.begin() + 1, blobs.end());
+    Bytes file = pcf_file(blobs);
+    file.resize(file.size() - 2); // the value's zero and the name's
+    return file;
+}
+
 // Failing each allocation in turn: every run must end cleanly, with the font
 // either missing or complete except for what could not be allocated, and
 // nothing left allocated once the font is freed.
 TEST(ReadFont, EveryAllocationFailureEndsCleanly) {
-    Bytes file = pcf_font_file(sample_font());
-    mem_fail_at(0);
-    const std::string clean = probe(file);
-    long needed = mem_allocations();
-    ASSERT_GT(needed, 10);
-    const uint64_t live = mem_live_bytes();
-    int failed_reads = 0;
-    for (long n = 1; n <= needed + 1; ++n) {
-        mem_fail_at(n);
-        ReadOutcome read = read_pcf(file);
+    for (const Bytes &file : {pcf_font_file(sample_font()), properties_cut_by_the_file_end()}) {
         mem_fail_at(0);
-        if (read.font == nullptr) {
-            ++failed_reads;
-            // The tables take no memory, so no failure has a line of its own.
-            EXPECT_EQ(read.messages, "") << "allocation " << n;
+        const std::string clean = probe(file);
+        long needed = mem_allocations();
+        ASSERT_GT(needed, 10);
+        ASSERT_NE(clean.find("\nCOPYRIGHT : \n"), std::string::npos) << clean;
+        const uint64_t live = mem_live_bytes();
+        int failed_reads = 0;
+        for (long n = 1; n <= needed + 1; ++n) {
+            mem_fail_at(n);
+            ReadOutcome read = read_pcf(file);
+            mem_fail_at(0);
+            if (read.font == nullptr) {
+                ++failed_reads;
+                // The tables take no memory, so no failure has a line of its own.
+                EXPECT_EQ(read.messages, "") << "allocation " << n;
+                EXPECT_EQ(mem_live_bytes(), live) << "allocation " << n << ": blocks left behind";
+                continue;
+            }
+            std::string report = read.messages + report_text(read.font);
+            font_free(read.font);
             EXPECT_EQ(mem_live_bytes(), live) << "allocation " << n << ": blocks left behind";
-            continue;
+            if (n > needed)
+                EXPECT_EQ(report, clean);
+            else
+                EXPECT_NE(report, clean) << "allocation " << n << " failed without a trace";
         }
-        std::string report = read.messages + report_text(read.font);
-        font_free(read.font);
-        EXPECT_EQ(mem_live_bytes(), live) << "allocation " << n << ": blocks left behind";
-        if (n > needed)
-            EXPECT_EQ(report, clean);
-        else
-            EXPECT_NE(report, clean) << "allocation " << n << " failed without a trace";
+        EXPECT_GT(failed_reads, 0);
     }
-    EXPECT_GT(failed_reads, 0);
 }
 
 } // namespace
