@@ -25,12 +25,7 @@ Font *read_font(const unsigned char *data, size_t size) {
 
 // ADAPTER: removed when the branches meet
 Font *read_font_stream(FILE *stream) {
-    StreamBlock block;
-    if (!stream_block_read(stream, &block))
-        return nullptr;
-    Font *font = read_font(block.data, block.size);
-    stream_block_free(&block);
-    return font;
+    return stream_block_read_font(stream, read_font);
 }
 
 } // namespace

@@ -21,3 +21,12 @@ void stream_block_free(StreamBlock *block) {
     mem_free(block->data);
     *block = StreamBlock{nullptr, 0};
 }
+
+Font *stream_block_read_font(FILE *stream, Font *(*reader)(const unsigned char *, size_t)) {
+    StreamBlock block;
+    if (!stream_block_read(stream, &block))
+        return nullptr;
+    Font *font = reader(block.data, block.size);
+    stream_block_free(&block);
+    return font;
+}

@@ -15,3 +15,9 @@ struct StreamBlock {
 // nothing held, when memory runs out or the stream's length cannot be told.
 bool stream_block_read(FILE *stream, StreamBlock *block);
 void stream_block_free(StreamBlock *block);
+
+struct Font;
+
+// The stream read whole and handed to reader as one block, which is released
+// after; null when the block cannot be had.
+Font *stream_block_read_font(FILE *stream, Font *(*reader)(const unsigned char *, size_t));

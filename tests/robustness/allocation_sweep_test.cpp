@@ -51,12 +51,7 @@ Font *read_pcf_font(const unsigned char *data, size_t size) {
 
 // ADAPTER: removed when the branches meet
 Font *read_pcf_stream(FILE *stream) {
-    StreamBlock block;
-    if (!stream_block_read(stream, &block))
-        return nullptr;
-    Font *font = read_pcf_font(block.data, block.size);
-    stream_block_free(&block);
-    return font;
+    return stream_block_read_font(stream, read_pcf_font);
 }
 
 const Tool textprobe = {"r", bdf_read_font, "failed to get BDF font in %s\n", COMPRESSED_QUIET};
