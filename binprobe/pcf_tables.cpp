@@ -235,9 +235,8 @@ bool pcf_open_table(const PcfTables &tables, const PcfTableRules &rules, PcfTabl
 uint32_t pcf_table_field_past_file(PcfTableView *table, uint64_t offset, unsigned width) {
     if (!pcf_table_holds(table, offset, width))
         return 0;
-    unsigned char bytes[4] = {};
-    if (offset < table->present)
-        std::memcpy(bytes, table->data + offset, static_cast<size_t>(table->present - offset));
+    unsigned char bytes[4];
+    pcf_table_copy(*table, offset, width, bytes);
     return pcf_field(bytes, width, table->format);
 }
 

@@ -134,11 +134,17 @@ inline uint32_t pcf_table_next(PcfTableView *table, unsigned width) {
     return pcf_table_field_past_file(table, at, width);
 }
 
+// Of the length bytes of the table from offset on, how many the file holds.
+inline uint64_t pcf_table_in_file_length(const PcfTableView &table, uint64_t offset,
+                                         uint64_t length) {
+    return offset < table.present ? std::min(length, table.present - offset) : 0;
+}
+
 // Copies length bytes of the table from offset on, which the caller has made
 // sure lie inside it, into target: bytes past the end of the file as zero.
 inline void pcf_table_copy(const PcfTableView &table, uint64_t offset, uint64_t length,
                            unsigned char *target) {
-    uint64_t in_file = offset < table.present ? std::min(length, table.present - offset) : 0;
+    uint64_t in_file = pcf_table_in_file_length(table, offset, length);
     if (in_file != 0)
         std::memcpy(target, table.data + offset, in_file);
     if (in_file < length)
@@ -158,7 +164,7 @@ inline const unsigned char *pcf_table_in_file(const PcfTableView &table, uint64_
 // offset on, which the caller has made sure lie inside it; bytes past the end
 // of the file are zero. offset + limit when none of them is zero.
 inline uint64_t pcf_table_find_zero(const PcfTableView &table, uint64_t offset, uint64_t limit) {
-    uint64_t in_file = offset < table.present ? std::min(limit, table.present - offset) : 0;
+    uint64_t in_file = pcf_table_in_file_length(table, offset, limit);
     if (in_file != 0) {
         const void *zero = std::memchr(table.data + offset, 0, static_cast<size_t>(in_file));
         if (zero != nullptr)
