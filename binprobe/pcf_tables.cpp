@@ -111,6 +111,17 @@ void note_second_table(PcfWarnings *warnings, uint32_t type, uint32_t offset) {
     }
 }
 
+// The directory entry number i, at position at: its type, format, size and
+// offset in that order, as a table not yet found in the block.
+PcfTable read_entry(const FileBlock &file, uint64_t at, uint32_t i) {
+    uint32_t values[4];
+    for (uint32_t &value : values) {
+        value = directory_value(file, at);
+        at += value_size;
+    }
+    return PcfTable{values[0], values[1], values[2], values[3], i, nullptr, 0};
+}
+
 // Reads the directory entries, taking the first table of each used type and
 // counting the rest. Stops early, with the directory note, at an entry cut
 // short or a table refused for its size.
@@ -127,17 +138,13 @@ void read_directory(const FileBlock &file, uint32_t count, PcfTables *tables,
                      i, count, got);
             return;
         }
-        // The entry's four values, in this order.
-        uint32_t type = directory_value(file, at);
-        uint32_t format = directory_value(file, at + value_size);
-        uint32_t size = directory_value(file, at + 2 * value_size);
-        uint32_t offset = directory_value(file, at + 3 * value_size);
-        int slot = used_slot(type);
+        PcfTable entry = read_entry(file, at, i);
+        int slot = used_slot(entry.type);
         if (slot >= 0 && tables->found[slot].data != nullptr) {
-            note_second_table(&result->warnings, type, offset);
+            note_second_table(&result->warnings, entry.type, entry.offset);
         } else if (slot >= 0) {
             PcfTable *table = &tables->found[slot];
-            *table = PcfTable{type, format, size, offset, i, nullptr, 0};
+            *table = entry;
             if (!take_table(file, table, bytes_taken, &result->directory_note)) {
                 *table = PcfTable{};
                 return;
