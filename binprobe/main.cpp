@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "binprobe/pcf_font.h"
+#include "binprobe/stream_block.h"
 #include "input/driver.h"
 
 namespace {
@@ -14,12 +15,17 @@ void print_message(const PcfStop &stop) {
 // The reader's one-line diagnostics go to standard output, ahead of the
 // report or of the driver's failure line: first the note of a directory that
 // ended early, then why the font could not be read.
-Font *read_font(FILE *stream) {
+Font *read_font(const unsigned char *data, size_t size) {
     PcfReadResult result;
-    Font *font = pcf_read_font(stream, &result);
+    Font *font = pcf_read_font(data, size, &result);
     print_message(result.directory_note);
     print_message(result.stop);
     return font;
+}
+
+// ADAPTER: removed when the branches meet
+Font *read_font_stream(FILE *stream) {
+    return stream_block_read_font(stream, read_font);
 }
 
 } // namespace
@@ -27,5 +33,6 @@ Font *read_font(FILE *stream) {
 int main(int argc, char **argv) {
     FontToolOptions options;
     options.compressed_messages = COMPRESSED_ON_STDOUT;
-    return run_font_tool(argc, argv, "rb", read_font, "failed to get PCF font in %s\n", options);
+    return run_font_tool(argc, argv, "rb", read_font_stream, "failed to get PCF font in %s\n",
+                         options);
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "binprobe/pcf_tables.h"
-
 namespace {
 
 // Entry i is i with its eight bits in reverse order.
@@ -27,23 +25,7 @@ const unsigned char reversed_bits[256] = {
     0x0F, 0x8F, 0x4F, 0xCF, 0x2F, 0xAF, 0x6F, 0xEF, 0x1F, 0x9F, 0x5F, 0xDF, 0x3F, 0xBF, 0x7F, 0xFF,
 };
 
-bool msb_byte_first(uint32_t format) {
-    return (format & PCF_MSB_BYTE_FIRST) != 0;
-}
-
 } // namespace
-
-uint16_t pcf_get16(uint16_t value, uint32_t format) {
-    if (!msb_byte_first(format))
-        return value;
-    return static_cast<uint16_t>((value >> 8) | (value << 8));
-}
-
-uint32_t pcf_get32(uint32_t value, uint32_t format) {
-    if (!msb_byte_first(format))
-        return value;
-    return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
-}
 
 void pcf_invert_bits(unsigned char *buffer, int64_t length) {
     if (length > 0)

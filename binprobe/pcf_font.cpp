@@ -40,7 +40,7 @@ const char *pcf_status_message(PcfStatus status) {
     return status_messages[status];
 }
 
-Font *pcf_read_font(FILE *stream, PcfReadResult *result) {
+Font *pcf_read_font(const unsigned char *data, size_t size, PcfReadResult *result) {
     PcfReadResult unused;
     if (result == nullptr)
         result = &unused;
@@ -51,27 +51,24 @@ Font *pcf_read_font(FILE *stream, PcfReadResult *result) {
         return nullptr;
     }
     PcfTables tables;
-    if (!pcf_load_tables(stream, &tables, result)) {
+    if (!pcf_load_tables(data, size, &tables, result)) {
         font_free(font);
         return nullptr;
     }
-    // The layout of the file, for a caller that describes it.
-    result->table_count = tables.entries;
-    result->metrics_format = pcf_table_view(&tables, PCF_TYPE_METRICS).format;
-    result->bitmaps_format = pcf_table_view(&tables, PCF_TYPE_BITMAPS).format;
-    bool read =
-        pcf_read_properties(&tables, font, result) && pcf_read_glyphs(&tables, font, result);
-    if (read) {
-        // Only a non-empty string property names the font.
-        FontProperty *name = props_find(font, "FONT");
-        if (name != nullptr)
-            replace_string(&font->name, name->string_value);
-        font_compute_bounds(font);
-    }
-    pcf_free_tables(&tables);
-    if (!read) {
+    result->layout.table_count = tables.entries;
+    if (!pcf_read_properties(tables, font, result) || !pcf_read_glyphs(tables, font, result)) {
         font_free(font);
         return nullptr;
     }
+    // Only a non-empty string property names the font.
+    FontProperty *name = props_find(font, "FONT");
+    if (name != nullptr)
+        replace_string(&font->name, name->string_value);
+    font_compute_bounds(font);
     return font;
+}
+
+bool pcf_has_magic(const unsigned char *data, size_t size) {
+    bool failed = false;
+    return pcf_read_checked(data, size, 0, 4, 0, &failed) == PCF_MAGIC && !failed;
 }

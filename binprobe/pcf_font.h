@@ -1,11 +1,12 @@
-// Reads a whole PCF font from an open binary stream, and says why it stopped.
+// Reads a whole PCF font from the block of bytes of one file, and says why it
+// stopped.
 //
 // The reader prints nothing: it returns the font, or null, together with a
 // record of how the read went. The caller decides what to print.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "fontmodel/font.h"
 
@@ -19,7 +20,7 @@ enum PcfStatus {
     PCF_VERSION_MISMATCH,
     PCF_NO_TABLES,
     PCF_DIRECTORY_CUT_SHORT,
-    PCF_TABLE_NOT_ALLOCATED,
+    PCF_TABLE_TOO_LARGE, // declares more than the file can account for
     // Properties table.
     PCF_NO_PROPERTIES,
     PCF_BAD_PROPERTIES_FORMAT,
@@ -46,7 +47,7 @@ const char *pcf_status_message(PcfStatus status);
 // table_offset name the table (its type and its position in the file) and
 // offset_in_table the field. For the file header and the directory,
 // table_type is 0 and table_offset is the position of the field or entry; a
-// table that could not be allocated is named by its directory entry. A
+// table refused for its size is named by its directory entry. A
 // missing table is named by the type sought, at offset 0.
 struct PcfStop {
     PcfStatus status;
@@ -73,7 +74,7 @@ struct PcfSkippedGlyphs {
     uint32_t first_glyph; // its glyph number
 };
 struct PcfCutTable {
-    uint32_t count; // tables held whose data the end of the file cuts short
+    uint32_t count; // tables used whose data the end of the file cuts short
     uint32_t first_type;
     uint32_t first_offset;
     uint32_t first_size;    // as the directory declares it
@@ -93,20 +94,33 @@ struct PcfWarnings {
     PcfIgnoredTable second_tables;
 };
 
+// The file's layout as the reader decoded it, for a caller that describes it.
+// Filled as far as the read got; whole when a Font came back.
+struct PcfFileLayout {
+    uint32_t table_count; // directory entries read
+    // The bitmaps table's format: the order of its bytes and of the bits in a
+    // byte, the bytes each glyph row is padded to, and the bytes of a scan unit.
+    bool msb_byte_first;
+    bool msb_bit_first;
+    uint32_t glyph_pad;
+    uint32_t scan_unit;
+    bool compressed_metrics; // five bytes per glyph in the metrics table
+    uint32_t glyph_count;    // glyphs stored in the Font
+};
+
 struct PcfReadResult {
-    // PCF_OK, or PCF_DIRECTORY_CUT_SHORT or PCF_TABLE_NOT_ALLOCATED when the
+    // PCF_OK, or PCF_DIRECTORY_CUT_SHORT or PCF_TABLE_TOO_LARGE when the
     // directory ended early but the tables before were read. When no entry at
     // all could be read, that is the stop instead.
     PcfStop directory_note;
     PcfStop stop; // PCF_OK when a Font came back
     PcfWarnings warnings;
-    // The file's layout: its directory entries read, and the format words of
-    // its metrics and bitmaps tables (0 for a table it lacks).
-    uint32_t table_count;
-    uint32_t metrics_format;
-    uint32_t bitmaps_format;
+    PcfFileLayout layout;
 };
 
-// A new, complete Font, or null. The stream is positioned at the start of the
-// file; the caller closes it. result, when not null, tells how the read went.
-Font *pcf_read_font(FILE *stream, PcfReadResult *result);
+// A new, complete Font, or null, from the size bytes at data: the whole file.
+// Nothing outside them is read. result, when not null, tells how the read went.
+Font *pcf_read_font(const unsigned char *data, size_t size, PcfReadResult *result);
+
+// Whether the size bytes at data begin with the PCF magic.
+bool pcf_has_magic(const unsigned char *data, size_t size);

@@ -1,56 +1,69 @@
 #include <algorithm>
 #include <cinttypes>
-#include <cstring>
 
 #include "binprobe/pcf_tables.h"
+#include "fontmodel/memory.h"
 #include "fontmodel/resource_limits.h"
 
 namespace {
 
-const uint64_t entries_at = 8;
-const uint64_t entry_size = 9; // name offset, is-string flag, value
+const PcfTableRules properties_rules = {PCF_TYPE_PROPERTIES, PCF_NO_PROPERTIES,
+                                        PCF_BAD_PROPERTIES_FORMAT, PCF_BAD_PROPERTIES_SIZE, false};
 
-uint64_t entry_at(uint32_t i) {
-    return entries_at + entry_size * i;
-}
+const uint64_t entry_size = 9; // name offset, is-string flag, value
 
 // The properties table with its parts located, each inside the table.
 struct PropertiesTable {
     PcfTableView table;
     uint32_t count;
-    const char *strings;
+    uint64_t entries_at;
+    uint64_t strings_at;
     uint32_t strings_size;
 };
 
-// Places the count, the entries and the string area behind them.
-bool locate_parts(PcfTables *tables, PropertiesTable *p, PcfStop *stop) {
+// One entry, and where its fields lie in the table.
+struct PropertyEntry {
+    uint64_t at; // the entry, whose first field is the name offset
+    uint32_t name;
+    bool is_string;
+    uint64_t value_at;
+    uint32_t value; // a string offset, or the integer itself
+};
+
+// The entries lie inside the table: locate_parts has made sure of it.
+PropertyEntry read_entry(PropertiesTable *p, uint32_t i) {
     PcfTableView *table = &p->table;
-    *table = pcf_table_view(tables, PCF_TYPE_PROPERTIES);
-    if (table->data == nullptr)
-        return pcf_stop_missing(stop, PCF_NO_PROPERTIES, *tables, *table);
+    PropertyEntry entry;
+    entry.at = p->entries_at + entry_size * i;
+    pcf_table_seek(table, entry.at);
+    entry.name = pcf_table_next(table, 4);
+    entry.is_string = pcf_table_next(table, 1) != 0;
+    entry.value_at = table->at;
+    entry.value = pcf_table_next(table, 4);
+    return entry;
+}
+
+// Places the count, the entries and the string area behind them.
+bool locate_parts(const PcfTables &tables, PropertiesTable *p, PcfStop *stop) {
+    PcfTableView *table = &p->table;
+    if (!pcf_open_table(tables, properties_rules, table, stop))
+        return false;
+    p->count = pcf_table_next(table, 4);
     if (table->failed)
-        return pcf_stop_short(stop, PCF_BAD_PROPERTIES_SIZE, *table, "the format word needs");
-    if (pcf_layout_kind(*table) != PCF_KIND_DEFAULT)
-        return pcf_stop_at(stop, PCF_BAD_PROPERTIES_FORMAT, *table, 0,
-                           "the format word 0x%08" PRIx32 " gives layout kind 0x%" PRIx32
-                           "; the table has only kind 0",
-                           table->format, pcf_layout_kind(*table));
-    p->count = pcf_table_read(table, 4, 4);
-    if (table->failed)
-        return pcf_stop_short(stop, PCF_BAD_PROPERTIES_SIZE, *table, "the property count needs");
-    if (!pcf_table_holds(table, entries_at, entry_size * p->count))
-        return pcf_stop_short(stop, PCF_BAD_PROPERTIES_SIZE, *table,
-                              "%" PRIu32 " entries of 9 bytes need", p->count);
+        return pcf_stop_short(stop, *table, "the property count needs");
+    p->entries_at = table->at;
+    if (!pcf_table_holds(table, p->entries_at, entry_size * p->count))
+        return pcf_stop_short(stop, *table, "%" PRIu32 " entries of 9 bytes need", p->count);
     // The string-area size follows the entries on the next multiple of 4.
-    uint64_t strings_size_at = (entry_at(p->count) + 3) & ~uint64_t(3);
-    p->strings_size = pcf_table_read(table, strings_size_at, 4);
+    uint64_t entries_end = p->entries_at + entry_size * p->count;
+    pcf_table_seek(table, (entries_end + 3) & ~uint64_t(3));
+    p->strings_size = pcf_table_next(table, 4);
     if (table->failed)
-        return pcf_stop_short(stop, PCF_BAD_PROPERTIES_SIZE, *table, "the string-area size needs");
-    p->strings = reinterpret_cast<const char *>(
-        pcf_table_bytes(table, strings_size_at + 4, p->strings_size));
-    if (table->failed)
-        return pcf_stop_short(stop, PCF_BAD_PROPERTIES_SIZE, *table,
-                              "a string area of %" PRIu32 " bytes needs", p->strings_size);
+        return pcf_stop_short(stop, *table, "the string-area size needs");
+    p->strings_at = table->at;
+    if (!pcf_table_holds(table, p->strings_at, p->strings_size))
+        return pcf_stop_short(stop, *table, "a string area of %" PRIu32 " bytes needs",
+                              p->strings_size);
     return true;
 }
 
@@ -64,11 +77,11 @@ StringCheck take_string(const PropertiesTable &p, uint32_t offset, uint64_t *all
         return STRING_OUTSIDE;
     uint64_t left = p.strings_size - offset;
     uint64_t limit = std::min(left, *allowance);
-    const char *start = p.strings + offset;
-    const char *end = static_cast<const char *>(std::memchr(start, 0, static_cast<size_t>(limit)));
-    if (end == nullptr)
+    uint64_t start = p.strings_at + offset;
+    uint64_t end = pcf_table_find_zero(p.table, start, limit);
+    if (end == start + limit)
         return limit < left ? STRING_PAST_ALLOWANCE : STRING_UNTERMINATED;
-    *allowance -= static_cast<uint64_t>(end - start) + 1;
+    *allowance -= end - start + 1;
     return STRING_OK;
 }
 
@@ -101,38 +114,61 @@ bool check_string(const PropertiesTable &p, uint32_t i, const char *field, uint6
 bool check_entries(PropertiesTable *p, PcfStop *stop) {
     uint64_t allowance = property_copy_allowance(p->strings_size);
     for (uint32_t i = 0; i < p->count; ++i) {
-        uint64_t at = entry_at(i);
-        uint32_t name = pcf_table_read(&p->table, at, 4);
-        bool is_string = pcf_table_read(&p->table, at + 4, 1) != 0;
-        uint32_t value = pcf_table_read(&p->table, at + 5, 4);
-        if (!check_string(*p, i, "name", at, name, &allowance, stop))
+        PropertyEntry entry = read_entry(p, i);
+        if (!check_string(*p, i, "name", entry.at, entry.name, &allowance, stop))
             return false;
-        if (is_string && !check_string(*p, i, "value", at + 5, value, &allowance, stop))
+        if (entry.is_string &&
+            !check_string(*p, i, "value", entry.value_at, entry.value, &allowance, stop))
             return false;
     }
     return true;
 }
 
+// A checked string of the area as the model's operations take it: in place
+// when its zero lies in the file, else (its end cut by the end of the file,
+// where the zeros stand) a terminated copy in *copy, which the caller
+// releases. Null when memory for the copy runs out.
+const char *area_string(const PropertiesTable &p, uint32_t offset, char **copy) {
+    uint64_t start = p.strings_at + offset;
+    uint64_t end = pcf_table_find_zero(p.table, start, p.strings_size - offset);
+    if (end < p.table.present)
+        return reinterpret_cast<const char *>(p.table.data + start);
+    if (end == start)
+        return "";
+    size_t length = static_cast<size_t>(end - start);
+    *copy = static_cast<char *>(mem_alloc(length + 1));
+    if (*copy == nullptr)
+        return nullptr;
+    pcf_table_copy(p.table, start, length, reinterpret_cast<unsigned char *>(*copy));
+    (*copy)[length] = '\0';
+    return *copy;
+}
+
 // Stores the entries in table order. The model's refusals (an empty name, for
-// one) leave an entry out without a message.
+// one) leave an entry out without a message, and so does a lack of memory.
 void store_properties(PropertiesTable *p, Font *font) {
     // The count fits: the entries lie inside a table of at most 4 GiB.
     props_init(font, static_cast<int32_t>(p->count));
     for (uint32_t i = 0; i < p->count; ++i) {
-        uint64_t at = entry_at(i);
-        const char *name = p->strings + pcf_table_read(&p->table, at, 4);
-        bool is_string = pcf_table_read(&p->table, at + 4, 1) != 0;
-        uint32_t value = pcf_table_read(&p->table, at + 5, 4);
-        if (is_string)
-            props_set_string(font, name, p->strings + value);
-        else
-            props_set_int(font, name, static_cast<int32_t>(value));
+        PropertyEntry entry = read_entry(p, i);
+        char *name_copy = nullptr;
+        char *value_copy = nullptr;
+        const char *name = area_string(*p, entry.name, &name_copy);
+        if (!entry.is_string) {
+            props_set_int(font, name, static_cast<int32_t>(entry.value));
+        } else {
+            const char *value = area_string(*p, entry.value, &value_copy);
+            if (value != nullptr)
+                props_set_string(font, name, value);
+        }
+        mem_free(name_copy);
+        mem_free(value_copy);
     }
 }
 
 } // namespace
 
-bool pcf_read_properties(PcfTables *tables, Font *font, PcfReadResult *result) {
+bool pcf_read_properties(const PcfTables &tables, Font *font, PcfReadResult *result) {
     PropertiesTable properties;
     if (!locate_parts(tables, &properties, &result->stop) ||
         !check_entries(&properties, &result->stop))

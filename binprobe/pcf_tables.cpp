@@ -6,32 +6,24 @@
 #include <cstring>
 #include <iterator>
 
-#include "fontmodel/memory.h"
 #include "fontmodel/resource_limits.h"
-#include "input/font_input.h"
 
 namespace {
 
-const int64_t unknown_length = -1; // stream_length of a stream that cannot seek
-const uint64_t header_size = 8;    // magic and table count
-const uint64_t entry_size = 16;    // type, format, size, offset
+const uint64_t header_size = 8; // magic and table count
+const uint64_t entry_size = 16; // type, format, size, offset
+const unsigned value_size = 4;  // every header and directory value
+const uint64_t format_word_size = 4;
 
-// The types held, in the order of PcfTables::held.
+// The types used, in the order of PcfTables::found.
 const uint32_t used_types[] = {PCF_TYPE_PROPERTIES, PCF_TYPE_METRICS, PCF_TYPE_BITMAPS,
                                PCF_TYPE_ENCODINGS};
 
-// The place of a type in PcfTables::held, or -1 for a type the readers never
+// The place of a type in PcfTables::found, or -1 for a type the readers never
 // look at.
-int held_slot(uint32_t type) {
+int used_slot(uint32_t type) {
     const uint32_t *found = std::find(std::begin(used_types), std::end(used_types), type);
     return found == std::end(used_types) ? -1 : static_cast<int>(found - std::begin(used_types));
-}
-
-// A 32-bit value of the header or the directory: always least significant
-// byte first.
-uint32_t directory_value(const unsigned char *bytes, uint64_t size, uint64_t offset) {
-    bool failed = false;
-    return pcf_read_checked(bytes, size, offset, 4, 0, &failed);
 }
 
 void append(char *text, size_t size, const char *format, va_list args) {
@@ -57,45 +49,57 @@ void place(PcfStop *stop, PcfStatus status, uint32_t table_type, uint64_t table_
     stop->detail[0] = '\0';
 }
 
-// Reads one 4-byte header field at position at; false, with the stop, when the
-// file ends before it or cannot be read.
-bool read_header_field(FILE *stream, uint32_t at, PcfStatus status, const char *name,
-                       uint32_t *value, PcfStop *stop) {
-    unsigned char bytes[4];
-    size_t got = std::fread(bytes, 1, sizeof bytes, stream);
-    if (got == sizeof bytes) {
-        *value = directory_value(bytes, sizeof bytes, 0);
-        return true;
-    }
-    if (std::ferror(stream))
-        return pcf_stop(stop, status, 0, at, 0, "the file cannot be read");
-    return pcf_stop(stop, status, 0, at, 0, "the file ends after %zu of the 4 bytes of the %s", got,
-                    name);
+// The file's block; header and directory values are always least significant
+// byte first.
+struct FileBlock {
+    const unsigned char *data;
+    size_t size;
+};
+
+uint32_t directory_value(const FileBlock &file, uint64_t at) {
+    bool failed = false;
+    return pcf_read_checked(file.data, file.size, at, value_size, 0, &failed);
 }
 
-// Allocates the data of a held table, unless the file cannot account for it:
-// a small file must not claim gigabytes. held bytes are those of the tables
-// held before. On failure the note tells why.
-bool allocate_data(PcfTable *table, uint64_t held, int64_t file_length, PcfStop *note) {
-    if (file_length != unknown_length) {
-        uint64_t length = static_cast<uint64_t>(file_length);
-        if (table->size > table_size_limit(length))
-            return pcf_stop(note, PCF_TABLE_NOT_ALLOCATED, table->type, table->offset, 0,
-                            "directory entry %" PRIu32 " declares %" PRIu32
-                            " bytes, more than the file's %" PRIu64,
-                            table->entry, table->size, length);
-        if (held + table->size > held_tables_limit(length))
-            return pcf_stop(note, PCF_TABLE_NOT_ALLOCATED, table->type, table->offset, 0,
-                            "directory entry %" PRIu32 " declares %" PRIu32
-                            " bytes; with the %" PRIu64 " already held that is more than %" PRIu64
-                            ", twice the file",
-                            table->entry, table->size, held, held_tables_limit(length));
+// Bytes of the length from at that the file holds.
+uint64_t bytes_in_file(const FileBlock &file, uint64_t at, uint64_t length) {
+    return at < file.size ? std::min<uint64_t>(length, file.size - at) : 0;
+}
+
+// Reads one 4-byte header field at position at; false, with the stop, when the
+// file ends before it.
+bool read_header_field(const FileBlock &file, uint64_t at, PcfStatus status, const char *name,
+                       uint32_t *value, PcfStop *stop) {
+    uint64_t got = bytes_in_file(file, at, value_size);
+    if (got == value_size) {
+        *value = directory_value(file, at);
+        return true;
     }
-    table->data = static_cast<unsigned char *>(mem_zalloc(table->size, 1));
-    if (table->data == nullptr)
-        return pcf_stop(note, PCF_TABLE_NOT_ALLOCATED, table->type, table->offset, 0,
-                        "no memory for the %" PRIu32 " bytes of directory entry %" PRIu32,
-                        table->size, table->entry);
+    return pcf_stop(stop, status, 0, at, 0,
+                    "the file ends after %" PRIu64 " of the 4 bytes of the %s", got, name);
+}
+
+// Takes a table as a view, unless the file cannot account for its size: no
+// table may declare more than the whole file, and the tables taken together
+// no more than twice the file, so that a small file cannot make the readers
+// walk gigabytes of the zeros that stand for bytes past its end. taken bytes
+// are those declared by the tables taken before. On refusal the note tells
+// why.
+bool take_table(const FileBlock &file, PcfTable *table, uint64_t taken, PcfStop *note) {
+    uint64_t length = file.size;
+    if (table->size > table_size_limit(length))
+        return pcf_stop(note, PCF_TABLE_TOO_LARGE, table->type, table->offset, 0,
+                        "directory entry %" PRIu32 " declares %" PRIu32
+                        " bytes, more than the file's %" PRIu64,
+                        table->entry, table->size, length);
+    if (taken + table->size > held_tables_limit(length))
+        return pcf_stop(note, PCF_TABLE_TOO_LARGE, table->type, table->offset, 0,
+                        "directory entry %" PRIu32 " declares %" PRIu32 " bytes; with the %" PRIu64
+                        " already held that is more than %" PRIu64 ", twice the file",
+                        table->entry, table->size, taken, held_tables_limit(length));
+    uint64_t start = std::min<uint64_t>(table->offset, file.size);
+    table->data = file.data + start;
+    table->present = static_cast<uint32_t>(bytes_in_file(file, table->offset, table->size));
     return true;
 }
 
@@ -107,59 +111,56 @@ void note_second_table(PcfWarnings *warnings, uint32_t type, uint32_t offset) {
     }
 }
 
-// Reads the directory entries, holding the first table of each used type and
+// The directory entry number i, at position at: its type, format, size and
+// offset in that order, as a table not yet found in the block.
+PcfTable read_entry(const FileBlock &file, uint64_t at, uint32_t i) {
+    uint32_t values[4];
+    for (uint32_t &value : values) {
+        value = directory_value(file, at);
+        at += value_size;
+    }
+    return PcfTable{values[0], values[1], values[2], values[3], i, nullptr, 0};
+}
+
+// Reads the directory entries, taking the first table of each used type and
 // counting the rest. Stops early, with the directory note, at an entry cut
-// short or a table that cannot be allocated.
-void read_directory(FILE *stream, uint32_t count, int64_t file_length, PcfTables *tables,
+// short or a table refused for its size.
+void read_directory(const FileBlock &file, uint32_t count, PcfTables *tables,
                     PcfReadResult *result) {
-    uint64_t bytes_held = 0;
+    uint64_t bytes_taken = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        unsigned char entry[entry_size];
-        size_t got = std::fread(entry, 1, sizeof entry, stream);
-        if (got != sizeof entry) {
-            pcf_stop(&result->directory_note, PCF_DIRECTORY_CUT_SHORT, 0,
-                     header_size + entry_size * i, 0,
-                     "directory entry %" PRIu32 " of %" PRIu32 " ends after %zu of its 16 bytes", i,
-                     count, got);
+        uint64_t at = header_size + entry_size * i;
+        uint64_t got = bytes_in_file(file, at, entry_size);
+        if (got != entry_size) {
+            pcf_stop(&result->directory_note, PCF_DIRECTORY_CUT_SHORT, 0, at, 0,
+                     "directory entry %" PRIu32 " of %" PRIu32 " ends after %" PRIu64
+                     " of its 16 bytes",
+                     i, count, got);
             return;
         }
-        uint32_t type = directory_value(entry, sizeof entry, 0);
-        int slot = held_slot(type);
-        if (slot >= 0 && tables->held[slot].data != nullptr) {
-            note_second_table(&result->warnings, type, directory_value(entry, sizeof entry, 12));
+        PcfTable entry = read_entry(file, at, i);
+        int slot = used_slot(entry.type);
+        if (slot >= 0 && tables->found[slot].data != nullptr) {
+            note_second_table(&result->warnings, entry.type, entry.offset);
         } else if (slot >= 0) {
-            PcfTable *table = &tables->held[slot];
-            table->type = type;
-            table->format = directory_value(entry, sizeof entry, 4);
-            table->size = directory_value(entry, sizeof entry, 8);
-            table->offset = directory_value(entry, sizeof entry, 12);
-            table->entry = i;
-            if (!allocate_data(table, bytes_held, file_length, &result->directory_note)) {
+            PcfTable *table = &tables->found[slot];
+            *table = entry;
+            if (!take_table(file, table, bytes_taken, &result->directory_note)) {
                 *table = PcfTable{};
                 return;
             }
-            bytes_held += table->size;
+            bytes_taken += table->size;
         }
         ++tables->entries;
     }
 }
 
-// Reads each held table's data with one seek and one read. Bytes that cannot
-// be read, because the table reaches past the end of the file or the seek
-// fails, stay zero: files commonly declare their last table longer than what
-// is left. Each read stands alone, so the order of the tables does not matter;
-// the warning names the table cut short that comes first in the directory.
-void read_table_data(FILE *stream, PcfTables *tables, PcfWarnings *warnings) {
+// Counts the tables taken whose data the end of the file cuts short; the
+// warning names the first of them in directory order.
+void note_cut_tables(const PcfTables &tables, PcfWarnings *warnings) {
     uint32_t first_cut_entry = UINT32_MAX;
-    for (PcfTable &table : tables->held) {
-        if (table.data == nullptr || table.size == 0)
-            continue;
-        // Where long has 32 bits, offsets above its range turn negative and
-        // the seek fails, leaving the data zero.
-        size_t got = 0;
-        if (std::fseek(stream, static_cast<long>(table.offset), SEEK_SET) == 0)
-            got = std::fread(table.data, 1, table.size, stream);
-        if (got == table.size)
+    for (const PcfTable &table : tables.found) {
+        if (table.data == nullptr || table.present == table.size)
             continue;
         PcfCutTable &cut = warnings->cut_short;
         ++cut.count;
@@ -168,60 +169,82 @@ void read_table_data(FILE *stream, PcfTables *tables, PcfWarnings *warnings) {
             cut.first_type = table.type;
             cut.first_offset = table.offset;
             cut.first_size = table.size;
-            cut.first_present = static_cast<uint32_t>(got);
+            cut.first_present = table.present;
         }
     }
 }
 
+bool stop_missing(PcfStop *stop, const PcfTables &tables, const PcfTableRules &rules) {
+    place(stop, rules.missing, rules.type, 0, 0);
+    append(stop->detail, sizeof stop->detail,
+           "the %" PRIu32 " directory entries read hold no table of type %" PRIu32, tables.entries,
+           rules.type);
+    return false;
+}
+
 } // namespace
 
-bool pcf_load_tables(FILE *stream, PcfTables *tables, PcfReadResult *result) {
+bool pcf_load_tables(const unsigned char *data, size_t size, PcfTables *tables,
+                     PcfReadResult *result) {
     *tables = PcfTables{};
-    int64_t file_length = stream_length(stream);
+    FileBlock file = {data, size};
     uint32_t magic = 0;
     uint32_t count = 0;
     // Both fields are read before the magic is looked at.
-    if (!read_header_field(stream, 0, PCF_NO_VERSION, "magic", &magic, &result->stop))
+    if (!read_header_field(file, 0, PCF_NO_VERSION, "magic", &magic, &result->stop))
         return false;
-    if (!read_header_field(stream, 4, PCF_NO_TABLE_COUNT, "table count", &count, &result->stop))
+    if (!read_header_field(file, value_size, PCF_NO_TABLE_COUNT, "table count", &count,
+                           &result->stop))
         return false;
     if (magic != PCF_MAGIC)
         return pcf_stop(&result->stop, PCF_VERSION_MISMATCH, 0, 0, 0,
                         "the magic reads 0x%08" PRIx32 ", not 0x%08" PRIx32, magic, PCF_MAGIC);
     if (count == 0)
-        return pcf_stop(&result->stop, PCF_NO_TABLES, 0, 4, 0, "the table count is 0");
-    read_directory(stream, count, file_length, tables, result);
+        return pcf_stop(&result->stop, PCF_NO_TABLES, 0, value_size, 0, "the table count is 0");
+    read_directory(file, count, tables, result);
     if (tables->entries == 0) {
         // Not one entry could be read: what ended the directory ends the file.
         result->stop = result->directory_note;
         result->directory_note = PcfStop{};
         return false;
     }
-    read_table_data(stream, tables, &result->warnings);
+    note_cut_tables(*tables, &result->warnings);
     return true;
 }
 
-void pcf_free_tables(PcfTables *tables) {
-    for (PcfTable &table : tables->held) {
-        mem_free(table.data);
-        table = PcfTable{};
-    }
+bool pcf_open_table(const PcfTables &tables, const PcfTableRules &rules, PcfTableView *table,
+                    PcfStop *stop) {
+    *table = PcfTableView{};
+    table->type = rules.type;
+    table->bad_size = rules.bad_size;
+    int slot = used_slot(rules.type);
+    if (slot < 0 || tables.found[slot].data == nullptr)
+        return stop_missing(stop, tables, rules);
+    const PcfTable &found = tables.found[slot];
+    table->data = found.data;
+    table->size = found.size;
+    table->present = found.present;
+    table->offset = found.offset;
+    // Read while format is still 0: the format word is always least
+    // significant byte first.
+    table->format = pcf_table_next(table, format_word_size);
+    if (table->failed)
+        return pcf_stop_short(stop, *table, "the format word needs");
+    uint32_t kind = pcf_layout_kind(*table);
+    if (kind == PCF_KIND_DEFAULT || (rules.takes_compressed && kind == PCF_KIND_COMPRESSED))
+        return true;
+    return pcf_stop_at(
+        stop, rules.bad_format, *table, 0,
+        "the format word 0x%08" PRIx32 " gives layout kind 0x%" PRIx32 "; the table has %s",
+        table->format, kind, rules.takes_compressed ? "kind 0 or 0x100" : "only kind 0");
 }
 
-PcfTableView pcf_table_view(PcfTables *tables, uint32_t type) {
-    PcfTableView view = {};
-    view.type = type;
-    int slot = held_slot(type);
-    if (slot < 0 || tables->held[slot].data == nullptr)
-        return view;
-    const PcfTable &table = tables->held[slot];
-    view.data = table.data;
-    view.size = table.size;
-    view.offset = table.offset;
-    // Read while view.format is still 0: the format word is always least
-    // significant byte first.
-    view.format = pcf_table_read(&view, 0, 4);
-    return view;
+uint32_t pcf_table_field_past_file(PcfTableView *table, uint64_t offset, unsigned width) {
+    if (!pcf_table_holds(table, offset, width))
+        return 0;
+    unsigned char bytes[4];
+    pcf_table_copy(*table, offset, width, bytes);
+    return pcf_field(bytes, width, table->format);
 }
 
 bool pcf_stop(PcfStop *stop, PcfStatus status, uint32_t table_type, uint64_t table_offset,
@@ -244,9 +267,8 @@ bool pcf_stop_at(PcfStop *stop, PcfStatus status, const PcfTableView &table,
     return false;
 }
 
-bool pcf_stop_short(PcfStop *stop, PcfStatus status, const PcfTableView &table, const char *part,
-                    ...) {
-    place(stop, status, table.type, table.offset, table.failed_offset);
+bool pcf_stop_short(PcfStop *stop, const PcfTableView &table, const char *part, ...) {
+    place(stop, table.bad_size, table.type, table.offset, table.failed_offset);
     append(stop->detail, sizeof stop->detail, "the table holds %" PRIu32 " bytes, ", table.size);
     va_list args;
     va_start(args, part);
@@ -254,11 +276,4 @@ bool pcf_stop_short(PcfStop *stop, PcfStatus status, const PcfTableView &table, 
     va_end(args);
     append(stop->detail, sizeof stop->detail, " %" PRIu64, table.failed_end);
     return false;
-}
-
-bool pcf_stop_missing(PcfStop *stop, PcfStatus status, const PcfTables &tables,
-                      const PcfTableView &table) {
-    return pcf_stop_at(stop, status, table, 0,
-                       "the %" PRIu32 " directory entries read hold no table of type %" PRIu32,
-                       tables.entries, table.type);
 }

@@ -1,10 +1,12 @@
 // The file layout of PCF: its constants, the table directory, the tables
-// loaded from it, and a checked view of one table through which the table
-// readers read every field.
+// found through it as views into the file's block, and the checked reads
+// through which the table readers take every field.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 
 #include "binprobe/pcf_byte_order.h"
 #include "binprobe/pcf_font.h"
@@ -19,62 +21,77 @@ const uint32_t PCF_TYPE_METRICS = 4u;
 const uint32_t PCF_TYPE_BITMAPS = 8u;
 const uint32_t PCF_TYPE_ENCODINGS = 32u;
 
-// Format word bits. The format word opens every table and is always stored
-// least significant byte first.
-const uint32_t PCF_PAD_BITS = 0x3u;         // glyph rows padded to 1 << value bytes
-const uint32_t PCF_MSB_BYTE_FIRST = 0x4u;   // values and scan units most significant byte first
-const uint32_t PCF_MSB_BIT_FIRST = 0x8u;    // leftmost pixel in the most significant bit
-const uint32_t PCF_UNIT_BITS = 0x30u;       // scan unit of bitmap data: 1 << value bytes
+// Format word bits of the table's layout kind; the bits of its byte and bit
+// order are in pcf_byte_order.h.
 const uint32_t PCF_KIND_BITS = 0xFFFFFF00u; // layout kind of the table
 const uint32_t PCF_KIND_DEFAULT = 0x000u;
 const uint32_t PCF_KIND_COMPRESSED = 0x100u; // metrics only: five bytes per glyph
 
-// One table loaded from the file. Its data is one block of size bytes,
-// zero-filled before the file's bytes are read into it, so bytes that the file
-// does not hold read as zero.
+// One table of the file as its directory entry places it: a view into the
+// file's block, nothing copied. A table may reach past the end of the file
+// (files commonly declare their last table longer than what is left); its
+// bytes there read as zero.
 struct PcfTable {
     uint32_t type;
-    uint32_t format;     // as the directory gives it; readers use the table's own format word
-    uint32_t size;       // declared size in bytes
-    uint32_t offset;     // file position of the data
-    uint32_t entry;      // position of its entry in the directory, from 0
-    unsigned char *data; // null when the file has no table of this type
+    uint32_t format; // as the directory gives it; readers use the table's own format word
+    uint32_t size;   // declared size in bytes
+    uint32_t offset; // file position of the data
+    uint32_t entry;  // position of its entry in the directory, from 0
+    // Where the table starts in the block (its end, for a table that starts
+    // past it); null when the file has no table of this type.
+    const unsigned char *data;
+    uint32_t present; // of its size, the bytes that the file holds
 };
 
 // The tables of one file that the readers use: the first table of each used
 // type, in the order of PCF_TYPE_PROPERTIES, _METRICS, _BITMAPS, _ENCODINGS.
-// Other entries of the directory are only counted, so a directory of any
-// length costs no memory beyond these four tables.
+// Other entries of the directory are only counted.
 struct PcfTables {
-    PcfTable held[4];
+    PcfTable found[4];
     uint32_t entries; // directory entries read whole
 };
 
-// Reads the header, the directory and the data of the tables the readers use.
-// Sets the result's directory note and warnings. False when no entry could be
-// read or allocated, with the stop set; the tables then hold nothing.
-bool pcf_load_tables(FILE *stream, PcfTables *tables, PcfReadResult *result);
-void pcf_free_tables(PcfTables *tables);
+// Reads the header and the directory of the file in the block and finds the
+// tables the readers use. Sets the result's directory note and warnings.
+// False when no entry could be read or taken, with the stop set; the tables
+// then hold nothing. Allocates nothing.
+bool pcf_load_tables(const unsigned char *data, size_t size, PcfTables *tables,
+                     PcfReadResult *result);
 
-// One table as the readers see it: its format word, and reads that check that
-// every field lies inside the table. The first read that does not fit sets
-// failed, which stays set: later reads give 0, so a reader may read a group of
-// fields and look once.
+// What the readers ask of one type of table: the status of each of its stops,
+// and the layout kinds it takes.
+struct PcfTableRules {
+    uint32_t type;
+    PcfStatus missing;     // the file has no table of the type
+    PcfStatus bad_format;  // its format word gives a layout kind not taken
+    PcfStatus bad_size;    // a field lies outside the table
+    bool takes_compressed; // PCF_KIND_COMPRESSED besides PCF_KIND_DEFAULT
+};
+
+// One table as a reader sees it: its format word, and a cursor from which
+// reads take field after field, each checked to lie inside the table. The
+// first read that does not fit sets failed, which stays set: later reads give
+// 0, so a reader may read a group of fields and look once.
 struct PcfTableView {
-    unsigned char *data; // null when the file has no table of the type
+    const unsigned char *data; // null when the file has no table of the type
     uint32_t size;
-    uint32_t type;   // the type asked for, present or not
-    uint32_t offset; // file position of the table
-    uint32_t format; // the table's own format word
+    uint32_t present; // bytes of data in the file; the rest of size reads as zero
+    uint32_t type;    // the type asked for, present or not
+    uint32_t offset;  // file position of the table
+    uint32_t format;  // the table's own format word
+    PcfStatus bad_size;
+    uint64_t at; // the cursor: where the next read begins
     bool failed;
     uint64_t failed_offset; // where the first read that did not fit began
     uint64_t failed_end;    // and where it would have ended
 };
 
-// The view of the first table of the type, with its format word read; failed
-// is set when the table is too short for the format word. A type that the
-// file lacks gives a view without data.
-PcfTableView pcf_table_view(PcfTables *tables, uint32_t type);
+// Opens the first table of the rules' type, reads its format word and looks
+// at its layout kind; the cursor then stands behind the format word. False,
+// with the stop, for a table that the file lacks, that is too short for its
+// format word, or whose layout kind the rules do not take.
+bool pcf_open_table(const PcfTables &tables, const PcfTableRules &rules, PcfTableView *table,
+                    PcfStop *stop);
 
 inline uint32_t pcf_layout_kind(const PcfTableView &table) {
     return table.format & PCF_KIND_BITS;
@@ -98,20 +115,62 @@ inline bool pcf_table_holds(PcfTableView *table, uint64_t offset, uint64_t lengt
     return false;
 }
 
-// The 1-, 2- or 4-byte field at offset, in the table's byte order; checked.
-inline uint32_t pcf_table_read(PcfTableView *table, uint64_t offset, unsigned width) {
-    bool failed = table->failed;
-    uint32_t value =
-        pcf_read_checked(table->data, table->size, offset, width, table->format, &failed);
-    if (failed)
-        pcf_table_fail(table, offset, width);
-    return value;
+inline void pcf_table_seek(PcfTableView *table, uint64_t offset) {
+    table->at = offset;
 }
 
-// The table's bytes from offset on, when length of them lie inside the table;
-// else null, with failed set.
-inline unsigned char *pcf_table_bytes(PcfTableView *table, uint64_t offset, uint64_t length) {
-    return pcf_table_holds(table, offset, length) ? table->data + offset : nullptr;
+// A field at offset that does not lie wholly in the part of the table that
+// the file holds: checked against the table, zeros past the end of the file.
+uint32_t pcf_table_field_past_file(PcfTableView *table, uint64_t offset, unsigned width);
+
+// The 1-, 2- or 4-byte field at the cursor, in the table's byte order; checked.
+// The cursor moves on behind the field, whether or not it could be read.
+inline uint32_t pcf_table_next(PcfTableView *table, unsigned width) {
+    uint64_t at = table->at;
+    table->at += width;
+    // Inside the part the file holds, hence inside the table.
+    if (!table->failed && at + width <= table->present)
+        return pcf_field(table->data + at, width, table->format);
+    return pcf_table_field_past_file(table, at, width);
+}
+
+// Of the length bytes of the table from offset on, how many the file holds.
+inline uint64_t pcf_table_in_file_length(const PcfTableView &table, uint64_t offset,
+                                         uint64_t length) {
+    return offset < table.present ? std::min(length, table.present - offset) : 0;
+}
+
+// Copies length bytes of the table from offset on, which the caller has made
+// sure lie inside it, into target: bytes past the end of the file as zero.
+inline void pcf_table_copy(const PcfTableView &table, uint64_t offset, uint64_t length,
+                           unsigned char *target) {
+    uint64_t in_file = pcf_table_in_file_length(table, offset, length);
+    if (in_file != 0)
+        std::memcpy(target, table.data + offset, in_file);
+    if (in_file < length)
+        std::memset(target + in_file, 0, length - in_file);
+}
+
+// The table's bytes from offset on, when length of them lie inside the table
+// and inside the file; else null. Nothing is marked failed.
+inline const unsigned char *pcf_table_in_file(const PcfTableView &table, uint64_t offset,
+                                              uint64_t length) {
+    if (offset > table.present || length > table.present - offset)
+        return nullptr;
+    return table.data + offset;
+}
+
+// Where the first zero byte lies among the limit bytes of the table from
+// offset on, which the caller has made sure lie inside it; bytes past the end
+// of the file are zero. offset + limit when none of them is zero.
+inline uint64_t pcf_table_find_zero(const PcfTableView &table, uint64_t offset, uint64_t limit) {
+    uint64_t in_file = pcf_table_in_file_length(table, offset, limit);
+    if (in_file != 0) {
+        const void *zero = std::memchr(table.data + offset, 0, static_cast<size_t>(in_file));
+        if (zero != nullptr)
+            return static_cast<uint64_t>(static_cast<const unsigned char *>(zero) - table.data);
+    }
+    return in_file < limit ? offset + in_file : offset + limit;
 }
 
 // Fill a stop and return false, so that a reader can end with them. The detail
@@ -123,24 +182,19 @@ bool pcf_stop(PcfStop *stop, PcfStatus status, uint32_t table_type, uint64_t tab
 bool pcf_stop_at(PcfStop *stop, PcfStatus status, const PcfTableView &table,
                  uint64_t offset_in_table, const char *detail, ...)
     __attribute__((format(printf, 5, 6)));
-// A stop at the table's first read that did not fit. The detail reads "the
-// table holds N bytes, " then the part, then the bytes it needs: part names
-// the fields that did not fit and ends in its verb ("95 entries of 12 bytes
-// need").
-bool pcf_stop_short(PcfStop *stop, PcfStatus status, const PcfTableView &table, const char *part,
-                    ...) __attribute__((format(printf, 4, 5)));
-
-// A stop for a table that the file lacks, or whose directory entry was not
-// reached.
-bool pcf_stop_missing(PcfStop *stop, PcfStatus status, const PcfTables &tables,
-                      const PcfTableView &table);
+// A stop with the table's bad-size status at its first read that did not fit.
+// The detail reads "the table holds N bytes, " then the part, then the bytes
+// it needs: part names the fields that did not fit and ends in its verb ("95
+// entries of 12 bytes need").
+bool pcf_stop_short(PcfStop *stop, const PcfTableView &table, const char *part, ...)
+    __attribute__((format(printf, 3, 4)));
 
 // The table readers that pcf_read_font runs, in this order. Each converts
 // what it reads to host order, stores it in the Font and returns true, or
 // returns false with result->stop set.
 //
 // Every property of the properties table, into the Font's property list.
-bool pcf_read_properties(PcfTables *tables, Font *font, PcfReadResult *result);
+bool pcf_read_properties(const PcfTables &tables, Font *font, PcfReadResult *result);
 // Every encoded glyph, from the metrics, bitmaps and encodings tables, and the
-// glyph range that the encodings table declares.
-bool pcf_read_glyphs(PcfTables *tables, Font *font, PcfReadResult *result);
+// glyph range that the encodings table declares. Fills the result's layout.
+bool pcf_read_glyphs(const PcfTables &tables, Font *font, PcfReadResult *result);

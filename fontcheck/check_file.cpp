@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include "binprobe/pcf_font.h"
+#include "binprobe/stream_block.h"
 #include "fontcheck/check_output.h"
 #include "fontcheck/findings.h"
 #include "fontmodel/memory.h"
@@ -19,10 +21,19 @@ bool holds_pcf(FILE *stream) {
     size_t got = std::fread(magic, 1, sizeof magic, stream);
     std::clearerr(stream);
     std::fseek(stream, 0, SEEK_SET);
-    return got == sizeof magic && std::memcmp(magic,
-                                              "\x01"
-                                              "fcp",
-                                              4) == 0;
+    return pcf_has_magic(magic, got);
+}
+
+// ADAPTER: removed when the branches meet
+void check_pcf_stream(FILE *stream, FileFindings *findings) {
+    StreamBlock block;
+    if (!stream_block_read(stream, &block)) {
+        add_refusal(findings, RULE_OUT_OF_MEMORY, 0,
+                    "memory ran out, or the file needs more memory than its size allows");
+        return;
+    }
+    check_pcf(block.data, block.size, findings);
+    stream_block_free(&block);
 }
 
 ssize_t read_from(void *cookie, char *buffer, size_t size) {
@@ -119,7 +130,7 @@ FileOutcome check_file(const char *path, const ReportOptions &options) {
     } else {
         mem_set_file_budget(stored_size);
         if (holds_pcf(input))
-            check_pcf(input, &findings);
+            check_pcf_stream(input, &findings);
         else
             check_bdf(input, &findings);
         mem_set_budget(0);

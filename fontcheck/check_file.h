@@ -3,6 +3,7 @@
 // or as JSON objects.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 #include "fontcheck/findings.h"
@@ -11,7 +12,8 @@
 // standard output. Returns how it came out.
 FileOutcome check_file(const char *path, const ReportOptions &options);
 
-// The format readers, given the prepared stream at its start. Each adds the
-// file's findings: its warnings, then the reader's stop or its summary.
+// The format readers, given the prepared stream at its start or the file's
+// block of bytes. Each adds the file's findings: its warnings, then the
+// reader's stop or its summary.
 void check_bdf(FILE *stream, FileFindings *findings);
-void check_pcf(FILE *stream, FileFindings *findings);
+void check_pcf(const unsigned char *data, size_t size, FileFindings *findings);

@@ -149,29 +149,25 @@ void add_warnings(FileFindings *findings, const PcfReadResult &result) {
     }
 }
 
-void add_summary(FileFindings *findings, Font *font, const PcfReadResult &result) {
-    uint32_t format = result.bitmaps_format;
+void add_summary(FileFindings *findings, const PcfFileLayout &layout) {
     set_summary(findings,
-                "PCF, %s byte first, %s bit first, glyph pad %u, scan unit %u, %s metrics, %d "
+                "PCF, %s byte first, %s bit first, glyph pad %u, scan unit %u, %s metrics, %u "
                 "glyphs, %u tables",
-                (format & PCF_MSB_BYTE_FIRST) != 0 ? "MSB" : "LSB",
-                (format & PCF_MSB_BIT_FIRST) != 0 ? "MSB" : "LSB", 1u << (format & PCF_PAD_BITS),
-                1u << ((format & PCF_UNIT_BITS) >> 4),
-                (result.metrics_format & PCF_KIND_BITS) == PCF_KIND_COMPRESSED ? "compressed"
-                                                                               : "full",
-                glyph_span(font).count, result.table_count);
+                layout.msb_byte_first ? "MSB" : "LSB", layout.msb_bit_first ? "MSB" : "LSB",
+                layout.glyph_pad, layout.scan_unit, layout.compressed_metrics ? "compressed" : "full",
+                layout.glyph_count, layout.table_count);
 }
 
 } // namespace
 
-void check_pcf(FILE *stream, FileFindings *findings) {
+void check_pcf(const unsigned char *data, size_t size, FileFindings *findings) {
     PcfReadResult result;
-    Font *font = pcf_read_font(stream, &result);
+    Font *font = pcf_read_font(data, size, &result);
     add_warnings(findings, result);
     if (font == nullptr) {
         add_stop(findings, result.stop);
         return;
     }
-    add_summary(findings, font, result);
+    add_summary(findings, result.layout);
     font_free(font);
 }

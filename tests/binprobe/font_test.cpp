@@ -1,6 +1,8 @@
 // Assembling a whole Font: its name, and every out-of-memory path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "allocation_failures.h"
 #include "fontmodel/memory.h"
 #include "fontmodel/memory_testing.h"
@@ -54,31 +56,47 @@ TEST(ReadFont, NoMemoryForTheFontFailsWithoutALine) {
     EXPECT_STREQ(read.result.stop.detail, "no memory for the Font");
 }
 
+// The sample font with its properties table last in the file and the end of
+// the file cutting the name of its last property: that name is then copied to
+// be terminated.
+Bytes properties_cut_by_the_file_end() {
+    std::vector<PcfTableBlob> blobs = pcf_tables(sample_font(), PcfLayout{});
+    std::rotate(blobs.begin(), blobs.begin() + 1, blobs.end());
+    Bytes file = pcf_file(blobs);
+    file.resize(file.size() - 2); // the value's zero and the name's
+    return file;
+}
+
 // Failing each allocation in turn: every run must end cleanly, with the font
 // either missing or complete except for what could not be allocated, and
 // nothing left allocated once the font is freed.
 TEST(ReadFont, EveryAllocationFailureEndsCleanly) {
-    Bytes file = pcf_font_file(sample_font());
-    std::string clean;
-    long needed = allocations_of([&] { clean = probe(file); });
-    ASSERT_GT(needed, 10);
-    int failed_reads = 0;
-    ReadOutcome read{};
-    fail_each_allocation(
-        needed, [&] { read = read_pcf(file); },
-        [&](long) {
-            if (read.font == nullptr) {
-                ++failed_reads;
-                EXPECT_TRUE(read.messages == "" ||
-                            read.messages.rfind("failed to alloc. data block\n", 0) == 0)
-                    << read.messages;
-                return;
-            }
-            std::string report = read.messages + report_text(read.font);
-            font_free(read.font);
-            EXPECT_NE(report, clean) << "the failure left no trace";
-        });
-    EXPECT_GT(failed_reads, 0);
+    for (const Bytes &file : {pcf_font_file(sample_font()), properties_cut_by_the_file_end()}) {
+        std::string clean;
+        long needed = allocations_of([&] { clean = probe(file); });
+        ASSERT_GT(needed, 10);
+        ASSERT_NE(clean.find("\nCOPYRIGHT : \n"), std::string::npos) << clean;
+        int failed_reads = 0;
+        ReadOutcome read{};
+        // One beyond the allocations needed: that run fails nothing.
+        fail_each_allocation(
+            needed + 1, [&] { read = read_pcf(file); },
+            [&](long n) {
+                if (read.font == nullptr) {
+                    ++failed_reads;
+                    // The tables take no memory, so no failure has a line of its own.
+                    EXPECT_EQ(read.messages, "") << "allocation " << n;
+                    return;
+                }
+                std::string report = read.messages + report_text(read.font);
+                font_free(read.font);
+                if (n > needed)
+                    EXPECT_EQ(report, clean);
+                else
+                    EXPECT_NE(report, clean) << "allocation " << n << " failed without a trace";
+            });
+        EXPECT_GT(failed_reads, 0);
+    }
 }
 
 } // namespace

@@ -37,6 +37,33 @@ TEST(Layouts, EveryLayoutGivesTheSameReport) {
         EXPECT_EQ(probe(pcf_font_file(sample_font(), layout)), reference) << describe(layout);
 }
 
+// What the reader tells of the layout is what the writer chose, and the
+// glyphs it stored.
+TEST(Layouts, TheResultTellsTheLayoutRead) {
+    for (const PcfLayout &layout : every_layout()) {
+        ReadOutcome read = read_pcf(pcf_font_file(sample_font(), layout));
+        ASSERT_NE(read.font, nullptr) << describe(layout);
+        font_free(read.font);
+        const PcfFileLayout &got = read.result.layout;
+        EXPECT_EQ(got.msb_byte_first, layout.msb_byte_first) << describe(layout);
+        EXPECT_EQ(got.msb_bit_first, layout.msb_bit_first) << describe(layout);
+        EXPECT_EQ(got.glyph_pad, uint32_t(layout.glyph_pad)) << describe(layout);
+        EXPECT_EQ(got.scan_unit, uint32_t(layout.scan_unit)) << describe(layout);
+        EXPECT_EQ(got.compressed_metrics, layout.compressed_metrics) << describe(layout);
+        EXPECT_EQ(got.glyph_count, sample_font().glyphs.size()) << describe(layout);
+        EXPECT_EQ(got.table_count, 4u);
+    }
+    // Glyphs skipped are not counted.
+    TestFont font = sample_font();
+    font.glyphs[1].code = 0x10041; // row 256
+    font.last_row = 256;
+    ReadOutcome read = read_pcf(pcf_font_file(font));
+    ASSERT_NE(read.font, nullptr);
+    font_free(read.font);
+    EXPECT_EQ(read.result.warnings.skipped[PCF_SKIP_POSITION].count, 1u);
+    EXPECT_EQ(read.result.layout.glyph_count, font.glyphs.size() - 1);
+}
+
 TEST(Layouts, CompressedMetricsDropOnlyTheAttributes) {
     PcfLayout compressed;
     compressed.compressed_metrics = true;

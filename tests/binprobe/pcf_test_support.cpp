@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-FILE *stream_of(const Bytes &bytes) {
-    FILE *stream = std::tmpfile();
-    if (stream == nullptr)
-        return nullptr;
-    if (!bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::rewind(stream);
-    return stream;
+#include <algorithm>
+
+ExactBlock::ExactBlock(const Bytes &bytes)
+    : data(new unsigned char[bytes.size()]), size(bytes.size()) {
+    std::copy(bytes.begin(), bytes.end(), data.get());
 }
 
 std::string message_lines(const PcfReadResult &result) {
@@ -24,14 +21,12 @@ std::string message_lines(const PcfReadResult &result) {
 
 ReadOutcome read_pcf(const Bytes &bytes) {
     ReadOutcome outcome = {nullptr, "", {}};
-    FILE *stream = stream_of(bytes);
-    if (stream == nullptr) {
-        ADD_FAILURE() << "no temporary file";
-        return outcome;
-    }
+    ExactBlock block(bytes);
     // The reader itself prints nothing.
-    EXPECT_EQ(stdout_of([&] { outcome.font = pcf_read_font(stream, &outcome.result); }), "");
-    std::fclose(stream);
+    EXPECT_EQ(stdout_of([&] {
+                  outcome.font = pcf_read_font(block.data.get(), block.size, &outcome.result);
+              }),
+              "");
     outcome.messages = message_lines(outcome.result);
     return outcome;
 }

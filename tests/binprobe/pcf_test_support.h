@@ -3,7 +3,8 @@
 // text.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "binprobe/pcf_font.h"
@@ -11,8 +12,13 @@
 #include "fontmodel/font.h"
 #include "pcf_writer.h"
 
-// A stream holding the bytes, positioned at the start; the caller closes it.
-FILE *stream_of(const Bytes &bytes);
+// A copy of the bytes in a heap block of exactly their size, so that the
+// sanitizers catch any read past its end.
+struct ExactBlock {
+    explicit ExactBlock(const Bytes &bytes);
+    std::unique_ptr<unsigned char[]> data;
+    size_t size;
+};
 
 struct ReadOutcome {
     Font *font;           // owned by the caller; null when the read failed

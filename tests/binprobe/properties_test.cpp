@@ -17,14 +17,12 @@ struct PropertiesRead {
 };
 
 PropertiesRead read_properties(const std::vector<PcfTableBlob> &blobs) {
-    FILE *stream = stream_of(pcf_file(blobs));
+    ExactBlock file(pcf_file(blobs));
     PcfTables tables;
     PcfReadResult result = {};
     Font *font = font_new();
-    bool read =
-        pcf_load_tables(stream, &tables, &result) && pcf_read_properties(&tables, font, &result);
-    pcf_free_tables(&tables);
-    std::fclose(stream);
+    bool read = pcf_load_tables(file.data.get(), file.size, &tables, &result) &&
+                pcf_read_properties(tables, font, &result);
     return {read ? 1 : 0, message_lines(result), font, result.stop};
 }
 

@@ -1,8 +1,10 @@
 // The file header, the table directory and the loading of table data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include <memory>
 #include <string>
 
 #include "binprobe/pcf_tables.h"
@@ -14,6 +16,7 @@
 namespace {
 
 struct Loaded {
+    std::shared_ptr<ExactBlock> file; // the tables are views into it
     bool loaded;
     PcfTables tables;
     PcfReadResult result;
@@ -23,29 +26,46 @@ struct Loaded {
 
 Loaded load(const Bytes &bytes) {
     Loaded loaded = {};
-    FILE *stream = stream_of(bytes);
+    loaded.file = std::make_shared<ExactBlock>(bytes);
     mem_fail_at(0);
-    loaded.loaded = pcf_load_tables(stream, &loaded.tables, &loaded.result);
+    loaded.loaded =
+        pcf_load_tables(loaded.file->data.get(), loaded.file->size, &loaded.tables, &loaded.result);
     loaded.allocations = mem_allocations();
-    std::fclose(stream);
     loaded.messages = message_lines(loaded.result);
     return loaded;
 }
 
-size_t held(const PcfTables &tables) {
+size_t found(const PcfTables &tables) {
     size_t count = 0;
-    for (const PcfTable &table : tables.held)
+    for (const PcfTable &table : tables.found)
         count += table.data != nullptr;
     return count;
 }
 
-const PcfTable &held_table(const PcfTables &tables, uint32_t type) {
-    for (const PcfTable &table : tables.held) {
+const PcfTable &found_table(const PcfTables &tables, uint32_t type) {
+    for (const PcfTable &table : tables.found) {
         if (table.data != nullptr && table.type == type)
             return table;
     }
     static const PcfTable none = {};
     return none;
+}
+
+// Rules that take either layout kind, for looking at any table.
+PcfTableRules any_kind(uint32_t type) {
+    return {type, PCF_NO_PROPERTIES, PCF_BAD_PROPERTIES_FORMAT, PCF_BAD_PROPERTIES_SIZE, true};
+}
+
+// The table's declared bytes as the readers see them.
+Bytes table_bytes(const Loaded &loaded, uint32_t type) {
+    PcfTableView view;
+    PcfStop stop = {};
+    if (!pcf_open_table(loaded.tables, any_kind(type), &view, &stop) &&
+        stop.status != PCF_BAD_PROPERTIES_FORMAT)
+        return {};
+    Bytes bytes(view.size);
+    pcf_table_copy(view, 0, view.size, bytes.data());
+    return bytes;
 }
 
 Bytes le32(std::initializer_list<uint32_t> values) {
@@ -79,7 +99,7 @@ TEST_P(BrokenHeader, LoadsNoTablesAndSaysWhere) {
     const HeaderCase &c = GetParam();
     Loaded loaded = load(c.bytes);
     EXPECT_FALSE(loaded.loaded);
-    EXPECT_EQ(held(loaded.tables), 0u);
+    EXPECT_EQ(found(loaded.tables), 0u);
     EXPECT_EQ(loaded.messages, std::string(pcf_status_message(c.status)) + "\n");
     EXPECT_EQ(loaded.result.directory_note.status, PCF_OK);
     const PcfStop &stop = loaded.result.stop;
@@ -122,33 +142,40 @@ INSTANTIATE_TEST_SUITE_P(
                    "directory entry 0 of 4294967295 ends after 0 of its 16 bytes"}),
     names_from(&HeaderCase::what));
 
-TEST(TableDirectory, HoldsTheFirstTableOfEachUsedTypeWithItsFields) {
+TEST(TableDirectory, FindsTheFirstTableOfEachUsedTypeWithItsFields) {
     std::vector<PcfTableBlob> blobs = pcf_tables(sample_font(), PcfLayout{});
     Loaded loaded = load(pcf_file(blobs));
     ASSERT_TRUE(loaded.loaded);
     EXPECT_EQ(loaded.messages, "");
     EXPECT_EQ(loaded.tables.entries, 4u);
-    EXPECT_EQ(loaded.allocations, 4);
+    // The tables are views into the block: nothing is allocated for them.
+    EXPECT_EQ(loaded.allocations, 0);
     for (size_t i = 0; i < blobs.size(); ++i) {
-        const PcfTable &table = held_table(loaded.tables, blobs[i].type);
+        const PcfTable &table = found_table(loaded.tables, blobs[i].type);
         ASSERT_NE(table.data, nullptr) << blobs[i].type;
         EXPECT_EQ(table.size, blobs[i].bytes.size());
+        EXPECT_EQ(table.present, table.size);
         EXPECT_EQ(table.offset, pcf_file_offset(blobs, i));
+        EXPECT_EQ(table.data, loaded.file->data.get() + table.offset);
         EXPECT_EQ(table.entry, i);
-        EXPECT_EQ(0, std::memcmp(table.data, blobs[i].bytes.data(), table.size));
+        EXPECT_EQ(table_bytes(loaded, blobs[i].type), blobs[i].bytes);
         // The table's own format word, least significant byte first.
         const Bytes &b = blobs[i].bytes;
         uint32_t format = b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
-        PcfTableView view = pcf_table_view(&loaded.tables, blobs[i].type);
+        PcfTableView view;
+        PcfStop stop = {};
+        EXPECT_TRUE(pcf_open_table(loaded.tables, any_kind(blobs[i].type), &view, &stop));
         EXPECT_EQ(view.format, format);
         EXPECT_FALSE(view.failed);
+        EXPECT_EQ(view.at, 4u);
         EXPECT_EQ(table.format, format);
     }
-    PcfTableView other = pcf_table_view(&loaded.tables, 2);
+    PcfTableView other;
+    PcfStop stop = {};
+    EXPECT_FALSE(pcf_open_table(loaded.tables, any_kind(2), &other, &stop));
     EXPECT_EQ(other.data, nullptr);
-    EXPECT_EQ(other.type, 2u);
-    pcf_free_tables(&loaded.tables);
-    EXPECT_EQ(held(loaded.tables), 0u);
+    EXPECT_EQ(stop.status, PCF_NO_PROPERTIES);
+    EXPECT_EQ(stop.table_type, 2u);
 }
 
 TEST(TableDirectory, DataPastTheEndOfTheFileReadsAsZeroAndIsNoted) {
@@ -158,10 +185,11 @@ TEST(TableDirectory, DataPastTheEndOfTheFileReadsAsZeroAndIsNoted) {
     Loaded loaded = load(pcf_file({wholly, partly}));
     ASSERT_TRUE(loaded.loaded);
     EXPECT_EQ(loaded.messages, "");
-    const unsigned char zeros[6] = {};
-    EXPECT_EQ(0, std::memcmp(held_table(loaded.tables, PCF_TYPE_METRICS).data, zeros, 6));
-    const unsigned char last[10] = {'A', 'B', 'C', 'D', 'E', 'F', 0, 0, 0, 0};
-    EXPECT_EQ(0, std::memcmp(held_table(loaded.tables, PCF_TYPE_PROPERTIES).data, last, 10));
+    EXPECT_EQ(table_bytes(loaded, PCF_TYPE_METRICS), Bytes(6, 0));
+    EXPECT_EQ(found_table(loaded.tables, PCF_TYPE_METRICS).present, 0u);
+    EXPECT_EQ(table_bytes(loaded, PCF_TYPE_PROPERTIES),
+              Bytes({'A', 'B', 'C', 'D', 'E', 'F', 0, 0, 0, 0}));
+    EXPECT_EQ(found_table(loaded.tables, PCF_TYPE_PROPERTIES).present, 6u);
     // Both are cut short; the first in directory order is named.
     const PcfCutTable &cut = loaded.result.warnings.cut_short;
     EXPECT_EQ(cut.count, 2u);
@@ -169,18 +197,41 @@ TEST(TableDirectory, DataPastTheEndOfTheFileReadsAsZeroAndIsNoted) {
     EXPECT_EQ(cut.first_offset, 4000u);
     EXPECT_EQ(cut.first_size, 6u);
     EXPECT_EQ(cut.first_present, 0u);
-    pcf_free_tables(&loaded.tables);
 
     loaded = load(pcf_file({partly}));
     EXPECT_EQ(loaded.result.warnings.cut_short.count, 1u);
     EXPECT_EQ(loaded.result.warnings.cut_short.first_type, PCF_TYPE_PROPERTIES);
     EXPECT_EQ(loaded.result.warnings.cut_short.first_size, 10u);
     EXPECT_EQ(loaded.result.warnings.cut_short.first_present, 6u);
-    pcf_free_tables(&loaded.tables);
 
     loaded = load(sample_file());
     EXPECT_EQ(loaded.result.warnings.cut_short.count, 0u);
-    pcf_free_tables(&loaded.tables);
+}
+
+// Each read of a field that the end of the file cuts takes the bytes the file
+// holds and zeros for the rest, and the cursor moves on as for any field.
+TEST(TableDirectory, FieldsCutByTheEndOfTheFileReadAsZeroBehindIt) {
+    PcfTableBlob cut = {PCF_TYPE_METRICS, {0x00, 0x01, 0x00, 0x00, 0x12, 0x34, 0x56}, 12, {}};
+    Loaded loaded = load(pcf_file({cut}));
+    PcfTableView view;
+    PcfStop stop = {};
+    ASSERT_TRUE(pcf_open_table(loaded.tables, any_kind(PCF_TYPE_METRICS), &view, &stop));
+    EXPECT_EQ(view.format, PCF_KIND_COMPRESSED);
+    EXPECT_EQ(view.present, 7u);
+    EXPECT_EQ(pcf_table_next(&view, 2), 0x3412u);
+    EXPECT_EQ(pcf_table_next(&view, 4), 0x56u);
+    EXPECT_EQ(pcf_table_next(&view, 2), 0u);
+    EXPECT_FALSE(view.failed);
+    EXPECT_EQ(view.at, 12u);
+    // One byte past the declared size fails, and the failure stays.
+    pcf_table_seek(&view, 9);
+    EXPECT_EQ(pcf_table_next(&view, 4), 0u);
+    EXPECT_TRUE(view.failed);
+    EXPECT_EQ(view.failed_offset, 9u);
+    EXPECT_EQ(view.failed_end, 13u);
+    pcf_table_seek(&view, 4);
+    EXPECT_EQ(pcf_table_next(&view, 1), 0u);
+    EXPECT_EQ(view.failed_offset, 9u);
 }
 
 TEST(TableDirectory, SecondTablesOfAUsedTypeAreCountedNotHeld) {
@@ -196,18 +247,16 @@ TEST(TableDirectory, SecondTablesOfAUsedTypeAreCountedNotHeld) {
     ASSERT_TRUE(loaded.loaded);
     EXPECT_EQ(loaded.messages, "");
     EXPECT_EQ(loaded.tables.entries, blobs.size());
-    EXPECT_EQ(held(loaded.tables), 4u);
-    EXPECT_EQ(loaded.allocations, 4);
-    EXPECT_EQ(held_table(loaded.tables, PCF_TYPE_PROPERTIES).entry, 1u);
+    EXPECT_EQ(found(loaded.tables), 4u);
+    EXPECT_EQ(loaded.allocations, 0);
+    EXPECT_EQ(found_table(loaded.tables, PCF_TYPE_PROPERTIES).entry, 1u);
     const PcfIgnoredTable &second = loaded.result.warnings.second_tables;
     EXPECT_EQ(second.count, 2001u);
     EXPECT_EQ(second.first_type, PCF_TYPE_PROPERTIES);
     EXPECT_EQ(second.first_offset, pcf_file_offset(blobs, 5));
-    pcf_free_tables(&loaded.tables);
 
     loaded = load(sample_file());
     EXPECT_EQ(loaded.result.warnings.second_tables.count, 0u);
-    pcf_free_tables(&loaded.tables);
 }
 
 // Entries of types the readers never use hold no memory, however many there
@@ -223,7 +272,6 @@ TEST(TableDirectory, UnusedEntriesCostNoMemory) {
     EXPECT_EQ(loaded.allocations, 0);
     EXPECT_TRUE(loaded.loaded);
     EXPECT_EQ(loaded.tables.entries, 100000u);
-    pcf_free_tables(&loaded.tables);
 
     ReadOutcome read = read_pcf(file);
     EXPECT_EQ(read.font, nullptr);
@@ -256,31 +304,31 @@ TEST(TableDirectory, TheFirstOfTwoTablesOfOneTypeIsRead) {
     EXPECT_EQ(report.rfind("Other : col 32 - 126 row 0 - 1\n", 0), 0u) << report;
 }
 
-TEST(TableDirectory, AnOversizedTableStopsTheDirectoryLikeAFailedAllocation) {
+// A table may declare no more than the whole file, though its bytes past the
+// end of the file cost nothing: they would still be walked as zeros.
+TEST(TableDirectory, AnOversizedTableStopsTheDirectoryWithTheAllocationMessage) {
     std::vector<PcfTableBlob> blobs = pcf_tables(sample_font(), PcfLayout{});
     size_t file_size = pcf_file(blobs).size();
     blobs[1].declared_size = static_cast<uint32_t>(file_size + 1);
     Loaded loaded = load(pcf_file(blobs));
     EXPECT_TRUE(loaded.loaded);
     EXPECT_EQ(loaded.messages, "failed to alloc. data block\n");
-    EXPECT_EQ(held(loaded.tables), 1u);
+    EXPECT_EQ(found(loaded.tables), 1u);
     EXPECT_EQ(loaded.tables.entries, 1u);
     const PcfStop &note = loaded.result.directory_note;
-    EXPECT_EQ(note.status, PCF_TABLE_NOT_ALLOCATED);
+    EXPECT_EQ(note.status, PCF_TABLE_TOO_LARGE);
     EXPECT_EQ(note.table_type, PCF_TYPE_METRICS);
     EXPECT_EQ(note.table_offset, pcf_file_offset(blobs, 1));
     EXPECT_EQ(note.offset_in_table, 0u);
     EXPECT_EQ(std::string(note.detail),
               "directory entry 1 declares " + std::to_string(file_size + 1) +
                   " bytes, more than the file's " + std::to_string(file_size));
-    pcf_free_tables(&loaded.tables);
 
-    // A size equal to the file's length is still allocated.
+    // A size equal to the file's length is still taken.
     blobs[1].declared_size = static_cast<uint32_t>(file_size);
     loaded = load(pcf_file(blobs));
     EXPECT_EQ(loaded.messages, "");
-    EXPECT_EQ(held(loaded.tables), 4u);
-    pcf_free_tables(&loaded.tables);
+    EXPECT_EQ(found(loaded.tables), 4u);
 
     // Through the whole reader the metrics table is then missing.
     blobs[1].declared_size = 0xFFFFFFFFu;
@@ -299,46 +347,26 @@ TEST(TableDirectory, HeldTablesTogetherReachAtMostTwiceTheFile) {
         blob.declared_size = whole;
     Loaded loaded = load(pcf_file(blobs));
     EXPECT_EQ(loaded.messages, "failed to alloc. data block\n");
-    EXPECT_EQ(held(loaded.tables), 2u);
+    EXPECT_EQ(found(loaded.tables), 2u);
     EXPECT_EQ(loaded.result.directory_note.table_type, PCF_TYPE_BITMAPS);
     std::string w = std::to_string(whole);
     EXPECT_EQ(std::string(loaded.result.directory_note.detail),
               "directory entry 2 declares " + w + " bytes; with the " + std::to_string(2 * whole) +
                   " already held that is more than " + std::to_string(2 * whole) +
                   ", twice the file");
-    pcf_free_tables(&loaded.tables);
 }
 
-TEST(TableDirectory, AFailedAllocationKeepsTheTablesMadeSoFar) {
-    Bytes file = sample_file();
-    std::vector<PcfTableBlob> blobs = pcf_tables(sample_font(), PcfLayout{});
-    PcfTables tables;
-    PcfReadResult result = {};
-    FILE *stream = stream_of(file);
-    mem_fail_at(2);
-    EXPECT_TRUE(pcf_load_tables(stream, &tables, &result));
-    mem_fail_at(0);
-    std::fclose(stream);
-    EXPECT_EQ(message_lines(result), "failed to alloc. data block\n");
-    EXPECT_EQ(held(tables), 1u);
-    EXPECT_EQ(result.directory_note.table_type, PCF_TYPE_METRICS);
-    EXPECT_EQ(std::string(result.directory_note.detail), "no memory for the " +
-                                                             std::to_string(blobs[1].bytes.size()) +
-                                                             " bytes of directory entry 1");
-    pcf_free_tables(&tables);
-
-    // Without a first table there is nothing to read: the note is the stop.
-    result = {};
-    stream = stream_of(file);
-    mem_fail_at(1);
-    EXPECT_FALSE(pcf_load_tables(stream, &tables, &result));
-    mem_fail_at(0);
-    std::fclose(stream);
-    EXPECT_EQ(message_lines(result), "failed to alloc. data block\n");
-    EXPECT_EQ(result.directory_note.status, PCF_OK);
-    EXPECT_EQ(result.stop.status, PCF_TABLE_NOT_ALLOCATED);
-    EXPECT_EQ(result.stop.table_type, PCF_TYPE_PROPERTIES);
-    EXPECT_EQ(held(tables), 0u);
+TEST(TableDirectory, FindingTheTablesNeedsNoMemory) {
+    for (long fail_at : {1, 2}) {
+        mem_fail_at(fail_at);
+        PcfTables tables;
+        PcfReadResult result = {};
+        ExactBlock file(sample_file());
+        EXPECT_TRUE(pcf_load_tables(file.data.get(), file.size, &tables, &result));
+        mem_fail_at(0);
+        EXPECT_EQ(message_lines(result), "");
+        EXPECT_EQ(found(tables), 4u);
+    }
 }
 
 TEST(TableDirectory, ADirectoryEndingEarlyStillYieldsTheFont) {
@@ -390,17 +418,52 @@ TEST(TableDirectory, ALastTableLongerThanTheFileIsReadWithoutAMessage) {
     EXPECT_EQ(cut.first_present, file.size() - pcf_file_offset(blobs, 3));
 }
 
-TEST(TableDirectory, ReadsFromMemoryStreams) {
-    Bytes file = sample_file();
-    FILE *stream = fmemopen(file.data(), file.size(), "rb");
-    ASSERT_NE(stream, nullptr);
-    PcfTables tables;
-    PcfReadResult result = {};
-    EXPECT_TRUE(pcf_load_tables(stream, &tables, &result));
-    std::fclose(stream);
-    EXPECT_EQ(message_lines(result), "");
-    EXPECT_EQ(held(tables), 4u);
-    pcf_free_tables(&tables);
+// The report of the file as read from a buffer in which other bytes follow
+// it: the reader must take none of them.
+std::string probe_followed(const Bytes &file) {
+    Bytes longer = file;
+    longer.insert(longer.end(), 64, 0xA5);
+    PcfReadResult result;
+    Font *font = pcf_read_font(longer.data(), file.size(), &result);
+    std::string text = message_lines(result);
+    if (font != nullptr)
+        text += report_text(font);
+    font_free(font);
+    return text;
+}
+
+// With each used table last in the file in turn, and in layouts whose bitmaps
+// need no conversion, need their bits reversed, or their scan units swapped
+// as well: every cut of the last table reads as the whole file with the bytes
+// cut off set to zero, and nothing behind the file's block is read.
+TEST(TableDirectory, ATableCutByTheEndOfTheFileReadsAsIfItsMissingBytesWereZero) {
+    const PcfLayout layouts[] = {
+        {}, {true, false, 4, 1, true}, {false, true, 4, 4, false}, {true, false, 2, 2, false}};
+    for (const PcfLayout &layout : layouts) {
+        for (size_t last = 0; last < 4; ++last) {
+            std::vector<PcfTableBlob> blobs = pcf_tables(sample_font(), layout);
+            std::rotate(blobs.begin() + static_cast<long>(last),
+                        blobs.begin() + static_cast<long>(last) + 1, blobs.end());
+            Bytes whole = pcf_file(blobs);
+            size_t last_size = blobs.back().bytes.size();
+            int differing = 0;
+            // Cut no further than a table may declare more than the file.
+            size_t cuts = std::min(last_size, whole.size() - last_size);
+            for (size_t cut = 1; cut <= cuts; ++cut) {
+                SCOPED_TRACE("type " + std::to_string(blobs.back().type) + ", cut " +
+                             std::to_string(cut));
+                Bytes zeroed = whole;
+                std::fill(zeroed.end() - static_cast<long>(cut), zeroed.end(), 0);
+                Bytes cut_file(whole.begin(), whole.end() - static_cast<long>(cut));
+                std::string expected = probe(zeroed);
+                ASSERT_EQ(probe(cut_file), expected);
+                ASSERT_EQ(probe_followed(cut_file), expected);
+                differing += expected != probe(whole);
+            }
+            // The cuts reach bytes that matter.
+            EXPECT_GT(differing, 0) << "type " << blobs.back().type;
+        }
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include "allocation_failures.h"
 #include "binprobe/pcf_font.h"
+#include "binprobe/stream_block.h"
 #include "captured_output.h"
 #include "fontmodel/fontmodel.h"
 #include "fontmodel/memory_testing.h"
@@ -39,9 +40,9 @@ struct Tool {
 };
 
 // The PCF reader with its note and stop lines printed, as binprobe's main does.
-Font *read_pcf_font(FILE *stream) {
+Font *read_pcf_font(const unsigned char *data, size_t size) {
     PcfReadResult result;
-    Font *font = pcf_read_font(stream, &result);
+    Font *font = pcf_read_font(data, size, &result);
     for (const PcfStop *stop : {&result.directory_note, &result.stop}) {
         if (pcf_status_message(stop->status)[0] != '\0')
             std::printf("%s\n", pcf_status_message(stop->status));
@@ -49,9 +50,14 @@ Font *read_pcf_font(FILE *stream) {
     return font;
 }
 
-// ADAPTER: removed when the branches meet (bdf_read_font is handed over then)
+// ADAPTER: removed when the branches meet
+Font *read_pcf_stream(FILE *stream) {
+    return stream_block_read_font(stream, read_pcf_font);
+}
+
 const Tool textprobe = {"r", bdf_read_stream, "failed to get BDF font in %s\n", COMPRESSED_QUIET};
-const Tool binprobe = {"rb", read_pcf_font, "failed to get PCF font in %s\n", COMPRESSED_ON_STDOUT};
+const Tool binprobe = {"rb", read_pcf_stream, "failed to get PCF font in %s\n",
+                       COMPRESSED_ON_STDOUT};
 
 struct Run {
     std::string out;
@@ -174,13 +180,9 @@ std::string classify(const Expectations &e, const Run &run) {
     if (run.err == failure_line && run.err != e.clean.err) {
         std::set<std::string> outs = {""};
         if (binary) {
+            // The tables are views into the file's block and take no
+            // memory: only the expansion of a compressed file has a line.
             outs.insert("failed to alloc. compressed data\n");
-            // The reader allocates only the tables it reads, so a table that
-            // could not be allocated is missing and the font fails. The
-            // first table could not be allocated: no tables at all.
-            outs.insert("failed to alloc. data block\n");
-            for (const char *table : {"Property", "Metrics", "Bitmap", "Encoding"})
-                outs.insert(std::string("failed to alloc. data block\nno ") + table + " Block\n");
         }
         return outs.count(run.out) != 0 ? "no font" : "";
     }
