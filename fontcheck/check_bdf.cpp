@@ -167,10 +167,11 @@ Verdict check_bdf(FILE *stream, const char *path, bool quiet) {
     Font *font = bdf_read_font(stream, &result);
     Verdict verdict = {font == nullptr, 0};
     verdict.warnings = print_warnings(path, result.warnings);
-    if (font == nullptr) {
+    if (font == nullptr)
         print_stop(path, result.stop);
+    verdict.warnings += check_block(stream, path, false, font ? 0 : result.stop.line, font);
+    if (font == nullptr)
         return verdict;
-    }
     if (!quiet)
         print_summary(path, font, result);
     font_free(font);

@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include "fontcheck/analysis.h"
 #include "fontcheck/check_output.h"
+#include "fontcheck/findings.h"
 #include "fontmodel/memory.h"
 #include "input/font_input.h"
 
@@ -52,6 +54,44 @@ void report_input_failure(const char *path, ExpandResult result, uint64_t stored
 }
 
 } // namespace
+
+// ADAPTER: removed when the branches meet
+unsigned check_block(FILE *stream, const char *path, bool pcf, uint32_t stop_line,
+                     const Font *font) {
+    size_t size = 0, capacity = 0;
+    unsigned char *data = nullptr;
+    std::clearerr(stream);
+    std::fseek(stream, 0, SEEK_SET);
+    for (;;) {
+        if (capacity - size < 2) {
+            capacity = capacity == 0 ? 65536 : 2 * capacity;
+            unsigned char *grown = static_cast<unsigned char *>(mem_realloc(data, capacity));
+            if (grown == nullptr) {
+                mem_free(data);
+                return 0;
+            }
+            data = grown;
+        }
+        size_t got = std::fread(data + size, 1, capacity - size - 1, stream);
+        size += got;
+        if (got == 0)
+            break;
+    }
+    data[size] = 0;
+    unsigned warnings = 0;
+    FileFindings *findings = findings_open(path);
+    if (findings != nullptr) {
+        if (pcf) {
+            lint_pcf(data, size, font, findings);
+        } else {
+            find_bdf_faults(data, size, stop_line, findings);
+            lint_bdf(data, size, font, findings);
+        }
+        warnings = findings_close(findings);
+    }
+    mem_free(data);
+    return warnings;
+}
 
 int check_file(const char *path, CheckOptions options) {
     bool is_stdin = std::strcmp(path, "-") == 0;

@@ -2,6 +2,7 @@
 // "FILE:LINE: error: ...", "FILE: warning: ..." or "FILE: ok: ...".
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 struct CheckOptions {
@@ -24,3 +25,12 @@ int check_file(const char *path, CheckOptions options);
 // file's error and warning lines, and its summary unless quiet.
 Verdict check_bdf(FILE *stream, const char *path, bool quiet);
 Verdict check_pcf(FILE *stream, const char *path, bool quiet);
+
+// ADAPTER: removed when the branches meet
+// Reads the prepared stream whole into a block with a 0 byte after it and runs
+// the checks of its format over it: the faults after the reader's stop
+// (stop_line, 0 when the font was read) and the lint. Prints the findings and
+// returns how many warnings they hold; 0 when memory ran out.
+struct Font;
+unsigned check_block(FILE *stream, const char *path, bool pcf, uint32_t stop_line,
+                     const Font *font);
