@@ -236,7 +236,9 @@ void on_event(const BdfEvent &e, const BdfHeader &h, void *context) {
 }
 
 void report_glyph_count(const BdfHeader &h, FileFindings *findings) {
-    if (h.has_chars && h.chars == static_cast<int64_t>(h.sections))
+    // A file cut short in a glyph holds fewer sections than it was made with.
+    if ((h.has_chars && h.chars == static_cast<int64_t>(h.sections)) ||
+        (h.sections == 0 && !h.has_chars_line) || h.cut_in_glyph)
         return;
     unsigned sections = h.sections;
     if (h.has_chars)

@@ -169,8 +169,7 @@ void on_property(const BdfEvent &e, LintScan *scan) {
     BdfText body = {value.start, 0};
     if (e.quoted && !string_body(value, &body) &&
         add_finding(scan->findings, RULE_OPEN_STRING, e.line,
-                    "the string value of %s has no closing quote: %s", quoted(e.name).text,
-                    quoted(value).text))
+                    "the string value of %s has no closing quote", quoted(e.name).text))
         add_note(scan->findings, e.line, "add \" at the end of line %u", e.line);
     Property p = {true, e.quoted, value, 0, e.line};
     if (!e.quoted) {

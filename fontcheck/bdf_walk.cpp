@@ -141,6 +141,9 @@ struct Walk {
     BdfHeader *header;
     Phase phase;
     int header_next; // the header line due next, in header_order
+    // The first line that stood where a header or glyph line was due, since
+    // the last one that came: a missing line is told there.
+    uint32_t due_line;
     // The property section.
     bool has_startproperties;
     int64_t declared;
@@ -252,6 +255,17 @@ bool looks_like_property(BdfText line) {
 
 void handle_line(Walk *walk, BdfText line, uint32_t number);
 
+// Where a missing line is told: the first line that stood in its place.
+uint32_t due(const Walk *walk, uint32_t number) {
+    return walk->due_line != 0 ? walk->due_line : number;
+}
+
+void unexpected(Walk *walk, uint32_t number, BdfKeyword keyword, BdfText line) {
+    if (walk->due_line == 0)
+        walk->due_line = number;
+    fault(walk, number, BDF_FAULT_UNEXPECTED_LINE, keyword, line);
+}
+
 void header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint32_t number) {
     int index = -1;
     for (int i = 0; i < header_lines; ++i)
@@ -259,12 +273,13 @@ void header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uin
             index = i;
     if (index >= 0) {
         if (index < walk->header_next) {
-            fault(walk, number, BDF_FAULT_UNEXPECTED_LINE, keyword, line);
+            unexpected(walk, number, keyword, line);
             return;
         }
         for (int i = walk->header_next; i < index; ++i)
-            fault(walk, number, BDF_FAULT_MISSING_LINE, header_order[i], line);
+            fault(walk, due(walk, number), BDF_FAULT_MISSING_LINE, header_order[i], line);
         walk->header_next = index + 1;
+        walk->due_line = 0;
         read_header_line(walk, keyword, line, rest, number);
         if (keyword == BDF_KW_STARTPROPERTIES)
             walk->phase = PHASE_PROPERTIES;
@@ -272,16 +287,21 @@ void header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uin
     }
     bool section = keyword == BDF_KW_ENDPROPERTIES || keyword == BDF_KW_CHARS ||
                    keyword == BDF_KW_STARTCHAR || keyword == BDF_KW_ENDFONT;
-    if (section || (keyword == BDF_KW_TEXT && looks_like_property(line))) {
+    // Property lines begin the section only where it is due: before that, a
+    // line of a name and values is more likely a header line misspelt.
+    bool property = keyword == BDF_KW_TEXT && walk->header_next == header_lines - 1 &&
+                    looks_like_property(line);
+    if (section || property) {
         // The property section begins here without its STARTPROPERTIES line.
         for (int i = walk->header_next; i < header_lines; ++i)
-            fault(walk, number, BDF_FAULT_MISSING_LINE, header_order[i], line);
+            fault(walk, due(walk, number), BDF_FAULT_MISSING_LINE, header_order[i], line);
+        walk->due_line = 0;
         walk->header_next = header_lines;
         walk->phase = PHASE_PROPERTIES;
         handle_line(walk, line, number);
         return;
     }
-    fault(walk, number, BDF_FAULT_UNEXPECTED_LINE, keyword, line);
+    unexpected(walk, number, keyword, line);
 }
 
 void end_properties(Walk *walk, uint32_t number, BdfText line) {
@@ -302,14 +322,15 @@ void property_line(Walk *walk, BdfText line, uint32_t number) {
     BdfText value = first_word(rest, &after_value);
     bool third = first_word(after_value, nullptr).length != 0;
     bool quoted = value.length != 0 && value.start[0] == '"';
-    if (value.length == 0 || (!quoted && (third || !is_integer_word(value)))) {
-        fault(walk, number, BDF_FAULT_BAD_PROPERTY, BDF_KW_TEXT, line, value.length == 0);
-        return;
-    }
+    // A required property on a bad line is told as that line, not as missing.
     if (text_equals(name, "FONT_ASCENT"))
         walk->has_ascent = true;
     if (text_equals(name, "FONT_DESCENT"))
         walk->has_descent = true;
+    if (value.length == 0 || (!quoted && (third || !is_integer_word(value)))) {
+        fault(walk, number, BDF_FAULT_BAD_PROPERTY, BDF_KW_TEXT, line, value.length == 0);
+        return;
+    }
     BdfEvent event = new_event(BDF_EVENT_PROPERTY, number, *walk);
     event.text = line;
     event.name = name;
@@ -332,6 +353,7 @@ void start_glyph(Walk *walk, BdfText rest, uint32_t number, bool has_startchar) 
     walk->endchar_missing_at = 0;
     walk->endchar_missing_after = false;
     walk->end_line = 0;
+    walk->due_line = 0;
     walk->phase = PHASE_GLYPH_HEAD;
     if (has_startchar)
         walk->glyph.name = first_word(rest, nullptr);
@@ -342,9 +364,10 @@ void start_glyph(Walk *walk, BdfText rest, uint32_t number, bool has_startchar) 
 void glyph_lines_missing(Walk *walk, int index, uint32_t number) {
     for (int i = walk->glyph_next; i < index; ++i)
         if (i != glyph_attributes)
-            walk->missing_at[i] = number;
+            walk->missing_at[i] = due(walk, number);
     if (index > walk->glyph_next)
         walk->glyph_next = index;
+    walk->due_line = 0;
 }
 
 void end_glyph(Walk *walk, BdfText line) {
@@ -355,11 +378,12 @@ void end_glyph(Walk *walk, BdfText line) {
     if (walk->endchar_missing_at != 0)
         fault(walk, walk->endchar_missing_at, BDF_FAULT_MISSING_LINE, BDF_KW_ENDCHAR, line,
               walk->endchar_missing_after);
-    if (walk->phase == PHASE_BITMAP && g.has_bbx && g.bbx[1] >= 0 &&
+    if (walk->phase == PHASE_BITMAP && g.has_bbx && !walk->endchar_missing_after &&
         static_cast<int64_t>(g.rows) != g.bbx[1])
         fault(walk, walk->end_line, BDF_FAULT_BITMAP_ROWS, BDF_KW_BITMAP, line, g.rows);
     emit(walk, new_event(BDF_EVENT_GLYPH_END, walk->end_line, *walk));
     walk->phase = PHASE_GLYPHS;
+    walk->due_line = 0;
 }
 
 void read_glyph_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint32_t number) {
@@ -431,7 +455,7 @@ void glyph_head_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest,
             index = i;
     if (index >= 0) {
         if (index < walk->glyph_next) {
-            fault(walk, number, BDF_FAULT_UNEXPECTED_LINE, keyword, line);
+            unexpected(walk, number, keyword, line);
             return;
         }
         glyph_lines_missing(walk, index, number);
@@ -455,20 +479,23 @@ void glyph_head_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest,
         handle_line(walk, line, number);
         return;
     }
-    fault(walk, number, BDF_FAULT_UNEXPECTED_LINE, keyword, line);
+    unexpected(walk, number, keyword, line);
 }
 
 void bitmap_line(Walk *walk, BdfKeyword keyword, BdfText line, uint32_t number) {
     if (keyword == BDF_KW_ENDCHAR || keyword == BDF_KW_STARTCHAR || keyword == BDF_KW_ENDFONT) {
         walk->end_line = number;
         if (keyword != BDF_KW_ENDCHAR)
-            walk->endchar_missing_at = number;
+            walk->endchar_missing_at = due(walk, number);
         end_glyph(walk, line);
         if (keyword != BDF_KW_ENDCHAR)
             handle_line(walk, line, number);
         return;
     }
     ++walk->glyph.rows;
+    const BdfGlyph &g = walk->glyph;
+    if (g.has_bbx && static_cast<int64_t>(g.rows) > g.bbx[1] && walk->due_line == 0)
+        walk->due_line = number; // the ENDCHAR line was due here
     BdfEvent event = new_event(BDF_EVENT_ROW, number, *walk);
     event.text = line;
     emit(walk, event);
@@ -492,12 +519,12 @@ void glyphs_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uin
     case BDF_KW_ATTRIBUTES:
     case BDF_KW_BITMAP:
         // A glyph section without its STARTCHAR line.
-        fault(walk, number, BDF_FAULT_MISSING_LINE, BDF_KW_STARTCHAR, line);
+        fault(walk, due(walk, number), BDF_FAULT_MISSING_LINE, BDF_KW_STARTCHAR, line);
         start_glyph(walk, rest, number, false);
         handle_line(walk, line, number);
         return;
     default:
-        fault(walk, number, BDF_FAULT_UNEXPECTED_LINE, keyword, line);
+        unexpected(walk, number, keyword, line);
         return;
     }
 }
@@ -515,6 +542,8 @@ void handle_line(Walk *walk, BdfText line, uint32_t number) {
         case PHASE_DONE:
             return;
         default:
+            if (walk->due_line == 0)
+                walk->due_line = number; // it stands where a line was due
             fault(walk, number, BDF_FAULT_BLANK_LINE, BDF_KW_TEXT, line);
             return;
         }
@@ -597,6 +626,7 @@ void end_of_file(Walk *walk, uint32_t last) {
         walk->end_line = last;
         walk->endchar_missing_at = last;
         walk->endchar_missing_after = true;
+        walk->header->cut_in_glyph = true;
         end_glyph(walk, none);
         break;
     default:

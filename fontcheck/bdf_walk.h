@@ -78,6 +78,7 @@ struct BdfHeader {
     uint32_t first_startchar_line;
     uint32_t last_line; // the last line of the file
     bool has_endfont;
+    bool cut_in_glyph; // the file ends inside a glyph section
 };
 
 enum BdfEventKind {

@@ -134,11 +134,11 @@ Verdict check_pcf(FILE *stream, const char *path, bool quiet) {
     Font *font = pcf_read_font(stream, &result);
     Verdict verdict = {font == nullptr, 0};
     verdict.warnings = print_warnings(path, result);
-    if (font == nullptr)
+    if (font == nullptr) {
         print_stop(path, result.stop, true);
-    verdict.warnings += check_block(stream, path, true, 0, font);
-    if (font == nullptr)
         return verdict;
+    }
+    verdict.warnings += check_block(stream, path, true, 0, font);
     if (!quiet)
         print_summary(path, font, result);
     font_free(font);
