@@ -18,7 +18,7 @@ const std::vector<std::string> base_lines = {
     "STARTFONT 2.1", // 1
     "FONT -x-",      // 2
     "SIZE 8 75 75",  // 3
-    "FONTBOUNDINGBOX 4 4 0 0",
+    "FONTBOUNDINGBOX 4 4 0 -1",
     "STARTPROPERTIES 2", // 5
     "FONT_ASCENT 3",
     "FONT_DESCENT 1", // 7
@@ -89,7 +89,9 @@ ProgramRun check(const std::string &text, const std::vector<std::string> &option
 struct Refusal {
     std::vector<Edit> edits;
     size_t cut_after;
-    const char *line; // fontcheck's whole output, behind "font.bdf:"
+    const char *line; // the reader's stop, behind "font.bdf:"
+    // What follows it: each further fault, behind "font.bdf".
+    std::vector<std::string> more = {};
 };
 
 TEST(FontcheckText, EachFaultIsNamedAtItsLine) {
@@ -126,7 +128,9 @@ TEST(FontcheckText, EachFaultIsNamedAtItsLine) {
          "8: error: FONT_ASCENT and FONT_DESCENT are required properties"},
         {{{9, "CHARS 0", REPLACE}},
          0,
-         "9: error: expected a CHARS line with a count of at least 1, found \"CHARS 0\""},
+         "9: error: expected a CHARS line with a count of at least 1, found \"CHARS 0\"",
+         {":9: error: CHARS says 0, the file has 2 glyph sections [chars-count]",
+          ":9: note: change line 9 to CHARS 2"}},
         {{{10, "STARTCHR A", REPLACE}},
          0,
          "10: error: expected a STARTCHAR line, found \"STARTCHR A\""},
@@ -154,13 +158,22 @@ TEST(FontcheckText, EachFaultIsNamedAtItsLine) {
          0,
          "15: error: expected an ATTRIBUTES or BITMAP line, found \"BITMAQ\""},
         {{{27, "BITMAQ", REPLACE}}, 0, "27: error: expected a BITMAP line, found \"BITMAQ\""},
-        {{{20, "F0", REPLACE}}, 0, "20: error: expected an ENDCHAR line, found \"F0\""},
+        {{{20, "F0", REPLACE}},
+         0,
+         "20: error: expected an ENDCHAR line, found \"F0\"",
+         {":21: error: glyph A (line 10): 5 rows, BBX says 4 [bitmap-rows]"}},
         {{}, 17, "17: error: expected a bitmap row, found the end of the file"},
         {{{9, "CHARS 1", REPLACE}},
          0,
          "21: error: expected an ENDFONT line, after as many glyphs as CHARS declares, found "
-         "\"STARTCHAR B\""},
-        {{{9, "CHARS 3", REPLACE}}, 0, "33: error: expected a STARTCHAR line, found \"ENDFONT\""},
+         "\"STARTCHAR B\"",
+         {":9: error: CHARS says 1, the file has 2 glyph sections [chars-count]",
+          ":9: note: change line 9 to CHARS 2"}},
+        {{{9, "CHARS 3", REPLACE}},
+         0,
+         "33: error: expected a STARTCHAR line, found \"ENDFONT\"",
+         {":9: error: CHARS says 3, the file has 2 glyph sections [chars-count]",
+          ":9: note: change line 9 to CHARS 2"}},
         {{{33, "END", REPLACE}},
          0,
          "33: error: expected an ENDFONT line, after as many glyphs as CHARS declares, found "
@@ -192,7 +205,10 @@ TEST(FontcheckText, EachFaultIsNamedAtItsLine) {
     for (const Refusal &c : cases) {
         SCOPED_TRACE(c.line);
         ProgramRun run = check(font_text(c.edits, c.cut_after));
-        EXPECT_EQ(run.out, std::string("font.bdf:") + c.line + "\n");
+        std::string out = std::string("font.bdf:") + c.line + "\n";
+        for (const std::string &more : c.more)
+            out += "font.bdf" + more + "\n";
+        EXPECT_EQ(run.out, out);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "");
     }
@@ -203,8 +219,13 @@ TEST(FontcheckText, ConverterOutputWithBlankLinesIsRefusedAtItsFirstBlankLine) {
     std::string converted =
         file_text(std::string(SOURCE_DIR) + "/tests/textprobe/fixtures/micro-pcf2bdf.bdf");
     ProgramRun run = check(converted);
+    // Then every further blank line, counted in one finding.
     EXPECT_EQ(run.out, "font.bdf:5: error: expected a STARTPROPERTIES line, found an empty line "
-                       "(a blank line counts as a line here)\n");
+                       "(a blank line counts as a line here)\n"
+                       "font.bdf:18: error: 130 blank lines, where the format has none: lines 18, "
+                       "20, 33, 46, 59, ... [blank-line]\n"
+                       "font.bdf:18: note: delete every blank line outside the property section, "
+                       "from line 18 on\n");
     EXPECT_EQ(run.status, 1);
 }
 
@@ -214,8 +235,9 @@ TEST(FontcheckText, RefusalsOfTheWholeFileSayWhy) {
     std::string wide =
         file_text(std::string(SOURCE_DIR) + "/tests/fixtures/regression/wide-rows.bdf");
     ProgramRun allowance = check(wide);
-    EXPECT_EQ(allowance.out, "font.bdf:15: error: glyph bitmaps need more memory than the file "
-                             "justifies: twice the bytes read so far plus 8 MiB\n");
+    EXPECT_EQ(allowance.out.substr(0, allowance.out.find('\n') + 1),
+              "font.bdf:15: error: glyph bitmaps need more memory than the file "
+              "justifies: twice the bytes read so far plus 8 MiB\n");
     EXPECT_EQ(allowance.status, 1);
 
     std::string packed = gzip_member(font_text({}));
