@@ -35,6 +35,7 @@ struct FaultScan {
     uint32_t stop_line;
     uint32_t blank_count;
     uint32_t blank_lines[blank_lines_listed];
+    bool width_rule_told; // how SWIDTH follows from DWIDTH, told once
 };
 
 // "glyph NAME (line N)", or "the glyph section at line N" for one without a name.
@@ -84,7 +85,8 @@ Rule glyph_line_rule(BdfKeyword keyword) {
     }
 }
 
-void missing_glyph_line(const BdfEvent &e, const BdfHeader &h, FileFindings *findings) {
+void missing_glyph_line(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
+    FileFindings *findings = scan->findings;
     char glyph[4 * shown_bytes + 40];
     describe_glyph(e.glyph, glyph, sizeof glyph);
     const char *keyword = bdf_keyword_text(e.keyword);
@@ -107,11 +109,26 @@ void missing_glyph_line(const BdfEvent &e, const BdfHeader &h, FileFindings *fin
                  static_cast<long long>(h.resolution_x));
     else if (e.keyword == BDF_KW_BITMAP || e.keyword == BDF_KW_ENDCHAR)
         add_note(findings, e.line, "add %s %s line %u", keyword, where, e.line);
+    bool widths = e.keyword == BDF_KW_SWIDTH || e.keyword == BDF_KW_DWIDTH;
+    if (widths && h.has_size && !scan->width_rule_told) {
+        scan->width_rule_told = true;
+        if (e.keyword == BDF_KW_SWIDTH)
+            add_note(findings, 0,
+                     "every glyph's SWIDTH is its DWIDTH times 72000 / (%g points * %lld dpi), "
+                     "rounded: give each glyph that lacks one its own",
+                     h.point_size, static_cast<long long>(h.resolution_x));
+        else
+            add_note(findings, 0,
+                     "every glyph's DWIDTH is its SWIDTH times (%g points * %lld dpi) / 72000, "
+                     "rounded: give each glyph that lacks one its own",
+                     h.point_size, static_cast<long long>(h.resolution_x));
+    }
 }
 
-void missing_line(const BdfEvent &e, const BdfHeader &h, FileFindings *findings) {
+void missing_line(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
+    FileFindings *findings = scan->findings;
     if (e.glyph != nullptr || e.keyword == BDF_KW_ENDCHAR) {
-        missing_glyph_line(e, h, findings);
+        missing_glyph_line(e, h, scan);
         return;
     }
     const char *keyword = bdf_keyword_text(e.keyword);
@@ -168,7 +185,7 @@ void report_fault(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
         ++scan->blank_count;
         return;
     case BDF_FAULT_MISSING_LINE:
-        missing_line(e, h, findings);
+        missing_line(e, h, scan);
         return;
     case BDF_FAULT_UNEXPECTED_LINE:
         if (e.keyword == BDF_KW_OTHER)

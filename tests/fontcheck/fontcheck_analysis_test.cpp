@@ -108,6 +108,8 @@ TEST(FontcheckFaults, OneRunNamesEveryFault) {
           "space\"",
           ":28: error: glyph space (line 26) has no SWIDTH line [missing-swidth]",
           ":28: note: add SWIDTH 480 0 before line 28" + swidth_note,
+          ": note: every glyph's SWIDTH is its DWIDTH times 72000 / (8 points * 75 dpi), rounded: "
+          "give each glyph that lacks one its own",
           ":34: error: glyph exclam (line 32) has no SWIDTH line [missing-swidth]",
           ":34: note: add SWIDTH 480 0 before line 34" + swidth_note,
           ":47: error: glyph parenleft (line 45) has no SWIDTH line [missing-swidth]",
@@ -132,6 +134,8 @@ TEST(FontcheckFaults, OneRunNamesEveryFault) {
           ":48: error: glyph exclam (line 34): 8 rows, BBX says 7 [bitmap-rows]",
           ":66: error: glyph parenright (line 63) has no DWIDTH line [missing-dwidth]",
           ":66: note: add DWIDTH 6 0 before line 66 (from SWIDTH 720 at 8 points, 75 dpi)",
+          ": note: every glyph's DWIDTH is its SWIDTH times (8 points * 75 dpi) / 72000, rounded: "
+          "give each glyph that lacks one its own",
           ":75: error: glyph parenright (line 63) has no ENDCHAR line [missing-endchar]",
           ":75: note: add ENDCHAR before line 75"}},
         {"blank lines between the glyphs",
