@@ -10,25 +10,8 @@
 
 namespace {
 
-// How many bytes of a line or a name a message shows, and how many blank
-// lines it lists.
-const size_t shown_bytes = 40;
+// How many blank lines a message lists.
 const int blank_lines_listed = 5;
-
-struct Quoted {
-    char text[4 * shown_bytes + 4];
-};
-
-Quoted quoted(BdfText text) {
-    char copy[shown_bytes + 1];
-    size_t n = text.length < shown_bytes ? text.length : shown_bytes;
-    for (size_t i = 0; i < n; ++i)
-        copy[i] = text.start[i];
-    copy[n] = '\0';
-    Quoted q;
-    quote_text(copy, text.length > shown_bytes, shown_bytes, q.text);
-    return q;
-}
 
 struct FaultScan {
     FileFindings *findings;
@@ -37,16 +20,6 @@ struct FaultScan {
     uint32_t blank_lines[blank_lines_listed];
     bool width_rule_told; // how SWIDTH follows from DWIDTH, told once
 };
-
-// "glyph NAME (line N)", or "the glyph section at line N" for one without a name.
-void describe_glyph(const BdfGlyph *glyph, char *out, size_t size) {
-    if (glyph == nullptr)
-        std::snprintf(out, size, "a glyph");
-    else if (glyph->name.length == 0)
-        std::snprintf(out, size, "the glyph section at line %u", glyph->line);
-    else
-        std::snprintf(out, size, "glyph %s (line %u)", quoted(glyph->name).text, glyph->line);
-}
 
 // The SWIDTH that a DWIDTH gives at the font's point size and resolution, and
 // the other way round.
@@ -87,8 +60,8 @@ Rule glyph_line_rule(BdfKeyword keyword) {
 
 void missing_glyph_line(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
     FileFindings *findings = scan->findings;
-    char glyph[4 * shown_bytes + 40];
-    describe_glyph(e.glyph, glyph, sizeof glyph);
+    char glyph[bdf_glyph_text];
+    bdf_describe_glyph(e.glyph, glyph, sizeof glyph);
     const char *keyword = bdf_keyword_text(e.keyword);
     if (!add_finding(findings, glyph_line_rule(e.keyword), e.line, "%s has no %s line", glyph,
                      keyword))
@@ -190,26 +163,26 @@ void report_fault(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
     case BDF_FAULT_UNEXPECTED_LINE:
         if (e.keyword == BDF_KW_OTHER)
             add_finding(findings, RULE_UNEXPECTED_LINE, e.line,
-                        "\"%s\" is not a line of a BDF 2.1 font", quoted(e.text).text);
+                        "\"%s\" is not a line of a BDF 2.1 font", bdf_quoted(e.text).text);
         else if (e.keyword == BDF_KW_TEXT)
             add_finding(findings, RULE_UNEXPECTED_LINE, e.line, "unexpected line \"%s\"",
-                        quoted(e.text).text);
+                        bdf_quoted(e.text).text);
         else
             add_finding(findings, RULE_UNEXPECTED_LINE, e.line,
                         "%s line out of place or given twice", bdf_keyword_text(e.keyword));
         return;
     case BDF_FAULT_BAD_VALUE:
-        add_finding(findings, RULE_BAD_VALUE, e.line, "\"%s\": %s needs %s", quoted(e.text).text,
-                    bdf_keyword_text(e.keyword), value_rule(e.keyword));
+        add_finding(findings, RULE_BAD_VALUE, e.line, "\"%s\": %s needs %s",
+                    bdf_quoted(e.text).text, bdf_keyword_text(e.keyword), value_rule(e.keyword));
         return;
     case BDF_FAULT_BAD_PROPERTY:
         if (e.value != 0) {
             add_finding(findings, RULE_BAD_PROPERTY, e.line, "property \"%s\" has no value",
-                        quoted(e.text).text);
+                        bdf_quoted(e.text).text);
         } else if (add_finding(findings, RULE_BAD_PROPERTY, e.line,
                                "property line \"%s\": the value is neither an integer nor a "
                                "quoted string",
-                               quoted(e.text).text)) {
+                               bdf_quoted(e.text).text)) {
             add_note(findings, e.line, "put the value of line %u in double quotes", e.line);
         }
         return;
@@ -232,8 +205,8 @@ void report_fault(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
                      static_cast<long long>(e.value));
         return;
     case BDF_FAULT_BITMAP_ROWS: {
-        char glyph[4 * shown_bytes + 40];
-        describe_glyph(e.glyph, glyph, sizeof glyph);
+        char glyph[bdf_glyph_text];
+        bdf_describe_glyph(e.glyph, glyph, sizeof glyph);
         add_finding(findings, RULE_BITMAP_ROWS, e.line, "%s: %lld rows, BBX says %lld", glyph,
                     static_cast<long long>(e.value), static_cast<long long>(e.glyph->bbx[1]));
         return;

@@ -13,22 +13,6 @@
 
 namespace {
 
-const size_t shown_bytes = 40;
-
-struct Quoted {
-    char text[4 * shown_bytes + 4];
-};
-
-Quoted quoted(BdfText text) {
-    char copy[shown_bytes + 1];
-    size_t n = text.length < shown_bytes ? text.length : shown_bytes;
-    std::memcpy(copy, text.start, n);
-    copy[n] = '\0';
-    Quoted q;
-    quote_text(copy, text.length > shown_bytes, shown_bytes, q.text);
-    return q;
-}
-
 bool is_hex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
@@ -169,7 +153,7 @@ void on_property(const BdfEvent &e, LintScan *scan) {
     BdfText body = {value.start, 0};
     if (e.quoted && !string_body(value, &body) &&
         add_finding(scan->findings, RULE_OPEN_STRING, e.line,
-                    "the string value of %s has no closing quote", quoted(e.name).text))
+                    "the string value of %s has no closing quote", bdf_quoted(e.name).text))
         add_note(scan->findings, e.line, "add \" at the end of line %u", e.line);
     Property p = {true, e.quoted, value, 0, e.line};
     if (!e.quoted) {
@@ -197,13 +181,6 @@ void on_property(const BdfEvent &e, LintScan *scan) {
     }
 }
 
-void describe_glyph(const BdfGlyph *glyph, char *out, size_t size) {
-    if (glyph == nullptr || glyph->name.length == 0)
-        std::snprintf(out, size, "the glyph at line %u", glyph != nullptr ? glyph->line : 0);
-    else
-        std::snprintf(out, size, "glyph %s (line %u)", quoted(glyph->name).text, glyph->line);
-}
-
 void on_row(const BdfEvent &e, LintScan *scan) {
     const BdfGlyph *g = e.glyph;
     BdfText row = trim_end(e.text);
@@ -213,22 +190,22 @@ void on_row(const BdfEvent &e, LintScan *scan) {
     }
     scan->rows_hash = hash_bytes(scan->rows_hash, row.start, row.length);
     scan->rows_hash = hash_bytes(scan->rows_hash, "\n", 1);
-    char glyph[4 * shown_bytes + 40];
+    char glyph[bdf_glyph_text];
     size_t bad = 0;
     while (bad < row.length && is_hex(row.start[bad]))
         ++bad;
     if (bad < row.length) {
-        describe_glyph(g, glyph, sizeof glyph);
+        bdf_describe_glyph(g, glyph, sizeof glyph);
         add_finding(scan->findings, RULE_BAD_HEX_DIGIT, e.line,
                     "%s: bitmap row \"%s\" holds a character that is not a hexadecimal digit; "
                     "its pair reads as 00",
-                    glyph, quoted(row).text);
+                    glyph, bdf_quoted(row).text);
     }
     if (g == nullptr || !g->has_bbx)
         return;
     int64_t digits = 2 * ((g->bbx[0] + 7) / 8);
     if (static_cast<int64_t>(row.length) != digits) {
-        describe_glyph(g, glyph, sizeof glyph);
+        bdf_describe_glyph(g, glyph, sizeof glyph);
         add_finding(scan->findings, RULE_ROW_WIDTH, e.line,
                     "%s: bitmap row of %zu digits, BBX width %lld needs %lld", glyph, row.length,
                     static_cast<long long>(g->bbx[0]), static_cast<long long>(digits));
@@ -241,11 +218,11 @@ void on_attributes(const BdfEvent &e, LintScan *scan) {
     for (size_t i = 0; good && i < 4; ++i)
         good = is_hex(digits.start[i]);
     if (!good) {
-        char glyph[4 * shown_bytes + 40];
-        describe_glyph(e.glyph, glyph, sizeof glyph);
+        char glyph[bdf_glyph_text];
+        bdf_describe_glyph(e.glyph, glyph, sizeof glyph);
         add_finding(scan->findings, RULE_BAD_HEX_DIGIT, e.line,
                     "%s: ATTRIBUTES \"%s\" is not four hexadecimal digits", glyph,
-                    quoted(digits).text);
+                    bdf_quoted(digits).text);
     }
 }
 
@@ -296,8 +273,8 @@ void check_swidth(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
     long derived = 0;
     if (!scan->swidths_follow || !has_both_widths(g, h) || swidth_derived(g, h, &derived))
         return;
-    char glyph[4 * shown_bytes + 40];
-    describe_glyph(&g, glyph, sizeof glyph);
+    char glyph[bdf_glyph_text];
+    bdf_describe_glyph(&g, glyph, sizeof glyph);
     if (add_finding(scan->findings, RULE_SWIDTH_DWIDTH, g.swidth_line,
                     "%s: SWIDTH %lld, while DWIDTH %lld at %g points and %lld dpi gives %ld, as "
                     "in most glyphs of the font",
@@ -308,7 +285,7 @@ void check_swidth(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
 }
 
 void on_glyph(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
-    char glyph[4 * shown_bytes + 40];
+    char glyph[bdf_glyph_text];
     // Two glyphs of one name that are the same glyph (a no-break space named
     // space, say) are let be; a name for two different glyphs is not.
     uint64_t content = g.line == scan->rows_glyph_line ? scan->rows_hash : hash_start;
@@ -317,7 +294,7 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
     const NameEntry *earlier = name_seen(&scan->names, g.name, g.line, content);
     if (earlier != nullptr && earlier->content != content)
         add_finding(scan->findings, RULE_GLYPH_NAME_TWICE, g.line,
-                    "glyph name %s is given to another glyph at line %u", quoted(g.name).text,
+                    "glyph name %s is given to another glyph at line %u", bdf_quoted(g.name).text,
                     earlier->line);
     if (!g.has_code || g.code == -1)
         return;
@@ -334,7 +311,7 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
             scan->width_line = g.line;
         } else if (g.dwidth[0] != scan->width && !scan->spacing_told) {
             scan->spacing_told = true;
-            describe_glyph(&g, glyph, sizeof glyph);
+            bdf_describe_glyph(&g, glyph, sizeof glyph);
             add_finding(scan->findings, RULE_SPACING_WIDTH, g.dwidth_line,
                         "SPACING \"%c\", but %s is %lld wide, the glyph at line %u %lld", kind,
                         glyph, static_cast<long long>(g.dwidth[0]), scan->width_line,
@@ -355,7 +332,7 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
         const int64_t *box = h.bounding_box;
         if (h.has_bounding_box && (g.bbx[2] < box[2] || g.bbx[2] + g.bbx[0] > box[2] + box[0] ||
                                    g.bbx[3] < box[3] || g.bbx[3] + g.bbx[1] > box[3] + box[1])) {
-            describe_glyph(&g, glyph, sizeof glyph);
+            bdf_describe_glyph(&g, glyph, sizeof glyph);
             add_finding(scan->findings, RULE_BOUNDING_BOX, g.bbx_line,
                         "%s: BBX %lld %lld %lld %lld reaches outside FONTBOUNDINGBOX %lld %lld "
                         "%lld %lld (line %u)",

@@ -1,7 +1,12 @@
 #include "fontcheck/bdf_walk.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "fontcheck/check_output.h"
+
+#include "fontcheck/check_output.h"
 
 namespace {
 
@@ -266,11 +271,16 @@ void unexpected(Walk *walk, uint32_t number, BdfKeyword keyword, BdfText line) {
     fault(walk, number, BDF_FAULT_UNEXPECTED_LINE, keyword, line);
 }
 
+// Where keyword stands in a fixed order of lines, or -1.
+int order_index(const BdfKeyword *order, int count, BdfKeyword keyword) {
+    for (int i = 0; i < count; ++i)
+        if (order[i] == keyword)
+            return i;
+    return -1;
+}
+
 void header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint32_t number) {
-    int index = -1;
-    for (int i = 0; i < header_lines; ++i)
-        if (header_order[i] == keyword)
-            index = i;
+    int index = order_index(header_order, header_lines, keyword);
     if (index >= 0) {
         if (index < walk->header_next) {
             unexpected(walk, number, keyword, line);
@@ -449,10 +459,7 @@ bool looks_like_row(BdfText line) {
 }
 
 void glyph_head_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint32_t number) {
-    int index = -1;
-    for (int i = 0; i < glyph_lines; ++i)
-        if (glyph_order[i] == keyword)
-            index = i;
+    int index = order_index(glyph_order, glyph_lines, keyword);
     if (index >= 0) {
         if (index < walk->glyph_next) {
             unexpected(walk, number, keyword, line);
@@ -639,6 +646,25 @@ void end_of_file(Walk *walk, uint32_t last) {
 }
 
 } // namespace
+
+BdfQuoted bdf_quoted(BdfText text) {
+    char copy[bdf_shown_bytes + 1];
+    size_t n = text.length < bdf_shown_bytes ? text.length : bdf_shown_bytes;
+    std::memcpy(copy, text.start, n);
+    copy[n] = '\0';
+    BdfQuoted q;
+    quote_text(copy, text.length > bdf_shown_bytes, bdf_shown_bytes, q.text);
+    return q;
+}
+
+void bdf_describe_glyph(const BdfGlyph *glyph, char *out, size_t size) {
+    if (glyph == nullptr)
+        std::snprintf(out, size, "a glyph");
+    else if (glyph->name.length == 0)
+        std::snprintf(out, size, "the glyph section at line %u", glyph->line);
+    else
+        std::snprintf(out, size, "glyph %s (line %u)", bdf_quoted(glyph->name).text, glyph->line);
+}
 
 const char *bdf_keyword_text(BdfKeyword keyword) {
     for (const KeywordName &k : keyword_names)

@@ -109,6 +109,19 @@ typedef void (*BdfEventHandler)(const BdfEvent &event, const BdfHeader &header, 
 void bdf_walk(const unsigned char *data, size_t size, BdfEventHandler handler, void *context,
               BdfHeader *header);
 
+// A piece of the text made fit for a message: cut at bdf_shown_bytes bytes
+// ("..." marks the cut), control characters and quotes escaped.
+const size_t bdf_shown_bytes = 40;
+struct BdfQuoted {
+    char text[4 * bdf_shown_bytes + 4];
+};
+BdfQuoted bdf_quoted(BdfText text);
+
+// "glyph NAME (line N)", or "the glyph section at line N" for one without a
+// name, in a buffer of bdf_glyph_text bytes.
+const size_t bdf_glyph_text = 4 * bdf_shown_bytes + 40;
+void bdf_describe_glyph(const BdfGlyph *glyph, char *out, size_t size);
+
 // Numbers as the reader's patterns read them: white space, an optional sign
 // and decimal digits, at most count of them; how many were read. Values past
 // the signed 32-bit range are kept as read, up to 18 digits.
