@@ -1,6 +1,5 @@
 // Every departure from the BDF format after the text reader's stop, each at
 // its own line, with a note that carries the fix where it is plain.
-#include <cmath>
 #include <cstdio>
 
 #include "fontcheck/analysis.h"
@@ -20,24 +19,6 @@ struct FaultScan {
     uint32_t blank_lines[blank_lines_listed];
     bool width_rule_told; // how SWIDTH follows from DWIDTH, told once
 };
-
-// The SWIDTH that a DWIDTH gives at the font's point size and resolution, and
-// the other way round.
-bool swidth_for(const BdfHeader &h, int64_t dwidth, long *swidth) {
-    if (!h.has_size)
-        return false;
-    *swidth = std::lround(static_cast<double>(dwidth) * 1000.0 * 72.0 /
-                          (h.point_size * static_cast<double>(h.resolution_x)));
-    return true;
-}
-
-bool dwidth_for(const BdfHeader &h, int64_t swidth, long *dwidth) {
-    if (!h.has_size)
-        return false;
-    *dwidth = std::lround(static_cast<double>(swidth) * h.point_size *
-                          static_cast<double>(h.resolution_x) / (1000.0 * 72.0));
-    return true;
-}
 
 Rule glyph_line_rule(BdfKeyword keyword) {
     switch (keyword) {
@@ -69,13 +50,13 @@ void missing_glyph_line(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) 
     const char *where = e.value != 0 ? "after" : "before";
     long value = 0;
     if (e.keyword == BDF_KW_SWIDTH && e.glyph->has_dwidth &&
-        swidth_for(h, e.glyph->dwidth[0], &value))
+        bdf_swidth_of(h, e.glyph->dwidth[0], &value))
         add_note(findings, e.line,
                  "add SWIDTH %ld 0 %s line %u (from DWIDTH %lld at %g points, %lld dpi)", value,
                  where, e.line, static_cast<long long>(e.glyph->dwidth[0]), h.point_size,
                  static_cast<long long>(h.resolution_x));
     else if (e.keyword == BDF_KW_DWIDTH && e.glyph->has_swidth &&
-             dwidth_for(h, e.glyph->swidth[0], &value))
+             bdf_dwidth_of(h, e.glyph->swidth[0], &value))
         add_note(findings, e.line,
                  "add DWIDTH %ld 0 %s line %u (from SWIDTH %lld at %g points, %lld dpi)", value,
                  where, e.line, static_cast<long long>(e.glyph->swidth[0]), h.point_size,

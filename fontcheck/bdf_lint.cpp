@@ -244,10 +244,8 @@ bool spacing_is_fixed(const Property &spacing, char *kind) {
 // glyphs mostly follow DWIDTH is a glyph that does not told: the one whose
 // width was changed and its SWIDTH left behind.
 bool swidth_derived(const BdfGlyph &g, const BdfHeader &h, long *derived) {
-    *derived = std::lround(static_cast<double>(g.dwidth[0]) * 72000.0 /
-                           (h.point_size * static_cast<double>(h.resolution_x)));
-    return static_cast<long>(g.swidth[0]) - *derived <= 1 &&
-           *derived - static_cast<long>(g.swidth[0]) <= 1;
+    return bdf_swidth_of(h, g.dwidth[0], derived) && g.swidth[0] - *derived <= 1 &&
+           *derived - g.swidth[0] <= 1;
 }
 
 bool has_both_widths(const BdfGlyph &g, const BdfHeader &h) {
@@ -393,7 +391,8 @@ void check_extents(const BdfHeader &h, const LintScan &scan) {
         above = h.bounding_box[1] + h.bounding_box[3];
         below = -h.bounding_box[3];
     }
-    if ((ascent - descent) * (above - below) < 0 &&
+    bool glyphs_higher = above > below, glyphs_lower = above < below;
+    if (((ascent < descent && glyphs_higher) || (ascent > descent && glyphs_lower)) &&
         add_finding(scan.findings, RULE_FONT_EXTENTS, a.line,
                     "FONT_ASCENT %lld and FONT_DESCENT %lld stand the other way round from the "
                     "glyphs, which reach %lld above the baseline and %lld below",

@@ -1,5 +1,6 @@
 #include "fontcheck/bdf_walk.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,6 +142,9 @@ enum Phase {
 };
 
 struct Walk {
+    const char *text;
+    size_t size;
+    size_t next_at; // where the line after the current one begins
     BdfEventHandler handler;
     void *context;
     BdfHeader *header;
@@ -259,6 +263,33 @@ bool looks_like_property(BdfText line) {
 }
 
 void handle_line(Walk *walk, BdfText line, uint32_t number);
+
+// The line at offset at, as the reader sees it: up to a carriage return or
+// NUL; a line that begins with NUL, and a comment line, are skipped. Returns
+// where the next line begins.
+size_t read_line_at(const char *text, size_t size, size_t at, BdfText *line, bool *skipped) {
+    const void *newline = std::memchr(text + at, '\n', size - at);
+    size_t end =
+        newline != nullptr ? static_cast<size_t>(static_cast<const char *>(newline) - text) : size;
+    size_t length = 0;
+    while (at + length < end && text[at + length] != '\r' && text[at + length] != '\0')
+        ++length;
+    *line = {text + at, length};
+    *skipped = (at < end && text[at] == '\0') || text_starts(*line, "COMMENT");
+    return end + 1;
+}
+
+// Whether the next line the reader sees begins with ENDCHAR.
+bool endchar_follows(const Walk *walk) {
+    for (size_t at = walk->next_at; at < walk->size;) {
+        BdfText line;
+        bool skipped = false;
+        at = read_line_at(walk->text, walk->size, at, &line, &skipped);
+        if (!skipped)
+            return text_starts(line, "ENDCHAR");
+    }
+    return false;
+}
 
 // Where a missing line is told: the first line that stood in its place.
 uint32_t due(const Walk *walk, uint32_t number) {
@@ -490,6 +521,12 @@ void glyph_head_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest,
 }
 
 void bitmap_line(Walk *walk, BdfKeyword keyword, BdfText line, uint32_t number) {
+    // The reader takes any line as a row while rows are due: an ENDCHAR line
+    // that another ENDCHAR follows is one, as the reader read it.
+    const BdfGlyph &glyph = walk->glyph;
+    bool row_due = glyph.has_bbx && static_cast<int64_t>(glyph.rows) < glyph.bbx[1];
+    if (keyword == BDF_KW_ENDCHAR && row_due && endchar_follows(walk))
+        keyword = BDF_KW_TEXT;
     if (keyword == BDF_KW_ENDCHAR || keyword == BDF_KW_STARTCHAR || keyword == BDF_KW_ENDFONT) {
         walk->end_line = number;
         if (keyword != BDF_KW_ENDCHAR)
@@ -645,6 +682,13 @@ void end_of_file(Walk *walk, uint32_t last) {
         fault(walk, last, BDF_FAULT_MISSING_LINE, BDF_KW_ENDFONT, none, 1);
 }
 
+bool rounded(double value, long *out) {
+    if (!(value > -1e9 && value < 1e9))
+        return false;
+    *out = std::lround(value);
+    return true;
+}
+
 } // namespace
 
 BdfQuoted bdf_quoted(BdfText text) {
@@ -664,6 +708,18 @@ void bdf_describe_glyph(const BdfGlyph *glyph, char *out, size_t size) {
         std::snprintf(out, size, "the glyph section at line %u", glyph->line);
     else
         std::snprintf(out, size, "glyph %s (line %u)", bdf_quoted(glyph->name).text, glyph->line);
+}
+
+bool bdf_swidth_of(const BdfHeader &h, int64_t dwidth, long *swidth) {
+    return h.has_size && rounded(static_cast<double>(dwidth) * 72000.0 /
+                                     (h.point_size * static_cast<double>(h.resolution_x)),
+                                 swidth);
+}
+
+bool bdf_dwidth_of(const BdfHeader &h, int64_t swidth, long *dwidth) {
+    return h.has_size && rounded(static_cast<double>(swidth) * h.point_size *
+                                     static_cast<double>(h.resolution_x) / 72000.0,
+                                 dwidth);
 }
 
 const char *bdf_keyword_text(BdfKeyword keyword) {
@@ -704,25 +760,18 @@ void bdf_walk(const unsigned char *data, size_t size, BdfEventHandler handler, v
     walk.handler = handler;
     walk.context = context;
     walk.header = header;
-    const char *text = reinterpret_cast<const char *>(data);
+    walk.text = reinterpret_cast<const char *>(data);
+    walk.size = size;
     uint32_t number = 0;
     for (size_t at = 0; at < size;) {
-        const void *newline = std::memchr(text + at, '\n', size - at);
-        size_t end = newline != nullptr
-                         ? static_cast<size_t>(static_cast<const char *>(newline) - text)
-                         : size;
+        BdfText line;
+        bool skipped = false;
+        at = read_line_at(walk.text, size, at, &line, &skipped);
+        walk.next_at = at;
         if (number < UINT32_MAX)
             ++number;
-        // The line as the reader sees it: up to a carriage return or NUL; a
-        // line that begins with NUL, and a comment line, are passed over.
-        size_t length = 0;
-        while (at + length < end && text[at + length] != '\r' && text[at + length] != '\0')
-            ++length;
-        BdfText line = {text + at, length};
-        bool skipped = (at < end && text[at] == '\0') || text_starts(line, "COMMENT");
         if (!skipped)
             handle_line(&walk, line, number);
-        at = end + 1;
     }
     header->last_line = number;
     end_of_file(&walk, number);

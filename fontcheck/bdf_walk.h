@@ -122,6 +122,13 @@ BdfQuoted bdf_quoted(BdfText text);
 const size_t bdf_glyph_text = 4 * bdf_shown_bytes + 40;
 void bdf_describe_glyph(const BdfGlyph *glyph, char *out, size_t size);
 
+// The SWIDTH that a DWIDTH gives at the font's point size and horizontal
+// resolution (DWIDTH * 72000 / (point size * resolution), rounded), and the
+// DWIDTH that an SWIDTH gives; false without a SIZE line or when the result
+// is beyond any width.
+bool bdf_swidth_of(const BdfHeader &header, int64_t dwidth, long *swidth);
+bool bdf_dwidth_of(const BdfHeader &header, int64_t swidth, long *dwidth);
+
 // Numbers as the reader's patterns read them: white space, an optional sign
 // and decimal digits, at most count of them; how many were read. Values past
 // the signed 32-bit range are kept as read, up to 18 digits.

@@ -217,6 +217,13 @@ TEST(FontcheckLint, AcceptedDamageIsWarnedAbout) {
           "[row-width]",
           ":42: warning: glyph exclam (line 34): bitmap row of 4 digits, BBX width 1 needs 2 "
           "[row-width]"}},
+        {"a row missing and ENDCHAR added after it, as the first error suggests: the reader "
+         "takes the ENDCHAR line as the last row",
+         {{DELETE, 40, ""}, {INSERT, 47, "ENDCHAR"}},
+         {":46: warning: glyph exclam (line 34): bitmap row \"ENDCHAR\" holds a character that "
+          "is not a hexadecimal digit; its pair reads as 00 [bad-hex-digit]",
+          ":46: warning: glyph exclam (line 34): bitmap row of 7 digits, BBX width 1 needs 2 "
+          "[row-width]"}},
         {"bad ATTRIBUTES digits",
          {{INSERT, 39, "ATTRIBUTES 00zz"}},
          {":39: warning: glyph exclam (line 34): ATTRIBUTES \"00zz\" is not four hexadecimal "
