@@ -58,25 +58,16 @@ void report_input_failure(const char *path, ExpandResult result, uint64_t stored
 // ADAPTER: removed when the branches meet
 unsigned check_block(FILE *stream, const char *path, bool pcf, uint32_t stop_line,
                      const Font *font) {
-    size_t size = 0, capacity = 0;
-    unsigned char *data = nullptr;
+    // The prepared stream seeks like a file: its length is the block's.
     std::clearerr(stream);
-    std::fseek(stream, 0, SEEK_SET);
-    for (;;) {
-        if (capacity - size < 2) {
-            capacity = capacity == 0 ? 65536 : 2 * capacity;
-            unsigned char *grown = static_cast<unsigned char *>(mem_realloc(data, capacity));
-            if (grown == nullptr) {
-                mem_free(data);
-                return 0;
-            }
-            data = grown;
-        }
-        size_t got = std::fread(data + size, 1, capacity - size - 1, stream);
-        size += got;
-        if (got == 0)
-            break;
-    }
+    long length = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
+    if (length < 0 || std::fseek(stream, 0, SEEK_SET) != 0)
+        return 0;
+    size_t capacity = static_cast<size_t>(length);
+    unsigned char *data = static_cast<unsigned char *>(mem_alloc(capacity + 1));
+    if (data == nullptr)
+        return 0;
+    size_t size = std::fread(data, 1, capacity, stream);
     data[size] = 0;
     unsigned warnings = 0;
     FileFindings *findings = findings_open(path);
