@@ -173,10 +173,12 @@ TEST(FontcheckFaults, OneRunNamesEveryFault) {
 // or before it is told again, and an accepted font has no faults at all.
 TEST(FontcheckFaults, TheReadersStopIsNotToldTwice) {
     const std::vector<Edit> cases[] = {
-        {{DELETE, 29, ""}},              // the first glyph's SWIDTH
-        {{REPLACE, 5, "SIZE 8 75"}},     // a bad SIZE line
-        {{DELETE_EVERY, 0, "ENDFONT"}},  // the end of the file
-        {{REPLACE, 1, "STARTFONT 2.2"}}, // the first line
+        {{DELETE, 29, ""}},             // the first glyph's SWIDTH
+        {{REPLACE, 5, "SIZE 8 75"}},    // a bad SIZE line
+        {{DELETE_EVERY, 0, "ENDFONT"}}, // the end of the file
+        {{REPLACE, 1, "STARTFONT 2.2"}},
+        // A point size at which every width is beyond any number.
+        {{REPLACE, 5, "SIZE 0.0000001 75 75"}}, // the first line
     };
     for (const std::vector<Edit> &edits : cases) {
         ProgramRun run = check(edited_sample(edits), "f.bdf");
