@@ -594,6 +594,8 @@ void handle_line(Walk *walk, BdfText line, uint32_t number) {
     }
     BdfText rest = {line.start + line.length, 0};
     BdfKeyword keyword = blank ? BDF_KW_TEXT : classify(line, &rest);
+    if (keyword != BDF_KW_TEXT && keyword != BDF_KW_OTHER)
+        ++walk->header->keyword_lines;
     switch (walk->phase) {
     case PHASE_HEADER:
         header_line(walk, keyword, line, rest, number);

@@ -78,7 +78,8 @@ struct BdfHeader {
     uint32_t first_startchar_line;
     uint32_t last_line; // the last line of the file
     bool has_endfont;
-    bool cut_in_glyph; // the file ends inside a glyph section
+    bool cut_in_glyph;      // the file ends inside a glyph section
+    uint32_t keyword_lines; // lines that begin with a keyword of the format
 };
 
 enum BdfEventKind {
