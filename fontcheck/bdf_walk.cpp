@@ -739,13 +739,10 @@ int bdf_read_numbers(BdfText text, int64_t *values, int count) {
         while (p < end && is_blank(*p))
             ++p;
         bool negative = false;
-        const char *start = p;
         if (p < end && (*p == '-' || *p == '+'))
             negative = *p++ == '-';
-        if (p == end || *p < '0' || *p > '9') {
-            (void)start;
+        if (p == end || *p < '0' || *p > '9')
             break;
-        }
         int64_t value = 0;
         for (int digits = 0; p < end && *p >= '0' && *p <= '9'; ++p)
             if (digits++ < 18)
