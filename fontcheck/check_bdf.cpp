@@ -3,13 +3,13 @@
 #include <cstring>
 #include <iterator>
 
+#include "fontcheck/analysis.h"
 #include "fontcheck/check_file.h"
 #include "fontcheck/check_output.h"
 #include "fontcheck/findings.h"
 #include "fontmodel/font.h"
 #include "fontmodel/resource_limits.h"
 #include "textprobe/bdf_reader.h"
-#include "textprobe/bdf_stream_adapter.h"
 #include "textprobe/line_reader.h"
 
 namespace {
@@ -153,14 +153,18 @@ void add_summary(FileFindings *findings, Font *font, const BdfReadResult &result
 
 } // namespace
 
-void check_bdf(FILE *stream, FileFindings *findings) {
+void check_bdf(const unsigned char *data, size_t size, FileFindings *findings) {
     BdfReadResult result;
-    Font *font = bdf_read_stream(stream, &result);
+    Font *font = bdf_read_font(data, size, &result);
     add_warnings(findings, result.warnings);
-    if (font == nullptr) {
+    if (font == nullptr)
         add_stop(findings, result.stop);
+    // Every further departure from the format, and what the reader accepts but
+    // a font developer must hear.
+    find_bdf_faults(data, size, font == nullptr ? result.stop.line : 0, findings);
+    lint_bdf(data, size, font, findings);
+    if (font == nullptr)
         return;
-    }
     add_summary(findings, font, result);
     font_free(font);
 }

@@ -14,25 +14,20 @@
 
 namespace {
 
-// Whether the stream starts with the PCF magic; the stream is put back to its
-// start, which every prepared input can seek to.
-bool holds_pcf(FILE *stream) {
-    unsigned char magic[4];
-    size_t got = std::fread(magic, 1, sizeof magic, stream);
-    std::clearerr(stream);
-    std::fseek(stream, 0, SEEK_SET);
-    return pcf_has_magic(magic, got);
-}
-
 // ADAPTER: removed when the branches meet
-void check_pcf_stream(FILE *stream, FileFindings *findings) {
+// The prepared stream read whole into one block, handed to the checks of the
+// format its first bytes name.
+void check_stream(FILE *stream, FileFindings *findings) {
     StreamBlock block;
     if (!stream_block_read(stream, &block)) {
         add_refusal(findings, RULE_OUT_OF_MEMORY, 0,
                     "memory ran out, or the file needs more memory than its size allows");
         return;
     }
-    check_pcf(block.data, block.size, findings);
+    if (pcf_has_magic(block.data, block.size))
+        check_pcf(block.data, block.size, findings);
+    else
+        check_bdf(block.data, block.size, findings);
     stream_block_free(&block);
 }
 
@@ -129,10 +124,7 @@ FileOutcome check_file(const char *path, const ReportOptions &options) {
         report_input_failure(&findings, prepared, stored_size);
     } else {
         mem_set_file_budget(stored_size);
-        if (holds_pcf(input))
-            check_pcf_stream(input, &findings);
-        else
-            check_bdf(input, &findings);
+        check_stream(input, &findings);
         mem_set_budget(0);
         font_input_close(source, input);
     }

@@ -15,5 +15,5 @@ FileOutcome check_file(const char *path, const ReportOptions &options);
 // The format readers, given the prepared stream at its start or the file's
 // block of bytes. Each adds the file's findings: its warnings, then the
 // reader's stop or its summary.
-void check_bdf(FILE *stream, FileFindings *findings);
+void check_bdf(const unsigned char *data, size_t size, FileFindings *findings);
 void check_pcf(const unsigned char *data, size_t size, FileFindings *findings);

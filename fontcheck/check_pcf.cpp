@@ -5,6 +5,7 @@
 
 #include "binprobe/pcf_font.h"
 #include "binprobe/pcf_tables.h"
+#include "fontcheck/analysis.h"
 #include "fontcheck/check_file.h"
 #include "fontcheck/check_output.h"
 #include "fontcheck/findings.h"
@@ -154,8 +155,9 @@ void add_summary(FileFindings *findings, const PcfFileLayout &layout) {
                 "PCF, %s byte first, %s bit first, glyph pad %u, scan unit %u, %s metrics, %u "
                 "glyphs, %u tables",
                 layout.msb_byte_first ? "MSB" : "LSB", layout.msb_bit_first ? "MSB" : "LSB",
-                layout.glyph_pad, layout.scan_unit, layout.compressed_metrics ? "compressed" : "full",
-                layout.glyph_count, layout.table_count);
+                layout.glyph_pad, layout.scan_unit,
+                layout.compressed_metrics ? "compressed" : "full", layout.glyph_count,
+                layout.table_count);
 }
 
 } // namespace
@@ -168,6 +170,7 @@ void check_pcf(const unsigned char *data, size_t size, FileFindings *findings) {
         add_stop(findings, result.stop);
         return;
     }
+    lint_pcf(data, size, font, findings);
     add_summary(findings, result.layout);
     font_free(font);
 }

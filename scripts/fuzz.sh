@@ -28,6 +28,9 @@ collect_seeds() {
 
 collect_seeds bdf .bdf
 collect_seeds pcf .pcf
+collect_seeds fontcheck .bdf .pcf
+# fontcheck's checks read both formats: both dictionaries.
+cat fuzz/bdf.dict fuzz/pcf.dict >"$build/fuzz-seeds/fontcheck.dict"
 # Compressed forms, for the expansion in front of the readers.
 for sample in samples/*.bdf samples/*.pcf; do
     target=${sample##*.}
@@ -47,7 +50,8 @@ with open(sys.argv[1] + "/bdf/expanding.bdf.gz", "wb") as out:
 with open(sys.argv[1] + "/pcf/zeros.gz", "wb") as out:
     out.write(gzip.compress(b"\x01fcp" + b"\0" * (12 << 20), 9))
 PY
-mkdir -p "$build/fuzz-artifacts" "$build/fuzz-corpus/bdf" "$build/fuzz-corpus/pcf"
+mkdir -p "$build/fuzz-artifacts" "$build/fuzz-corpus/bdf" "$build/fuzz-corpus/pcf" \
+    "$build/fuzz-corpus/fontcheck"
 
 # -timeout: an input that takes this long is a hang. -max_len: inputs up to
 # the size of the larger samples; a seed of a megabyte would otherwise make
@@ -57,23 +61,28 @@ mkdir -p "$build/fuzz-artifacts" "$build/fuzz-corpus/bdf" "$build/fuzz-corpus/pc
 run_target() {
     target=$1
     shift
+    dict="$root/fuzz/$target.dict"
+    [ -f "$dict" ] || dict="$build/fuzz-seeds/$target.dict"
     "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -max_len=16384 -malloc_limit_mb=96 \
-        -dict="$root/fuzz/$target.dict" -print_final_stats=1 \
+        -dict="$dict" -print_final_stats=1 \
         -artifact_prefix="$build/fuzz-artifacts/$target-" "$@" \
         "$build/fuzz-corpus/$target" "$build/fuzz-seeds/$target" \
         >"$build/fuzz-$target.log" 2>&1
 }
 
-# Both targets at once: two cores finish in the time of one.
+# The targets at once: three cores finish in the time of one.
 run_target bdf "$@" &
 bdf_pid=$!
 run_target pcf "$@" &
 pcf_pid=$!
+run_target fontcheck "$@" &
+fontcheck_pid=$!
 failed=""
 wait "$bdf_pid" || failed="$failed bdf"
 wait "$pcf_pid" || failed="$failed pcf"
+wait "$fontcheck_pid" || failed="$failed fontcheck"
 
-for target in bdf pcf; do
+for target in bdf pcf fontcheck; do
     log="$build/fuzz-$target.log"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     # With -fork the parent prints no stats, only a count line now and then.

@@ -20,7 +20,7 @@ const std::vector<std::string> base_lines = {
     "STARTFONT 2.1", // 1
     "FONT -x-",      // 2
     "SIZE 8 75 75",  // 3
-    "FONTBOUNDINGBOX 4 4 0 0",
+    "FONTBOUNDINGBOX 4 4 0 -1",
     "STARTPROPERTIES 2", // 5
     "FONT_ASCENT 3",
     "FONT_DESCENT 1", // 7
@@ -120,7 +120,7 @@ TEST(FontcheckText, RefusalsOfTheWholeFileSayWhy) {
     std::string wide =
         file_text(std::string(SOURCE_DIR) + "/tests/fixtures/regression/wide-rows.bdf");
     ProgramRun allowance = check(wide);
-    EXPECT_EQ(allowance.out,
+    EXPECT_EQ(allowance.out.substr(0, allowance.out.find('\n') + 1),
               "font.bdf:15: error: glyph bitmaps need more memory than the file "
               "justifies: twice the bytes read so far plus 8 MiB, or 64 times the file's size "
               "as stored plus 16 MiB if that is less [bitmap-allowance]\n");

@@ -64,8 +64,8 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
         {"complete.bdf", minimal_bdf, read_to_the_end, 19, false, "ENDFONT", false, nullptr},
         {"crlf-complete.bdf", crlf(minimal_bdf), read_to_the_end, 19, false, "ENDFONT", false,
          nullptr},
-        {"pcf2bdf-output-without-blank-lines.bdf", micro_read, read_to_the_end, line_count(micro_read),
-         false, "ENDFONT", false, nullptr},
+        {"pcf2bdf-output-without-blank-lines.bdf", micro_read, read_to_the_end,
+         line_count(micro_read), false, "ENDFONT", false, nullptr},
         // Header.
         {"empty.bdf", "", BDF_STARTFONT, 0, true, "", false,
          ": error: expected a STARTFONT 2.1 line, found the end of the file [expected-startfont]"},
@@ -92,7 +92,8 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
         {"size-before-font.bdf",
          edited(with("FONT Minimal", ""), "SIZE 12 75 75", "SIZE 12 75 75\nFONT Minimal\n"),
          BDF_FONT, 2, false, "SIZE 12 75 75", false,
-         ":2: error: expected a FONT line, found \"SIZE 12 75 75\" [expected-font]"},
+         ":2: error: expected a FONT line, found \"SIZE 12 75 75\" [expected-font]\n:3: error: "
+         "FONT line out of place or given twice [unexpected-line]"},
         {"blank-among-header.bdf", with("SIZE 12 75 75", "SIZE 12 75 75\n\n"), BDF_FONTBOUNDINGBOX,
          4, false, "", false,
          ":4: error: expected a FONTBOUNDINGBOX line, found an empty line (a blank line counts as "
@@ -187,7 +188,9 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
         {"property-unquoted-word-in-count.bdf", with("FONT_ASCENT 2", "FAMILY_NAME abc\n"),
          BDF_PROPERTY, 6, false, "FAMILY_NAME abc", false,
          ":6: error: expected a property line (a name and an integer or quoted value) or "
-         "ENDPROPERTIES, found \"FAMILY_NAME abc\" [expected-property]"},
+         "ENDPROPERTIES, found \"FAMILY_NAME abc\" [expected-property]\n:8: error: the properties "
+         "lack FONT_ASCENT, which the reader needs [missing-property]\n:8: note: add FONT_ASCENT 2 "
+         "before line 8 (from FONTBOUNDINGBOX)"},
         {"property-two-numbers.bdf",
          with("STARTPROPERTIES 2", "STARTPROPERTIES 3\nPIXEL_SIZE 12 13\n"), BDF_PROPERTY, 6, false,
          "PIXEL_SIZE 12 13", false,
@@ -201,11 +204,15 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
         {"more-properties-than-declared.bdf", with("STARTPROPERTIES 2", "STARTPROPERTIES 1\n"),
          BDF_ENDPROPERTIES, 7, false, "FONT_DESCENT 0", false,
          ":7: error: expected an ENDPROPERTIES line, the declared properties being given, found "
-         "\"FONT_DESCENT 0\" [expected-endproperties]"},
+         "\"FONT_DESCENT 0\" [expected-endproperties]\n:5: error: STARTPROPERTIES says fewer "
+         "properties than the section's 2 lines [property-lines]\n:5: note: change line 5 to "
+         "STARTPROPERTIES 2"},
         {"blank-uses-up-count.bdf", with("FONT_ASCENT 2", "FONT_ASCENT 2\n\n"), BDF_ENDPROPERTIES,
          8, false, "FONT_DESCENT 0", false,
          ":8: error: expected an ENDPROPERTIES line, the declared properties being given, found "
-         "\"FONT_DESCENT 0\" [expected-endproperties]"},
+         "\"FONT_DESCENT 0\" [expected-endproperties]\n:5: error: STARTPROPERTIES says fewer "
+         "properties than the section's 3 lines [property-lines]\n:5: note: change line 5 to "
+         "STARTPROPERTIES 3"},
         {"endproperties-missing.bdf", with("ENDPROPERTIES", ""), BDF_ENDPROPERTIES, 8, false,
          "CHARS 1", false,
          ":8: error: expected an ENDPROPERTIES line, the declared properties being given, found "
@@ -235,28 +242,36 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
         // Glyph sections and the end of the font.
         {"chars-missing.bdf", with("CHARS 1", ""), BDF_CHARS, 9, false, "STARTCHAR A", false,
          ":9: error: expected a CHARS line with a count of at least 1, found \"STARTCHAR A\" "
-         "[expected-chars]"},
+         "[expected-chars]\n:9: error: no CHARS line; the file has 1 glyph section "
+         "[chars-count]\n:9: note: add CHARS 1 before line 9"},
         {"chars-no-count.bdf", with("CHARS 1", "CHARS\n"), BDF_CHARS, 9, false, "CHARS", false,
          ":9: error: expected a CHARS line with a count of at least 1, found \"CHARS\" "
-         "[expected-chars]"},
+         "[expected-chars]\n:9: error: the CHARS line gives no count; the file has 1 glyph section "
+         "[chars-count]\n:9: note: change line 9 to CHARS 1"},
         {"chars-0.bdf", with("CHARS 1", "CHARS 0\n"), BDF_CHARS, 9, false, "CHARS 0", false,
          ":9: error: expected a CHARS line with a count of at least 1, found \"CHARS 0\" "
-         "[expected-chars]"},
+         "[expected-chars]\n:9: error: CHARS says 0, the file has 1 glyph section "
+         "[chars-count]\n:9: note: change line 9 to CHARS 1"},
         {"chars-negative.bdf", with("CHARS 1", "CHARS -1\n"), BDF_CHARS, 9, false, "CHARS -1",
          false,
          ":9: error: expected a CHARS line with a count of at least 1, found \"CHARS -1\" "
-         "[expected-chars]"},
+         "[expected-chars]\n:9: error: CHARS says -1, the file has 1 glyph section "
+         "[chars-count]\n:9: note: change line 9 to CHARS 1"},
         {"chars-beyond-32-bits.bdf", with("CHARS 1", "CHARS 4294967297\n"), BDF_CHARS, 9, false,
          "CHARS 4294967297", false,
          ":9: error: expected a CHARS line with a count of at least 1, found \"CHARS 4294967297\" "
-         "[expected-chars]"},
+         "[expected-chars]\n:9: error: CHARS says 4294967297, the file has 1 glyph section "
+         "[chars-count]\n:9: note: change line 9 to CHARS 1"},
         {"fewer-sections-than-declared.bdf", with("CHARS 1", "CHARS 2\n"), BDF_STARTCHAR, 19, false,
          "ENDFONT", false,
-         ":19: error: expected a STARTCHAR line, found \"ENDFONT\" [expected-startchar]"},
+         ":19: error: expected a STARTCHAR line, found \"ENDFONT\" [expected-startchar]\n:9: "
+         "error: CHARS says 2, the file has 1 glyph section [chars-count]\n:9: note: change line 9 "
+         "to CHARS 1"},
         {"more-sections-than-declared.bdf", with("ENDFONT", a + a + "ENDFONT\n"), BDF_ENDFONT, 19,
          false, "STARTCHAR A", false,
          ":19: error: expected an ENDFONT line, after as many glyphs as CHARS declares, found "
-         "\"STARTCHAR A\" [expected-endfont]"},
+         "\"STARTCHAR A\" [expected-endfont]\n:9: error: CHARS says 1, the file has 3 glyph "
+         "sections [chars-count]\n:9: note: change line 9 to CHARS 3"},
         {"startchar-missing.bdf", with("STARTCHAR A", ""), BDF_STARTCHAR, 10, false, "ENCODING 65",
          false,
          ":10: error: expected a STARTCHAR line, found \"ENCODING 65\" [expected-startchar]"},
@@ -345,9 +360,11 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
          BDF_BITMAP, 16, false, "ATTRIBUTES 0000", false,
          ":16: error: expected a BITMAP line, found \"ATTRIBUTES 0000\" [expected-bitmap]"},
         {"bitmap-line-short.bdf", with("88", ""), BDF_ENDCHAR, 18, false, "ENDFONT", false,
-         ":18: error: expected an ENDCHAR line, found \"ENDFONT\" [expected-endchar]"},
+         ":18: error: expected an ENDCHAR line, found \"ENDFONT\" [expected-endchar]\n:17: error: "
+         "glyph A (line 10): 1 row, BBX says 2 [bitmap-rows]"},
         {"bitmap-line-long.bdf", with("88", "88\n00\n"), BDF_ENDCHAR, 18, false, "00", false,
-         ":18: error: expected an ENDCHAR line, found \"00\" [expected-endchar]"},
+         ":18: error: expected an ENDCHAR line, found \"00\" [expected-endchar]\n:19: error: glyph "
+         "A (line 10): 3 rows, BBX says 2 [bitmap-rows]"},
         {"ends-in-bitmap.bdf", cut_after("F8"), BDF_BITMAP_ROW, 16, true, "", false,
          ":16: error: expected a bitmap row, found the end of the file [expected-bitmap-row]"},
         {"endchar-missing.bdf", with("ENDCHAR", ""), BDF_ENDCHAR, 18, false, "ENDFONT", false,
@@ -436,6 +453,8 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
          "read in pieces of 511 characters, each as a line) [expected-size]"},
         {"pcf2bdf-output.bdf", micro, BDF_STARTPROPERTIES, 5, false, "", false,
          ":5: error: expected a STARTPROPERTIES line, found an empty line (a blank line counts as "
-         "a line here) [expected-startproperties]"},
+         "a line here) [expected-startproperties]\n:18: error: 130 blank lines, where the format "
+         "has none: lines 18, 20, 33, 46, 59, ... [blank-line]\n:18: note: delete every blank line "
+         "outside the property section, from line 18 on"},
     };
 }

@@ -1,0 +1,279 @@
+// Every departure from the BDF format after the text reader's stop, each at
+// its own line, with a note that carries the fix where it is plain.
+#include <cstdio>
+
+#include "fontcheck/analysis.h"
+#include "fontcheck/bdf_walk.h"
+#include "fontcheck/check_output.h"
+#include "fontcheck/findings.h"
+
+namespace {
+
+// How many blank lines a message lists.
+const int blank_lines_listed = 5;
+
+struct FaultScan {
+    FileFindings *findings;
+    uint32_t stop_line;
+    uint32_t blank_count;
+    uint32_t blank_lines[blank_lines_listed];
+    bool width_rule_told; // how SWIDTH follows from DWIDTH, told once
+};
+
+Rule glyph_line_rule(BdfKeyword keyword) {
+    switch (keyword) {
+    case BDF_KW_ENCODING:
+        return RULE_MISSING_ENCODING;
+    case BDF_KW_SWIDTH:
+        return RULE_MISSING_SWIDTH;
+    case BDF_KW_DWIDTH:
+        return RULE_MISSING_DWIDTH;
+    case BDF_KW_BBX:
+        return RULE_MISSING_BBX;
+    case BDF_KW_BITMAP:
+        return RULE_MISSING_BITMAP;
+    case BDF_KW_ENDCHAR:
+        return RULE_MISSING_ENDCHAR;
+    default:
+        return RULE_MISSING_LINE;
+    }
+}
+
+void missing_glyph_line(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
+    FileFindings *findings = scan->findings;
+    char glyph[bdf_glyph_text];
+    bdf_describe_glyph(e.glyph, glyph, sizeof glyph);
+    const char *keyword = bdf_keyword_text(e.keyword);
+    if (!add_finding(findings, glyph_line_rule(e.keyword), e.line, "%s has no %s line", glyph,
+                     keyword))
+        return;
+    const char *where = e.value != 0 ? "after" : "before";
+    long value = 0;
+    if (e.keyword == BDF_KW_SWIDTH && e.glyph->has_dwidth &&
+        bdf_swidth_of(h, e.glyph->dwidth[0], &value))
+        add_note(findings, e.line,
+                 "add SWIDTH %ld 0 %s line %u (from DWIDTH %lld at %g points, %lld dpi)", value,
+                 where, e.line, static_cast<long long>(e.glyph->dwidth[0]), h.point_size,
+                 static_cast<long long>(h.resolution_x));
+    else if (e.keyword == BDF_KW_DWIDTH && e.glyph->has_swidth &&
+             bdf_dwidth_of(h, e.glyph->swidth[0], &value))
+        add_note(findings, e.line,
+                 "add DWIDTH %ld 0 %s line %u (from SWIDTH %lld at %g points, %lld dpi)", value,
+                 where, e.line, static_cast<long long>(e.glyph->swidth[0]), h.point_size,
+                 static_cast<long long>(h.resolution_x));
+    else if (e.keyword == BDF_KW_BITMAP || e.keyword == BDF_KW_ENDCHAR)
+        add_note(findings, e.line, "add %s %s line %u", keyword, where, e.line);
+    bool widths = e.keyword == BDF_KW_SWIDTH || e.keyword == BDF_KW_DWIDTH;
+    if (widths && h.has_size && !scan->width_rule_told) {
+        scan->width_rule_told = true;
+        if (e.keyword == BDF_KW_SWIDTH)
+            add_note(findings, 0,
+                     "every glyph's SWIDTH is its DWIDTH times 72000 / (%g points * %lld dpi), "
+                     "rounded: give each glyph that lacks one its own",
+                     h.point_size, static_cast<long long>(h.resolution_x));
+        else
+            add_note(findings, 0,
+                     "every glyph's DWIDTH is its SWIDTH times (%g points * %lld dpi) / 72000, "
+                     "rounded: give each glyph that lacks one its own",
+                     h.point_size, static_cast<long long>(h.resolution_x));
+    }
+}
+
+void missing_line(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
+    FileFindings *findings = scan->findings;
+    if (e.glyph != nullptr || e.keyword == BDF_KW_ENDCHAR) {
+        missing_glyph_line(e, h, scan);
+        return;
+    }
+    const char *keyword = bdf_keyword_text(e.keyword);
+    bool at_end = e.value != 0;
+    if (at_end)
+        add_finding(findings, RULE_MISSING_LINE, e.line, "the file ends without its %s line",
+                    keyword);
+    else if (e.keyword == BDF_KW_STARTCHAR)
+        add_finding(findings, RULE_MISSING_LINE, e.line,
+                    "a glyph section begins without its STARTCHAR line");
+    else
+        add_finding(findings, RULE_MISSING_LINE, e.line, "no %s line before this one", keyword);
+    if (e.keyword == BDF_KW_STARTCHAR)
+        add_note(findings, e.line, "add STARTCHAR and the glyph's name before line %u", e.line);
+    else if (e.keyword != BDF_KW_FONT && e.keyword != BDF_KW_SIZE &&
+             e.keyword != BDF_KW_STARTPROPERTIES)
+        add_note(findings, e.line, "add %s%s %s line %u", keyword,
+                 e.keyword == BDF_KW_STARTFONT ? " 2.1" : "", at_end ? "after" : "before", e.line);
+}
+
+// What a keyword line must hold, as the reader takes it.
+const char *value_rule(BdfKeyword keyword) {
+    switch (keyword) {
+    case BDF_KW_STARTFONT:
+        return "the version 2.1";
+    case BDF_KW_FONT:
+        return "a name";
+    case BDF_KW_SIZE:
+        return "a point size of at least 1 and two equal resolutions above 0";
+    case BDF_KW_STARTPROPERTIES:
+    case BDF_KW_CHARS:
+        return "a count of at least 1";
+    case BDF_KW_STARTCHAR:
+        return "a glyph name";
+    case BDF_KW_ENCODING:
+        return "a code of -1 or more";
+    case BDF_KW_SWIDTH:
+        return "two numbers, the second 0";
+    case BDF_KW_DWIDTH:
+        return "two numbers, the second 0, the first within 16 bits";
+    case BDF_KW_BBX:
+        return "four numbers, width and height not negative, the box within 16 bits";
+    default:
+        return "other values";
+    }
+}
+
+void report_fault(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
+    FileFindings *findings = scan->findings;
+    switch (e.fault) {
+    case BDF_FAULT_BLANK_LINE:
+        if (scan->blank_count < blank_lines_listed)
+            scan->blank_lines[scan->blank_count] = e.line;
+        ++scan->blank_count;
+        return;
+    case BDF_FAULT_MISSING_LINE:
+        missing_line(e, h, scan);
+        return;
+    case BDF_FAULT_UNEXPECTED_LINE:
+        if (e.keyword == BDF_KW_OTHER)
+            add_finding(findings, RULE_UNEXPECTED_LINE, e.line,
+                        "\"%s\" is not a line of a BDF 2.1 font", bdf_quoted(e.text).text);
+        else if (e.keyword == BDF_KW_TEXT)
+            add_finding(findings, RULE_UNEXPECTED_LINE, e.line, "unexpected line \"%s\"",
+                        bdf_quoted(e.text).text);
+        else
+            add_finding(findings, RULE_UNEXPECTED_LINE, e.line,
+                        "%s line out of place or given twice", bdf_keyword_text(e.keyword));
+        return;
+    case BDF_FAULT_BAD_VALUE:
+        add_finding(findings, RULE_BAD_VALUE, e.line, "\"%s\": %s needs %s",
+                    bdf_quoted(e.text).text, bdf_keyword_text(e.keyword), value_rule(e.keyword));
+        return;
+    case BDF_FAULT_BAD_PROPERTY:
+        if (e.value != 0) {
+            add_finding(findings, RULE_BAD_PROPERTY, e.line, "property \"%s\" has no value",
+                        bdf_quoted(e.text).text);
+        } else if (add_finding(findings, RULE_BAD_PROPERTY, e.line,
+                               "property line \"%s\": the value is neither an integer nor a "
+                               "quoted string",
+                               bdf_quoted(e.text).text)) {
+            add_note(findings, e.line, "put the value of line %u in double quotes", e.line);
+        }
+        return;
+    case BDF_FAULT_MISSING_PROPERTY: {
+        const char *name = e.value == 0 ? "FONT_ASCENT" : "FONT_DESCENT";
+        if (add_finding(findings, RULE_MISSING_PROPERTY, e.line,
+                        "the properties lack %s, which the reader needs", name) &&
+            h.has_bounding_box) {
+            const int64_t *box = h.bounding_box;
+            add_note(findings, e.line, "add %s %lld before line %u (from FONTBOUNDINGBOX)", name,
+                     static_cast<long long>(e.value == 0 ? box[1] + box[3] : -box[3]), e.line);
+        }
+        return;
+    }
+    case BDF_FAULT_PROPERTY_COUNT:
+        if (add_finding(findings, RULE_PROPERTY_LINES, e.line,
+                        "STARTPROPERTIES says fewer properties than the section's %lld lines",
+                        static_cast<long long>(e.value)))
+            add_note(findings, e.line, "change line %u to STARTPROPERTIES %lld", e.line,
+                     static_cast<long long>(e.value));
+        return;
+    case BDF_FAULT_BITMAP_ROWS: {
+        char glyph[bdf_glyph_text];
+        bdf_describe_glyph(e.glyph, glyph, sizeof glyph);
+        add_finding(findings, RULE_BITMAP_ROWS, e.line, "%s: %lld %s, BBX says %lld", glyph,
+                    static_cast<long long>(e.value), e.value == 1 ? "row" : "rows",
+                    static_cast<long long>(e.glyph->bbx[1]));
+        return;
+    }
+    }
+}
+
+void on_event(const BdfEvent &e, const BdfHeader &h, void *context) {
+    FaultScan *scan = static_cast<FaultScan *>(context);
+    if (e.kind != BDF_EVENT_FAULT)
+        return;
+    // A wrong row count or property count explains the reader's stop, which
+    // only names the line after; everything else up to the stop it has told.
+    bool explains_stop = e.fault == BDF_FAULT_BITMAP_ROWS || e.fault == BDF_FAULT_PROPERTY_COUNT;
+    if (e.line > scan->stop_line || explains_stop)
+        report_fault(e, h, scan);
+}
+
+void ignore_event(const BdfEvent &, const BdfHeader &, void *) {}
+
+void report_glyph_count(const BdfHeader &h, FileFindings *findings) {
+    // A file cut short in a glyph holds fewer sections than it was made with.
+    if ((h.has_chars && h.chars == static_cast<int64_t>(h.sections)) ||
+        (h.sections == 0 && !h.has_chars_line) || h.cut_in_glyph)
+        return;
+    unsigned sections = h.sections;
+    const char *noun = sections == 1 ? "glyph section" : "glyph sections";
+    if (h.has_chars)
+        add_finding(findings, RULE_CHARS_COUNT, h.chars_line, "CHARS says %lld, the file has %u %s",
+                    static_cast<long long>(h.chars), sections, noun);
+    else if (h.has_chars_line)
+        add_finding(findings, RULE_CHARS_COUNT, h.chars_line,
+                    "the CHARS line gives no count; the file has %u %s", sections, noun);
+    else
+        add_finding(findings, RULE_CHARS_COUNT, h.chars_line, "no CHARS line; the file has %u %s",
+                    sections, noun);
+    if (sections == 0 || h.chars_line == 0)
+        return;
+    if (h.has_chars_line)
+        add_note(findings, h.chars_line, "change line %u to CHARS %u", h.chars_line, sections);
+    else
+        add_note(findings, h.chars_line, "add CHARS %u before line %u", sections, h.chars_line);
+}
+
+void report_blank_lines(const FaultScan &scan) {
+    if (scan.blank_count == 0)
+        return;
+    uint32_t first = scan.blank_lines[0];
+    if (scan.blank_count == 1) {
+        if (add_finding(scan.findings, RULE_BLANK_LINE, first,
+                        "blank line, where the format has none"))
+            add_note(scan.findings, first, "delete line %u", first);
+        return;
+    }
+    char list[blank_lines_listed * 12 + 8] = "";
+    size_t used = 0;
+    int listed = scan.blank_count < blank_lines_listed ? static_cast<int>(scan.blank_count)
+                                                       : blank_lines_listed;
+    for (int i = 0; i < listed; ++i)
+        used += static_cast<size_t>(std::snprintf(list + used, sizeof list - used, "%s%u",
+                                                  i == 0 ? "" : ", ", scan.blank_lines[i]));
+    if (scan.blank_count > static_cast<uint32_t>(listed))
+        std::snprintf(list + used, sizeof list - used, ", ...");
+    if (add_finding(scan.findings, RULE_BLANK_LINE, first,
+                    "%u blank lines, where the format has none: lines %s", scan.blank_count, list))
+        add_note(scan.findings, first,
+                 "delete every blank line outside the property section, from line %u on", first);
+}
+
+} // namespace
+
+void find_bdf_faults(const unsigned char *data, size_t size, uint32_t stop_line,
+                     FileFindings *findings) {
+    if (stop_line == 0)
+        return;
+    FaultScan scan{};
+    scan.findings = findings;
+    scan.stop_line = stop_line;
+    // Text with no line of the format is no BDF font gone wrong: the
+    // reader's stop says all there is to say.
+    BdfHeader header;
+    bdf_walk(data, size, ignore_event, nullptr, &header);
+    if (header.keyword_lines == 0)
+        return;
+    bdf_walk(data, size, on_event, &scan, &header);
+    report_glyph_count(header, findings);
+    report_blank_lines(scan);
+}

@@ -1,0 +1,423 @@
+// The lint of a BDF text: what the reader accepts but a font developer must
+// hear, as warnings. It walks the text itself, so a refused file gets it too.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "fontcheck/analysis.h"
+#include "fontcheck/bdf_walk.h"
+#include "fontcheck/check_output.h"
+#include "fontcheck/findings.h"
+#include "fontcheck/xlfd_lint.h"
+#include "fontmodel/memory.h"
+
+namespace {
+
+bool is_hex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+BdfText trim_end(BdfText text) {
+    while (text.length != 0 &&
+           (text.start[text.length - 1] == ' ' || text.start[text.length - 1] == '\t'))
+        --text.length;
+    return text;
+}
+
+// The glyph names met so far: an open-addressing table of pieces of the text.
+struct NameEntry {
+    const char *start;
+    uint32_t length;
+    uint32_t line;
+    uint64_t content; // a hash of the glyph's metrics and rows
+};
+
+struct NameSet {
+    NameEntry *entries;
+    size_t capacity; // a power of two, or 0
+    size_t used;
+    bool failed; // memory ran out: no more names are compared
+};
+
+const uint64_t hash_start = 1469598103934665603u;
+
+uint64_t hash_bytes(uint64_t hash, const void *bytes, size_t length) {
+    const unsigned char *p = static_cast<const unsigned char *>(bytes);
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ p[i]) * 1099511628211u;
+    return hash;
+}
+
+uint64_t name_hash(BdfText name) {
+    return hash_bytes(hash_start, name.start, name.length);
+}
+
+NameEntry *name_slot(NameEntry *entries, size_t capacity, BdfText name) {
+    size_t i = static_cast<size_t>(name_hash(name)) & (capacity - 1);
+    while (entries[i].start != nullptr &&
+           !(entries[i].length == name.length &&
+             std::memcmp(entries[i].start, name.start, name.length) == 0))
+        i = (i + 1) & (capacity - 1);
+    return &entries[i];
+}
+
+bool names_grow(NameSet *set) {
+    size_t capacity = set->capacity == 0 ? 1024 : 2 * set->capacity;
+    NameEntry *entries = static_cast<NameEntry *>(mem_zalloc(capacity, sizeof(NameEntry)));
+    if (entries == nullptr)
+        return false;
+    for (size_t i = 0; i < set->capacity; ++i)
+        if (set->entries[i].start != nullptr) {
+            BdfText name = {set->entries[i].start, set->entries[i].length};
+            *name_slot(entries, capacity, name) = set->entries[i];
+        }
+    mem_free(set->entries);
+    set->entries = entries;
+    set->capacity = capacity;
+    return true;
+}
+
+// The earlier glyph of that name, or null after adding this one.
+const NameEntry *name_seen(NameSet *set, BdfText name, uint32_t line, uint64_t content) {
+    if (set->failed || name.length == 0 || name.length > UINT32_MAX)
+        return nullptr;
+    if (2 * (set->used + 1) > set->capacity && !names_grow(set)) {
+        set->failed = true;
+        return nullptr;
+    }
+    NameEntry *slot = name_slot(set->entries, set->capacity, name);
+    if (slot->start != nullptr)
+        return slot;
+    *slot = {name.start, static_cast<uint32_t>(name.length), line, content};
+    ++set->used;
+    return nullptr;
+}
+
+// A property as the section gives it.
+struct Property {
+    bool present;
+    bool quoted;
+    BdfText value; // without blanks in front; quotes kept
+    int64_t number;
+    uint32_t line;
+};
+
+struct LintScan {
+    FileFindings *findings;
+    Property spacing, default_char, font_ascent, font_descent;
+    XlfdProperty xlfd[XLFD_FIELDS];
+    NameSet names;
+    // Widths for SPACING "M" and "C".
+    bool has_width;
+    int64_t width;
+    BdfText width_name;
+    uint32_t width_line;
+    bool spacing_told;
+    // The glyphs' extents.
+    bool has_extent;
+    int64_t max_ascent, max_descent;
+    uint32_t max_ascent_line, max_descent_line;
+    bool default_found;
+    bool swidths_follow; // most glyphs' SWIDTH is the one their DWIDTH gives
+    // The rows of the glyph being read, hashed.
+    uint32_t rows_glyph_line;
+    uint64_t rows_hash;
+};
+
+// The text of a string value: behind its opening quote, up to its closing
+// one, doubled quotes counted as one character. False when it is not closed.
+bool string_body(BdfText value, BdfText *body) {
+    value = trim_end(value);
+    size_t i = 1;
+    for (; i < value.length; ++i) {
+        if (value.start[i] != '"')
+            continue;
+        if (i + 1 < value.length && value.start[i + 1] == '"') {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    *body = {value.start + 1, i > 1 ? i - 1 : 0};
+    if (i > value.length)
+        body->length = 0;
+    return i < value.length;
+}
+
+void on_property(const BdfEvent &e, LintScan *scan) {
+    BdfText value = e.value_text;
+    while (value.length != 0 && (value.start[0] == ' ' || value.start[0] == '\t')) {
+        ++value.start;
+        --value.length;
+    }
+    BdfText body = {value.start, 0};
+    if (e.quoted && !string_body(value, &body) &&
+        add_finding(scan->findings, RULE_OPEN_STRING, e.line,
+                    "the string value of %s has no closing quote", bdf_quoted(e.name).text))
+        add_note(scan->findings, e.line, "add \" at the end of line %u", e.line);
+    Property p = {true, e.quoted, value, 0, e.line};
+    if (!e.quoted) {
+        int64_t n = 0;
+        bdf_read_numbers(value, &n, 1);
+        p.number = n;
+    }
+    const struct {
+        const char *name;
+        Property *slot;
+    } kept[] = {{"SPACING", &scan->spacing},
+                {"DEFAULT_CHAR", &scan->default_char},
+                {"FONT_ASCENT", &scan->font_ascent},
+                {"FONT_DESCENT", &scan->font_descent}};
+    for (const auto &k : kept)
+        if (e.name.length == std::strlen(k.name) &&
+            std::memcmp(e.name.start, k.name, e.name.length) == 0)
+            *k.slot = p;
+    int field = xlfd_field_of(e.name.start, e.name.length);
+    if (field >= 0) {
+        XlfdProperty &x = scan->xlfd[field];
+        x = {true, e.quoted, body.start, body.length, p.number, e.line};
+        if (!e.quoted)
+            x.text = nullptr;
+    }
+}
+
+void on_row(const BdfEvent &e, LintScan *scan) {
+    const BdfGlyph *g = e.glyph;
+    BdfText row = trim_end(e.text);
+    if (g != nullptr && g->line != scan->rows_glyph_line) {
+        scan->rows_glyph_line = g->line;
+        scan->rows_hash = hash_start;
+    }
+    scan->rows_hash = hash_bytes(scan->rows_hash, row.start, row.length);
+    scan->rows_hash = hash_bytes(scan->rows_hash, "\n", 1);
+    char glyph[bdf_glyph_text];
+    size_t bad = 0;
+    while (bad < row.length && is_hex(row.start[bad]))
+        ++bad;
+    if (bad < row.length) {
+        bdf_describe_glyph(g, glyph, sizeof glyph);
+        add_finding(scan->findings, RULE_BAD_HEX_DIGIT, e.line,
+                    "%s: bitmap row \"%s\" holds a character that is not a hexadecimal digit; "
+                    "its pair reads as 00",
+                    glyph, bdf_quoted(row).text);
+    }
+    if (g == nullptr || !g->has_bbx)
+        return;
+    int64_t digits = 2 * ((g->bbx[0] + 7) / 8);
+    if (static_cast<int64_t>(row.length) != digits) {
+        bdf_describe_glyph(g, glyph, sizeof glyph);
+        add_finding(scan->findings, RULE_ROW_WIDTH, e.line,
+                    "%s: bitmap row of %zu digits, BBX width %lld needs %lld", glyph, row.length,
+                    static_cast<long long>(g->bbx[0]), static_cast<long long>(digits));
+    }
+}
+
+void on_attributes(const BdfEvent &e, LintScan *scan) {
+    BdfText digits = trim_end(e.text);
+    bool good = digits.length == 4;
+    for (size_t i = 0; good && i < 4; ++i)
+        good = is_hex(digits.start[i]);
+    if (!good) {
+        char glyph[bdf_glyph_text];
+        bdf_describe_glyph(e.glyph, glyph, sizeof glyph);
+        add_finding(scan->findings, RULE_BAD_HEX_DIGIT, e.line,
+                    "%s: ATTRIBUTES \"%s\" is not four hexadecimal digits", glyph,
+                    bdf_quoted(digits).text);
+    }
+}
+
+bool spacing_is_fixed(const Property &spacing, char *kind) {
+    if (!spacing.present || !spacing.quoted)
+        return false;
+    BdfText body;
+    if (!string_body(spacing.value, &body) || body.length != 1)
+        return false;
+    char c = body.start[0];
+    *kind = c;
+    return c == 'M' || c == 'm' || c == 'C' || c == 'c';
+}
+
+// SWIDTH is the scalable width in thousandths of the point size. A font
+// drawn as bitmaps gives each glyph the SWIDTH that its DWIDTH makes at the
+// font's size and resolution; one made from outlines keeps the outline's, and
+// its hand-tuned DWIDTHs stray from it by pixels. So only in a font whose
+// glyphs mostly follow DWIDTH is a glyph that does not told: the one whose
+// width was changed and its SWIDTH left behind.
+bool swidth_derived(const BdfGlyph &g, const BdfHeader &h, long *derived) {
+    return bdf_swidth_of(h, g.dwidth[0], derived) && g.swidth[0] - *derived <= 1 &&
+           *derived - g.swidth[0] <= 1;
+}
+
+bool has_both_widths(const BdfGlyph &g, const BdfHeader &h) {
+    return g.has_swidth && g.has_dwidth && h.has_size && g.has_code && g.code != -1;
+}
+
+struct SwidthCount {
+    uint32_t glyphs;
+    uint32_t derived;
+};
+
+void count_swidths(const BdfEvent &e, const BdfHeader &h, void *context) {
+    SwidthCount *count = static_cast<SwidthCount *>(context);
+    long derived = 0;
+    if (e.kind != BDF_EVENT_GLYPH_END || !has_both_widths(*e.glyph, h))
+        return;
+    ++count->glyphs;
+    if (swidth_derived(*e.glyph, h, &derived))
+        ++count->derived;
+}
+
+void check_swidth(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
+    long derived = 0;
+    if (!scan->swidths_follow || !has_both_widths(g, h) || swidth_derived(g, h, &derived))
+        return;
+    char glyph[bdf_glyph_text];
+    bdf_describe_glyph(&g, glyph, sizeof glyph);
+    if (add_finding(scan->findings, RULE_SWIDTH_DWIDTH, g.swidth_line,
+                    "%s: SWIDTH %lld, while DWIDTH %lld at %g points and %lld dpi gives %ld, as "
+                    "in most glyphs of the font",
+                    glyph, static_cast<long long>(g.swidth[0]), static_cast<long long>(g.dwidth[0]),
+                    h.point_size, static_cast<long long>(h.resolution_x), derived))
+        add_note(scan->findings, g.swidth_line, "change line %u to SWIDTH %ld 0", g.swidth_line,
+                 derived);
+}
+
+void on_glyph(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
+    char glyph[bdf_glyph_text];
+    // Two glyphs of one name that are the same glyph (a no-break space named
+    // space, say) are let be; a name for two different glyphs is not.
+    uint64_t content = g.line == scan->rows_glyph_line ? scan->rows_hash : hash_start;
+    content = hash_bytes(content, g.dwidth, sizeof g.dwidth);
+    content = hash_bytes(content, g.bbx, sizeof g.bbx);
+    const NameEntry *earlier = name_seen(&scan->names, g.name, g.line, content);
+    if (earlier != nullptr && earlier->content != content)
+        add_finding(scan->findings, RULE_GLYPH_NAME_TWICE, g.line,
+                    "glyph name %s is given to another glyph at line %u", bdf_quoted(g.name).text,
+                    earlier->line);
+    if (!g.has_code || g.code == -1)
+        return;
+    if (scan->default_char.present && !scan->default_char.quoted &&
+        g.code == scan->default_char.number)
+        scan->default_found = true;
+    check_swidth(g, h, scan);
+    char kind = 0;
+    if (g.has_dwidth && spacing_is_fixed(scan->spacing, &kind)) {
+        if (!scan->has_width) {
+            scan->has_width = true;
+            scan->width = g.dwidth[0];
+            scan->width_name = g.name;
+            scan->width_line = g.line;
+        } else if (g.dwidth[0] != scan->width && !scan->spacing_told) {
+            scan->spacing_told = true;
+            bdf_describe_glyph(&g, glyph, sizeof glyph);
+            add_finding(scan->findings, RULE_SPACING_WIDTH, g.dwidth_line,
+                        "SPACING \"%c\", but %s is %lld wide, the glyph at line %u %lld", kind,
+                        glyph, static_cast<long long>(g.dwidth[0]), scan->width_line,
+                        static_cast<long long>(scan->width));
+        }
+    }
+    if (g.has_bbx && g.bbx[0] > 0 && g.bbx[1] > 0) {
+        int64_t ascent = g.bbx[1] + g.bbx[3], descent = -g.bbx[3];
+        if (!scan->has_extent || ascent > scan->max_ascent) {
+            scan->max_ascent = ascent;
+            scan->max_ascent_line = g.bbx_line;
+        }
+        if (!scan->has_extent || descent > scan->max_descent) {
+            scan->max_descent = descent;
+            scan->max_descent_line = g.bbx_line;
+        }
+        scan->has_extent = true;
+        const int64_t *box = h.bounding_box;
+        if (h.has_bounding_box && (g.bbx[2] < box[2] || g.bbx[2] + g.bbx[0] > box[2] + box[0] ||
+                                   g.bbx[3] < box[3] || g.bbx[3] + g.bbx[1] > box[3] + box[1])) {
+            bdf_describe_glyph(&g, glyph, sizeof glyph);
+            add_finding(scan->findings, RULE_BOUNDING_BOX, g.bbx_line,
+                        "%s: BBX %lld %lld %lld %lld reaches outside FONTBOUNDINGBOX %lld %lld "
+                        "%lld %lld (line %u)",
+                        glyph, static_cast<long long>(g.bbx[0]), static_cast<long long>(g.bbx[1]),
+                        static_cast<long long>(g.bbx[2]), static_cast<long long>(g.bbx[3]),
+                        static_cast<long long>(box[0]), static_cast<long long>(box[1]),
+                        static_cast<long long>(box[2]), static_cast<long long>(box[3]),
+                        h.bounding_box_line);
+        }
+    }
+}
+
+void on_event(const BdfEvent &e, const BdfHeader &h, void *context) {
+    LintScan *scan = static_cast<LintScan *>(context);
+    switch (e.kind) {
+    case BDF_EVENT_PROPERTY:
+        on_property(e, scan);
+        return;
+    case BDF_EVENT_ROW:
+        on_row(e, scan);
+        return;
+    case BDF_EVENT_ATTRIBUTES:
+        on_attributes(e, scan);
+        return;
+    case BDF_EVENT_GLYPH_END:
+        on_glyph(*e.glyph, h, scan);
+        return;
+    case BDF_EVENT_FAULT:
+        return;
+    }
+}
+
+// FONT_ASCENT and FONT_DESCENT against the glyphs (or, without glyphs, the
+// FONTBOUNDINGBOX). Glyphs reach past them both ways in good fonts (accents,
+// cursors), so only a line of no height, a negative extent and a pair that
+// stands the other way round from the glyphs are told.
+void check_extents(const BdfHeader &h, const LintScan &scan) {
+    const Property &a = scan.font_ascent, &d = scan.font_descent;
+    if (!a.present || !d.present || a.quoted || d.quoted)
+        return;
+    long long ascent = a.number, descent = d.number;
+    if (ascent + descent <= 0) {
+        add_finding(scan.findings, RULE_FONT_EXTENTS, a.line,
+                    "FONT_ASCENT %lld and FONT_DESCENT %lld leave no line height", ascent, descent);
+        return;
+    }
+    if (ascent < 0 || descent < 0) {
+        add_finding(scan.findings, RULE_FONT_EXTENTS, ascent < 0 ? a.line : d.line,
+                    "%s %lld is negative", ascent < 0 ? "FONT_ASCENT" : "FONT_DESCENT",
+                    ascent < 0 ? ascent : descent);
+        return;
+    }
+    long long above = 0, below = 0;
+    if (scan.has_extent) {
+        above = scan.max_ascent;
+        below = scan.max_descent;
+    } else if (h.has_bounding_box) {
+        above = h.bounding_box[1] + h.bounding_box[3];
+        below = -h.bounding_box[3];
+    }
+    bool glyphs_higher = above > below, glyphs_lower = above < below;
+    if (((ascent < descent && glyphs_higher) || (ascent > descent && glyphs_lower)) &&
+        add_finding(scan.findings, RULE_FONT_EXTENTS, a.line,
+                    "FONT_ASCENT %lld and FONT_DESCENT %lld stand the other way round from the "
+                    "glyphs, which reach %lld above the baseline and %lld below",
+                    ascent, descent, above, below))
+        add_note(scan.findings, d.line, "FONT_DESCENT is given here");
+}
+
+} // namespace
+
+void lint_bdf(const unsigned char *data, size_t size, const Font *, FileFindings *findings) {
+    BdfHeader header;
+    SwidthCount swidths = {0, 0};
+    bdf_walk(data, size, count_swidths, &swidths, &header);
+    LintScan scan{};
+    scan.findings = findings;
+    scan.swidths_follow = swidths.derived > swidths.glyphs / 2;
+    bdf_walk(data, size, on_event, &scan, &header);
+    mem_free(scan.names.entries);
+    // 0 is what the tools write when a font names no default character.
+    if (scan.default_char.present && !scan.default_char.quoted && !scan.default_found &&
+        scan.default_char.number != 0)
+        add_finding(findings, RULE_DEFAULT_CHAR, scan.default_char.line,
+                    "DEFAULT_CHAR %lld names no glyph of the font",
+                    static_cast<long long>(scan.default_char.number));
+    check_extents(header, scan);
+    BdfText name = trim_end(header.font_name);
+    lint_xlfd(name.start, name.length, header.font_line, scan.xlfd, findings);
+}

@@ -1,0 +1,356 @@
+// fontcheck's checks beyond the readers' verdict: every fault of a refused
+// text font after the reader's stop, each at its own line with the fix, and
+// the lint of what the readers accept, on small edits of the sample fonts.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace {
+
+std::string source(const std::string &path) {
+    return std::string(SOURCE_DIR) + "/" + path;
+}
+
+std::vector<std::string> sample_lines() {
+    std::string text = file_text(source("samples/probe6x9.bdf"));
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+enum EditKind {
+    DELETE,       // the line
+    REPLACE,      // the line by text
+    INSERT,       // text before the line
+    DELETE_EVERY, // every line that begins with text
+    BLANK_AFTER,  // a blank line after every line that begins with text
+};
+
+struct Edit {
+    EditKind kind;
+    size_t line; // counted from 1; 0 for the kinds that match a beginning
+    std::string text;
+};
+
+// samples/probe6x9.bdf with the edits made, each on the lines as the edits
+// before it left them.
+std::string edited_sample(const std::vector<Edit> &edits) {
+    std::vector<std::string> lines = sample_lines();
+    for (const Edit &e : edits) {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string &line = lines[i];
+            bool here = e.line == i + 1;
+            bool begins = e.line == 0 && line.rfind(e.text, 0) == 0;
+            if ((e.kind == DELETE && here) || (e.kind == DELETE_EVERY && begins))
+                continue;
+            if (e.kind == INSERT && here)
+                out.push_back(e.text);
+            out.push_back(e.kind == REPLACE && here ? e.text : line);
+            if (e.kind == BLANK_AFTER && begins)
+                out.push_back("");
+        }
+        lines = out;
+    }
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\n";
+    return text;
+}
+
+ProgramRun check(const std::string &bytes, const char *name,
+                 const std::vector<std::string> &options = {}) {
+    std::string dir = scratch_dir("fontcheck");
+    write_file(dir + "/" + name, bytes);
+    std::vector<std::string> args = options;
+    args.push_back(name);
+    return run_program(FONTCHECK_PATH, dir, args);
+}
+
+// Each line of expected behind "f.bdf".
+std::string lines_of(const std::vector<std::string> &expected) {
+    std::string text;
+    for (const std::string &line : expected)
+        text += "f.bdf" + line + "\n";
+    return text;
+}
+
+struct FaultCase {
+    const char *what;
+    std::vector<Edit> edits;
+    std::vector<std::string> out; // the whole output, each line behind the file name
+};
+
+// One run names every fault: the reader's stop first, as before, then each
+// further departure at its own line, the count of glyph sections, and the
+// fix where it is plain.
+TEST(FontcheckFaults, OneRunNamesEveryFault) {
+    const std::string swidth_note = " (from DWIDTH 4 at 8 points, 75 dpi)";
+    const FaultCase cases[] = {
+        {"CHARS removed",
+         {{DELETE, 26, ""}},
+         {":26: error: expected a CHARS line with a count of at least 1, found \"STARTCHAR "
+          "space\" [expected-chars]",
+          ":26: error: no CHARS line; the file has 75 glyph sections [chars-count]",
+          ":26: note: add CHARS 75 before line 26"}},
+        {"CHARS, every SWIDTH and ENDFONT removed",
+         {{DELETE, 26, ""}, {DELETE_EVERY, 0, "SWIDTH"}, {DELETE_EVERY, 0, "ENDFONT"}},
+         {":26: error: expected a CHARS line with a count of at least 1, found \"STARTCHAR "
+          "space\" [expected-chars]",
+          ":28: error: glyph space (line 26) has no SWIDTH line [missing-swidth]",
+          ":28: note: add SWIDTH 480 0 before line 28" + swidth_note,
+          ": note: every glyph's SWIDTH is its DWIDTH times 72000 / (8 points * 75 dpi), rounded: "
+          "give each glyph that lacks one its own",
+          ":34: error: glyph exclam (line 32) has no SWIDTH line [missing-swidth]",
+          ":34: note: add SWIDTH 480 0 before line 34" + swidth_note,
+          ":47: error: glyph parenleft (line 45) has no SWIDTH line [missing-swidth]",
+          ":47: note: add SWIDTH 720 0 before line 47 (from DWIDTH 6 at 8 points, 75 dpi)",
+          ":943: error: the file ends without its ENDFONT line [missing-line]",
+          ":943: note: add ENDFONT after line 943",
+          ":26: error: no CHARS line; the file has 75 glyph sections [chars-count]",
+          ":26: note: add CHARS 75 before line 26",
+          ": error: 72 more glyphs without SWIDTH [missing-swidth]"}},
+        {"CHARS 756 over 75 glyphs",
+         {{REPLACE, 26, "CHARS 756"}},
+         {":1020: error: expected a STARTCHAR line, found \"ENDFONT\" [expected-startchar]",
+          ":26: error: CHARS says 756, the file has 75 glyph sections [chars-count]",
+          ":26: note: change line 26 to CHARS 75"}},
+        {"a bitmap row missing",
+         {{DELETE, 40, ""}},
+         {":47: error: expected an ENDCHAR line, found \"STARTCHAR parenleft\" "
+          "[expected-endchar]",
+          ":46: error: glyph exclam (line 34): 6 rows, BBX says 7 [bitmap-rows]"}},
+        {"a row too many, DWIDTH and ENDCHAR missing further on",
+         {{INSERT, 41, "80"}, {DELETE, 66, ""}, {DELETE, 75, ""}},
+         {":47: error: expected an ENDCHAR line, found \"80\" [expected-endchar]",
+          ":48: error: glyph exclam (line 34): 8 rows, BBX says 7 [bitmap-rows]",
+          ":66: error: glyph parenright (line 63) has no DWIDTH line [missing-dwidth]",
+          ":66: note: add DWIDTH 6 0 before line 66 (from SWIDTH 720 at 8 points, 75 dpi)",
+          ": note: every glyph's DWIDTH is its SWIDTH times (8 points * 75 dpi) / 72000, rounded: "
+          "give each glyph that lacks one its own",
+          ":75: error: glyph parenright (line 63) has no ENDCHAR line [missing-endchar]",
+          ":75: note: add ENDCHAR before line 75"}},
+        {"blank lines between the glyphs",
+         {{BLANK_AFTER, 0, "ENDCHAR"}},
+         {":34: error: expected a STARTCHAR line, found an empty line (a blank line counts as a "
+          "line here) [expected-startchar]",
+          ":49: error: 74 blank lines, where the format has none: lines 49, 64, 79, 92, 105, "
+          "... [blank-line]",
+          ":49: note: delete every blank line outside the property section, from line 49 on"}},
+        {"a string value open over two lines",
+         {{REPLACE, 9, "FAMILY_NAME \"Sample"}, {INSERT, 10, "Serif\""}},
+         {":10: error: expected a property line (a name and an integer or quoted value) or "
+          "ENDPROPERTIES, found \"Serif\\\"\" [expected-property]",
+          ":7: error: STARTPROPERTIES says fewer properties than the section's 18 lines "
+          "[property-lines]",
+          ":7: note: change line 7 to STARTPROPERTIES 18",
+          ":9: warning: the string value of FAMILY_NAME has no closing quote [open-string]",
+          ":9: note: add \" at the end of line 9"}},
+        {"a line of another version of the format, a glyph line given twice",
+         {{DELETE, 29, ""}, {INSERT, 37, "DWIDTH1 4 0"}, {INSERT, 52, "SWIDTH 720 0"}},
+         {":29: error: expected an SWIDTH line of two numbers, the second 0, found \"DWIDTH 4 "
+          "0\" [expected-swidth]",
+          ":37: error: \"DWIDTH1 4 0\" is not a line of a BDF 2.1 font [unexpected-line]",
+          ":52: error: SWIDTH line out of place or given twice [unexpected-line]"}},
+    };
+    for (const FaultCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run = check(edited_sample(c.edits), "f.bdf");
+        EXPECT_EQ(run.out, lines_of(c.out));
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+// Where the reader stopped it has said what was wrong: nothing at that line
+// or before it is told again, and an accepted font has no faults at all.
+TEST(FontcheckFaults, TheReadersStopIsNotToldTwice) {
+    const std::vector<Edit> cases[] = {
+        {{DELETE, 29, ""}},             // the first glyph's SWIDTH
+        {{REPLACE, 5, "SIZE 8 75"}},    // a bad SIZE line
+        {{DELETE_EVERY, 0, "ENDFONT"}}, // the end of the file
+        {{REPLACE, 1, "STARTFONT 2.2"}},
+        // A point size at which every width is beyond any number.
+        {{REPLACE, 5, "SIZE 0.0000001 75 75"}}, // the first line
+    };
+    for (const std::vector<Edit> &edits : cases) {
+        ProgramRun run = check(edited_sample(edits), "f.bdf");
+        SCOPED_TRACE(run.out);
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+        EXPECT_NE(run.out.find(": error: expected "), std::string::npos);
+        EXPECT_EQ(run.status, 1);
+    }
+    for (const char *sample : {"samples/probe6x9.bdf", "samples/probe-unicode.bdf",
+                               "samples/probe6x9.pcf", "samples/probe-unicode.pcf"}) {
+        ProgramRun run = run_program(FONTCHECK_PATH, SOURCE_DIR, {"-q", "--strict", sample});
+        EXPECT_EQ(run.out, "") << sample;
+        EXPECT_EQ(run.status, 0) << sample;
+    }
+}
+
+struct LintCase {
+    const char *what;
+    std::vector<Edit> edits;
+    std::vector<std::string> out; // the findings, each line behind the file name
+};
+
+// What the reader accepts but a font developer must hear: a warning each,
+// the font still accepted, and refused only with --strict.
+TEST(FontcheckLint, AcceptedDamageIsWarnedAbout) {
+    const LintCase cases[] = {
+        {"bitmap rows of bad digits",
+         {{REPLACE, 41, "zz"}, {REPLACE, 42, "2G"}, {REPLACE, 43, "8 "}},
+         {":41: warning: glyph exclam (line 34): bitmap row \"zz\" holds a character that is not "
+          "a hexadecimal digit; its pair reads as 00 [bad-hex-digit]",
+          ":42: warning: glyph exclam (line 34): bitmap row \"2G\" holds a character that is not "
+          "a hexadecimal digit; its pair reads as 00 [bad-hex-digit]",
+          ":43: warning: glyph exclam (line 34): bitmap row of 1 digits, BBX width 1 needs 2 "
+          "[row-width]"}},
+        {"an empty row and one too long",
+         {{REPLACE, 41, ""}, {REPLACE, 42, "8000"}},
+         {":41: warning: glyph exclam (line 34): bitmap row of 0 digits, BBX width 1 needs 2 "
+          "[row-width]",
+          ":42: warning: glyph exclam (line 34): bitmap row of 4 digits, BBX width 1 needs 2 "
+          "[row-width]"}},
+        {"a row missing and ENDCHAR added after it, as the first error suggests: the reader "
+         "takes the ENDCHAR line as the last row",
+         {{DELETE, 40, ""}, {INSERT, 47, "ENDCHAR"}},
+         {":46: warning: glyph exclam (line 34): bitmap row \"ENDCHAR\" holds a character that "
+          "is not a hexadecimal digit; its pair reads as 00 [bad-hex-digit]",
+          ":46: warning: glyph exclam (line 34): bitmap row of 7 digits, BBX width 1 needs 2 "
+          "[row-width]"}},
+        {"bad ATTRIBUTES digits",
+         {{INSERT, 39, "ATTRIBUTES 00zz"}},
+         {":39: warning: glyph exclam (line 34): ATTRIBUTES \"00zz\" is not four hexadecimal "
+          "digits [bad-hex-digit]"}},
+        {"a string value without its closing quote",
+         {{REPLACE, 8, "FOUNDRY \"Probe"}},
+         {":8: warning: the string value of FOUNDRY has no closing quote [open-string]",
+          ":8: note: add \" at the end of line 8"}},
+        {"DEFAULT_CHAR naming no glyph",
+         {{REPLACE, 22, "DEFAULT_CHAR 1"}},
+         {":22: warning: DEFAULT_CHAR 1 names no glyph of the font [default-char]"}},
+        {"FONT_ASCENT and FONT_DESCENT swapped",
+         {{REPLACE, 23, "FONT_ASCENT 2"}, {REPLACE, 24, "FONT_DESCENT 7"}},
+         {":23: warning: FONT_ASCENT 2 and FONT_DESCENT 7 stand the other way round from the "
+          "glyphs, which reach 7 above the baseline and 2 below [font-extents]",
+          ":24: note: FONT_DESCENT is given here"}},
+        {"no line height",
+         {{REPLACE, 23, "FONT_ASCENT -2"}},
+         {":23: warning: FONT_ASCENT -2 and FONT_DESCENT 2 leave no line height "
+          "[font-extents]"}},
+        {"a glyph outside FONTBOUNDINGBOX",
+         {{REPLACE, 6, "FONTBOUNDINGBOX 5 8 0 -2"}},
+         {":38: warning: glyph exclam (line 34): BBX 1 7 2 0 reaches outside FONTBOUNDINGBOX 5 8 "
+          "0 -2 (line 6) [bounding-box]",
+          ":52: warning: glyph parenleft (line 48): BBX 3 7 1 0 reaches outside FONTBOUNDINGBOX "
+          "5 8 0 -2 (line 6) [bounding-box]",
+          ":66: warning: glyph parenright (line 62): BBX 3 7 1 0 reaches outside "
+          "FONTBOUNDINGBOX 5 8 0 -2 (line 6) [bounding-box]",
+          ": warning: 46 more glyphs outside the bounding box [bounding-box]"}},
+        {"the XLFD name against the properties",
+         {{REPLACE, 14, "PIXEL_SIZE 10"}, {REPLACE, 19, "CHARSET_REGISTRY \"ISO10646\""}},
+         {":4: warning: the font name gives PIXEL_SIZE 9, the property 10 [xlfd-field]",
+          ":14: note: the PIXEL_SIZE property is given here",
+          ":4: warning: the font name gives CHARSET_REGISTRY \"ISO8859\", the property "
+          "\"ISO10646\" [xlfd-field]",
+          ":19: note: the CHARSET_REGISTRY property is given here"}},
+        {"SPACING M over glyphs of two widths",
+         {{REPLACE, 4, "FONT -Probe-Sample-Medium-R-Normal--9-80-75-75-M-58-ISO8859-1"},
+          {REPLACE, 17, "SPACING \"M\""}},
+         {":51: warning: SPACING \"M\", but glyph parenleft (line 48) is 6 wide, the glyph at "
+          "line 27 4 [spacing-width]"}},
+        {"an SWIDTH left behind",
+         {{REPLACE, 50, "SWIDTH 480 0"}},
+         {":50: warning: glyph parenleft (line 48): SWIDTH 480, while DWIDTH 6 at 8 points and "
+          "75 dpi gives 720, as in most glyphs of the font [swidth-dwidth]",
+          ":50: note: change line 50 to SWIDTH 720 0"}},
+        {"a glyph name given twice",
+         {{REPLACE, 48, "STARTCHAR exclam"}},
+         {":48: warning: glyph name exclam is given to another glyph at line 34 "
+          "[glyph-name-twice]"}},
+    };
+    for (const LintCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = edited_sample(c.edits);
+        ProgramRun run = check(text, "f.bdf", {"-q"});
+        EXPECT_EQ(run.out, lines_of(c.out));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(check(text, "f.bdf", {"-q", "--strict"}).status, 1);
+    }
+}
+
+// The data of the first table of a type in a PCF file: its offset.
+size_t table_offset(const std::string &pcf, uint32_t type) {
+    auto le32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(pcf[at])) |
+               static_cast<uint32_t>(static_cast<unsigned char>(pcf[at + 1])) << 8 |
+               static_cast<uint32_t>(static_cast<unsigned char>(pcf[at + 2])) << 16 |
+               static_cast<uint32_t>(static_cast<unsigned char>(pcf[at + 3])) << 24;
+    };
+    for (uint32_t i = 0; i < le32(4); ++i)
+        if (le32(8 + 16 * i) == type)
+            return le32(8 + 16 * i + 12);
+    ADD_FAILURE() << "no table of type " << type;
+    return 0;
+}
+
+// Writes value most significant byte first, as the sample's tables hold it.
+void patch_msb(std::string *pcf, size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        (*pcf)[at + i] = static_cast<char>(value >> (8 * (bytes - 1 - i)));
+}
+
+TEST(FontcheckLint, PcfTablesAreCheckedBeyondTheOnesRead) {
+    const std::string sample = file_text(source("samples/probe6x9.pcf"));
+    struct Case {
+        const char *what;
+        std::string bytes;
+        const char *out; // the findings, behind the file name
+    };
+    std::string cut = sample.substr(0, sample.size() - 40);
+    std::string accelerators = sample, names = sample, widths = sample;
+    patch_msb(&accelerators, table_offset(sample, 2) + 36 + 6, 9, 2); // maxbounds ascent
+    patch_msb(&accelerators, table_offset(sample, 2) + 7, 1, 1);      // constant width
+    patch_msb(&names, table_offset(sample, 128) + 4, 74, 4);
+    patch_msb(&widths, table_offset(sample, 64) + 4, 76, 4);
+    const Case cases[] = {
+        {"the last table cut short", cut,
+         ": warning: BDF accelerators table (directory entry 7) at offset 0x1120 is cut short by "
+         "the end of the file: 8 of 48 bytes [table-past-end]\n"},
+        {"accelerators that disagree with the glyphs", accelerators,
+         ": warning: accelerators table: maxbounds: ascent 9 (the glyphs: 7) "
+         "[accelerator-bounds]\n"
+         ": warning: accelerators table: every glyph is said to be as wide as the others, but "
+         "the glyphs' widths run from 4 to 6 [accelerator-bounds]\n"},
+        {"a glyph name short", names,
+         ": warning: glyph names table holds 74 names, the metrics table 75 glyphs "
+         "[table-glyph-count]\n"},
+        {"a scalable width too many", widths,
+         ": warning: scalable widths table holds 76 widths, the metrics table 75 glyphs "
+         "[table-glyph-count]\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run = check(c.bytes, "f.pcf", {"-q"});
+        std::string expected;
+        for (const char *line = c.out; *line != '\0';) {
+            const char *end = std::strchr(line, '\n');
+            expected += "f.pcf" + std::string(line, end + 1);
+            line = end + 1;
+        }
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(check(c.bytes, "f.pcf", {"-q", "--strict"}).status, 1);
+    }
+}
+
+} // namespace
