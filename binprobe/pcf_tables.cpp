@@ -277,3 +277,28 @@ bool pcf_stop_short(PcfStop *stop, const PcfTableView &table, const char *part, 
     append(stop->detail, sizeof stop->detail, " %" PRIu64, table.failed_end);
     return false;
 }
+
+const char *pcf_table_name(uint32_t type) {
+    switch (type) {
+    case PCF_TYPE_PROPERTIES:
+        return "properties";
+    case PCF_TYPE_ACCELERATORS:
+        return "accelerators";
+    case PCF_TYPE_METRICS:
+        return "metrics";
+    case PCF_TYPE_BITMAPS:
+        return "bitmaps";
+    case PCF_TYPE_INK_METRICS:
+        return "ink metrics";
+    case PCF_TYPE_ENCODINGS:
+        return "encodings";
+    case PCF_TYPE_SWIDTHS:
+        return "scalable widths";
+    case PCF_TYPE_GLYPH_NAMES:
+        return "glyph names";
+    case PCF_TYPE_BDF_ACCELERATORS:
+        return "BDF accelerators";
+    default:
+        return "other";
+    }
+}

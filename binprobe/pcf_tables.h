@@ -20,6 +20,16 @@ const uint32_t PCF_TYPE_PROPERTIES = 1u;
 const uint32_t PCF_TYPE_METRICS = 4u;
 const uint32_t PCF_TYPE_BITMAPS = 8u;
 const uint32_t PCF_TYPE_ENCODINGS = 32u;
+// The other table types a PCF file may hold, which only fontcheck looks at.
+const uint32_t PCF_TYPE_ACCELERATORS = 2u;
+const uint32_t PCF_TYPE_INK_METRICS = 16u;
+const uint32_t PCF_TYPE_SWIDTHS = 64u;
+const uint32_t PCF_TYPE_GLYPH_NAMES = 128u;
+const uint32_t PCF_TYPE_BDF_ACCELERATORS = 256u;
+
+// The name of a table type in messages ("glyph names"); "other" for a type
+// that is none of the above.
+const char *pcf_table_name(uint32_t type);
 
 // Format word bits of the table's layout kind; the bits of its byte and bit
 // order are in pcf_byte_order.h.

@@ -43,21 +43,6 @@ Rule stop_rule(PcfStatus status) {
     return status > PCF_OK && status < PCF_STATUS_COUNT ? stop_rules[status] : RULE_OUT_OF_MEMORY;
 }
 
-const char *table_name(uint32_t type) {
-    switch (type) {
-    case PCF_TYPE_PROPERTIES:
-        return "properties";
-    case PCF_TYPE_METRICS:
-        return "metrics";
-    case PCF_TYPE_BITMAPS:
-        return "bitmaps";
-    case PCF_TYPE_ENCODINGS:
-        return "encodings";
-    default:
-        return "other";
-    }
-}
-
 // Where a stop happened, for the end of its line: the table and the offset
 // inside it, or the offset in the file for the header and the directory.
 void describe_place(const PcfStop &stop, char *out, size_t size) {
@@ -67,10 +52,10 @@ void describe_place(const PcfStop &stop, char *out, size_t size) {
         std::snprintf(out, size, "at file offset 0x%llx",
                       static_cast<unsigned long long>(stop.table_offset));
     else if (missing)
-        std::snprintf(out, size, "%s table", table_name(stop.table_type));
+        std::snprintf(out, size, "%s table", pcf_table_name(stop.table_type));
     else
         std::snprintf(out, size, "%s table at offset 0x%llx, at 0x%llx inside it",
-                      table_name(stop.table_type),
+                      pcf_table_name(stop.table_type),
                       static_cast<unsigned long long>(stop.table_offset),
                       static_cast<unsigned long long>(stop.offset_in_table));
 }
@@ -121,13 +106,13 @@ void add_warnings(FileFindings *findings, const PcfReadResult &result) {
         add_finding(findings, RULE_TABLE_CUT_SHORT, 0,
                     "%s table at offset 0x%x is cut short by the end of the file: %u of %u "
                     "bytes; the rest reads as zero",
-                    table_name(w.cut_short.first_type), w.cut_short.first_offset,
+                    pcf_table_name(w.cut_short.first_type), w.cut_short.first_offset,
                     w.cut_short.first_present, w.cut_short.first_size);
         add_unshown(findings, RULE_TABLE_CUT_SHORT, w.cut_short.count - 1);
     }
     if (w.second_tables.count != 0) {
         add_finding(findings, RULE_SECOND_TABLE, 0, "second %s table at offset 0x%x is ignored",
-                    table_name(w.second_tables.first_type), w.second_tables.first_offset);
+                    pcf_table_name(w.second_tables.first_type), w.second_tables.first_offset);
         add_unshown(findings, RULE_SECOND_TABLE, w.second_tables.count - 1);
     }
     for (int reason = 0; reason < PCF_SKIP_REASONS; ++reason) {

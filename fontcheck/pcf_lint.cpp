@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "binprobe/pcf_tables.h"
 #include "fontcheck/analysis.h"
 #include "fontcheck/findings.h"
 #include "fontcheck/xlfd_lint.h"
@@ -12,37 +13,8 @@
 
 namespace {
 
-const uint32_t TYPE_PROPERTIES = 1u, TYPE_ACCELERATORS = 2u, TYPE_METRICS = 4u, TYPE_BITMAPS = 8u,
-               TYPE_INK_METRICS = 16u, TYPE_ENCODINGS = 32u, TYPE_SWIDTHS = 64u,
-               TYPE_GLYPH_NAMES = 128u, TYPE_BDF_ACCELERATORS = 256u;
-const uint32_t MSB_BYTE_FIRST = 0x4u, KIND_BITS = 0xFFFFFF00u, KIND_COMPRESSED = 0x100u,
-               ACCEL_WITH_INK_BOUNDS = 0x100u;
+const uint32_t ACCEL_WITH_INK_BOUNDS = 0x100u;
 const size_t header_size = 8, entry_size = 16;
-
-const char *table_name(uint32_t type) {
-    switch (type) {
-    case TYPE_PROPERTIES:
-        return "properties";
-    case TYPE_ACCELERATORS:
-        return "accelerators";
-    case TYPE_METRICS:
-        return "metrics";
-    case TYPE_BITMAPS:
-        return "bitmaps";
-    case TYPE_INK_METRICS:
-        return "ink metrics";
-    case TYPE_ENCODINGS:
-        return "encodings";
-    case TYPE_SWIDTHS:
-        return "scalable widths";
-    case TYPE_GLYPH_NAMES:
-        return "glyph names";
-    case TYPE_BDF_ACCELERATORS:
-        return "BDF accelerators";
-    default:
-        return "unknown";
-    }
-}
 
 // The bytes of one table that lie in the file, read with checks: every read
 // that would pass them fails.
@@ -113,7 +85,7 @@ bool find_table(const Pcf &pcf, uint32_t type, TableView *view) {
         if (!view_get(lsb, 0, 4, &format))
             return false;
         view->format = format;
-        view->msb = (format & MSB_BYTE_FIRST) != 0;
+        view->msb = (format & PCF_MSB_BYTE_FIRST) != 0;
         return true;
     }
     return false;
@@ -131,24 +103,24 @@ uint64_t layout_size(const Pcf &pcf, const Entry &e) {
     if (!view_get(t, 0, 4, &format))
         return e.size;
     t.format = format;
-    t.msb = (format & MSB_BYTE_FIRST) != 0;
-    bool compressed = (format & KIND_BITS) == KIND_COMPRESSED;
+    t.msb = (format & PCF_MSB_BYTE_FIRST) != 0;
+    bool compressed = (format & PCF_KIND_BITS) == PCF_KIND_COMPRESSED;
     uint64_t needed = e.size;
     switch (e.type) {
-    case TYPE_ACCELERATORS:
-    case TYPE_BDF_ACCELERATORS:
+    case PCF_TYPE_ACCELERATORS:
+    case PCF_TYPE_BDF_ACCELERATORS:
         needed = (format & ACCEL_WITH_INK_BOUNDS) != 0 ? 72 : 48;
         break;
-    case TYPE_SWIDTHS:
+    case PCF_TYPE_SWIDTHS:
         if (view_get(t, 4, 4, &count))
             needed = 8 + 4 * static_cast<uint64_t>(count);
         break;
-    case TYPE_GLYPH_NAMES:
+    case PCF_TYPE_GLYPH_NAMES:
         if (view_get(t, 4, 4, &count) &&
             view_get(t, 8 + 4 * static_cast<uint64_t>(count), 4, &strings))
             needed = 12 + 4 * static_cast<uint64_t>(count) + strings;
         break;
-    case TYPE_INK_METRICS:
+    case PCF_TYPE_INK_METRICS:
         if (view_get(t, 4, compressed ? 2 : 4, &count))
             needed = compressed ? 6 + 5 * static_cast<uint64_t>(count)
                                 : 8 + 12 * static_cast<uint64_t>(count);
@@ -163,7 +135,8 @@ uint64_t layout_size(const Pcf &pcf, const Entry &e) {
 // reader tells it of the first table of each kind it reads; these are the rest.
 void check_table_ends(const Pcf &pcf, FileFindings *findings) {
     bool used_seen[4] = {false, false, false, false};
-    const uint32_t used[4] = {TYPE_PROPERTIES, TYPE_METRICS, TYPE_BITMAPS, TYPE_ENCODINGS};
+    const uint32_t used[4] = {PCF_TYPE_PROPERTIES, PCF_TYPE_METRICS, PCF_TYPE_BITMAPS,
+                              PCF_TYPE_ENCODINGS};
     Entry e;
     for (uint32_t i = 0; entry_at(pcf, i, &e); ++i) {
         bool told_by_reader = false;
@@ -177,13 +150,13 @@ void check_table_ends(const Pcf &pcf, FileFindings *findings) {
             add_finding(findings, RULE_TABLE_PAST_END, 0,
                         "%s table (directory entry %u) at offset 0x%x lies past the end of the "
                         "file (%zu bytes): none of its %llu bytes is there",
-                        table_name(e.type), i, e.offset, pcf.size,
+                        pcf_table_name(e.type), i, e.offset, pcf.size,
                         static_cast<unsigned long long>(needed));
         else
             add_finding(findings, RULE_TABLE_PAST_END, 0,
                         "%s table (directory entry %u) at offset 0x%x is cut short by the end of "
                         "the file: %llu of %llu bytes",
-                        table_name(e.type), i, e.offset,
+                        pcf_table_name(e.type), i, e.offset,
                         static_cast<unsigned long long>(pcf.size - e.offset),
                         static_cast<unsigned long long>(needed));
     }
@@ -201,8 +174,8 @@ struct Bounds {
 
 // The glyph count of a metrics table, and the entries' place and size.
 bool metrics_layout(const TableView &t, uint32_t *count, uint64_t *first, unsigned *stride) {
-    bool compressed = (t.format & KIND_BITS) == KIND_COMPRESSED;
-    if (!compressed && (t.format & KIND_BITS) != 0)
+    bool compressed = (t.format & PCF_KIND_BITS) == PCF_KIND_COMPRESSED;
+    if (!compressed && (t.format & PCF_KIND_BITS) != 0)
         return false;
     if (!view_get(t, 4, compressed ? 2 : 4, count))
         return false;
@@ -278,7 +251,7 @@ void check_bound_set(const TableView &t, uint32_t type, uint64_t at, const char 
                      const int32_t glyphs[metric_fields], FileFindings *findings) {
     char fields[512];
     if (differing_fields(t, at, glyphs, fields, sizeof fields))
-        add_finding(findings, RULE_ACCELERATOR_BOUNDS, 0, "%s table: %s: %s", table_name(type),
+        add_finding(findings, RULE_ACCELERATOR_BOUNDS, 0, "%s table: %s: %s", pcf_table_name(type),
                     which, fields);
 }
 
@@ -286,7 +259,7 @@ void check_accelerators(const Pcf &pcf, uint32_t type, FileFindings *findings) {
     TableView accel, metrics, ink;
     Bounds glyphs, inked;
     uint32_t count = 0, ink_count = 0;
-    if (!find_table(pcf, type, &accel) || !find_table(pcf, TYPE_METRICS, &metrics) ||
+    if (!find_table(pcf, type, &accel) || !find_table(pcf, PCF_TYPE_METRICS, &metrics) ||
         !table_bounds(metrics, true, &glyphs, &count) || !glyphs.any)
         return;
     check_bound_set(accel, type, 24, "minbounds", glyphs.min, findings);
@@ -295,11 +268,12 @@ void check_accelerators(const Pcf &pcf, uint32_t type, FileFindings *findings) {
     bool widths_equal = glyphs.min[2] == glyphs.max[2];
     if (view_get(accel, 7, 1, &constant_width) && (constant_width != 0) != widths_equal)
         add_finding(findings, RULE_ACCELERATOR_BOUNDS, 0,
-                    "%s table: %s, but the glyphs' widths run from %d to %d", table_name(type),
+                    "%s table: %s, but the glyphs' widths run from %d to %d", pcf_table_name(type),
                     constant_width != 0 ? "every glyph is said to be as wide as the others"
                                         : "the glyphs are said to differ in width",
                     glyphs.min[2], glyphs.max[2]);
-    if ((accel.format & ACCEL_WITH_INK_BOUNDS) != 0 && find_table(pcf, TYPE_INK_METRICS, &ink) &&
+    if ((accel.format & ACCEL_WITH_INK_BOUNDS) != 0 &&
+        find_table(pcf, PCF_TYPE_INK_METRICS, &ink) &&
         table_bounds(ink, false, &inked, &ink_count) && inked.any && ink_count == count) {
         check_bound_set(accel, type, 48, "ink minbounds", inked.min, findings);
         check_bound_set(accel, type, 60, "ink maxbounds", inked.max, findings);
@@ -312,23 +286,24 @@ void check_glyph_counts(const Pcf &pcf, FileFindings *findings) {
     uint32_t count = 0;
     uint64_t first = 0;
     unsigned stride = 0;
-    if (!find_table(pcf, TYPE_METRICS, &metrics) ||
+    if (!find_table(pcf, PCF_TYPE_METRICS, &metrics) ||
         !metrics_layout(metrics, &count, &first, &stride))
         return;
     const struct {
         uint32_t type;
         const char *entries;
-    } tables[] = {
-        {TYPE_GLYPH_NAMES, "names"}, {TYPE_SWIDTHS, "widths"}, {TYPE_INK_METRICS, "ink metrics"}};
+    } tables[] = {{PCF_TYPE_GLYPH_NAMES, "names"},
+                  {PCF_TYPE_SWIDTHS, "widths"},
+                  {PCF_TYPE_INK_METRICS, "ink metrics"}};
     for (const auto &t : tables) {
         uint32_t held = 0;
         if (!find_table(pcf, t.type, &table))
             continue;
-        bool compressed = (table.format & KIND_BITS) == KIND_COMPRESSED;
-        unsigned bytes = t.type == TYPE_INK_METRICS && compressed ? 2 : 4;
+        bool compressed = (table.format & PCF_KIND_BITS) == PCF_KIND_COMPRESSED;
+        unsigned bytes = t.type == PCF_TYPE_INK_METRICS && compressed ? 2 : 4;
         if (view_get(table, 4, bytes, &held) && held != count)
             add_finding(findings, RULE_TABLE_GLYPH_COUNT, 0,
-                        "%s table holds %u %s, the metrics table %u glyphs", table_name(t.type),
+                        "%s table holds %u %s, the metrics table %u glyphs", pcf_table_name(t.type),
                         held, t.entries, count);
     }
 }
@@ -405,8 +380,8 @@ void lint_pcf(const unsigned char *data, size_t size, const Font *font, FileFind
     size_t fit = (size - header_size) / entry_size;
     Pcf pcf = {data, size, count < fit ? count : static_cast<uint32_t>(fit)};
     check_table_ends(pcf, findings);
-    check_accelerators(pcf, TYPE_ACCELERATORS, findings);
-    check_accelerators(pcf, TYPE_BDF_ACCELERATORS, findings);
+    check_accelerators(pcf, PCF_TYPE_ACCELERATORS, findings);
+    check_accelerators(pcf, PCF_TYPE_BDF_ACCELERATORS, findings);
     check_glyph_counts(pcf, findings);
     if (font != nullptr)
         check_font(font, findings);
