@@ -1,7 +1,8 @@
 #include <cstdio>
 
+#include "adapter/block_readers.h" // ADAPTER: removed when the branches meet
 #include "binprobe/pcf_font.h"
-#include "input/driver.h"
+#include "cli/font_tool.h"
 
 namespace {
 
@@ -12,11 +13,11 @@ void print_message(const PcfStop &stop) {
 }
 
 // The reader's one-line diagnostics go to standard output, ahead of the
-// report or of the driver's failure line: first the note of a directory that
+// report or of the walk's failure line: first the note of a directory that
 // ended early, then why the font could not be read.
-Font *read_font(FILE *stream) {
+Font *read_font(const unsigned char *data, size_t size) {
     PcfReadResult result;
-    Font *font = pcf_read_font(stream, &result);
+    Font *font = pcf_read_font(data, size, &result);
     print_message(result.directory_note);
     print_message(result.stop);
     return font;

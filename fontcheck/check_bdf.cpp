@@ -2,6 +2,7 @@
 // ..., found ...", its warnings, or the summary of an accepted font.
 #include <cstring>
 
+#include "adapter/block_readers.h" // ADAPTER: removed when the branches meet
 #include "fontcheck/check_file.h"
 #include "fontcheck/check_output.h"
 #include "fontmodel/font.h"
@@ -162,9 +163,9 @@ void print_summary(const char *path, Font *font, const BdfReadResult &result) {
 
 } // namespace
 
-Verdict check_bdf(FILE *stream, const char *path, bool quiet) {
+Verdict check_bdf(const unsigned char *data, size_t size, const char *path, bool quiet) {
     BdfReadResult result;
-    Font *font = bdf_read_font(stream, &result);
+    Font *font = bdf_read_font(data, size, &result);
     Verdict verdict = {font == nullptr, 0};
     verdict.warnings = print_warnings(path, result.warnings);
     if (font == nullptr) {

@@ -5,23 +5,31 @@
 
 #include <sys/stat.h>
 
+#include "cli/file_step.h"
 #include "fontcheck/check_output.h"
-#include "fontmodel/memory.h"
-#include "input/font_input.h"
 
 namespace {
 
-// Whether the stream starts with the PCF magic; the stream is put back to its
-// start, which every prepared input can seek to.
-bool holds_pcf(FILE *stream) {
-    unsigned char magic[4];
-    size_t got = std::fread(magic, 1, sizeof magic, stream);
-    std::clearerr(stream);
-    std::fseek(stream, 0, SEEK_SET);
-    return got == sizeof magic && std::memcmp(magic,
-                                              "\x01"
-                                              "fcp",
-                                              4) == 0;
+const unsigned char pcf_magic[4] = {0x01, 'f', 'c', 'p'};
+
+bool holds_pcf(const FontBytes &bytes) {
+    return bytes.size >= sizeof pcf_magic &&
+           std::memcmp(bytes.data, pcf_magic, sizeof pcf_magic) == 0;
+}
+
+struct Check {
+    const char *path;
+    bool quiet;
+    Verdict verdict;
+};
+
+// The bytes go to the binary reader when they begin with the PCF magic, else
+// to the text reader.
+void check_bytes(const FontBytes &bytes, void *context) {
+    Check *check = static_cast<Check *>(context);
+    check->verdict = holds_pcf(bytes)
+                         ? check_pcf(bytes.data, bytes.size, check->path, check->quiet)
+                         : check_bdf(bytes.data, bytes.size, check->path, check->quiet);
 }
 
 // The error line for an input that could not be prepared.
@@ -68,20 +76,14 @@ int check_file(const char *path, CheckOptions options) {
             std::fclose(file);
         return 2;
     }
-    FILE *input = nullptr;
+    Check check = {path, options.quiet, {true, 0}};
     uint64_t stored_size = 0;
-    ExpandResult prepared = font_input_open(file, input_size_limit, &input, &stored_size);
-    Verdict verdict = {true, 0};
-    if (prepared != EXPAND_OK) {
+    ExpandResult prepared =
+        font_file_step(file, input_size_limit, check_bytes, &check, &stored_size);
+    if (prepared != EXPAND_OK)
         report_input_failure(path, prepared, stored_size);
-    } else {
-        mem_set_budget(memory_budget(stored_size));
-        verdict = holds_pcf(input) ? check_pcf(input, path, options.quiet)
-                                   : check_bdf(input, path, options.quiet);
-        mem_set_budget(0);
-        font_input_close(file, input);
-    }
     if (!is_stdin)
         std::fclose(file);
+    const Verdict &verdict = check.verdict;
     return verdict.refused || (options.strict && verdict.warnings != 0) ? 1 : 0;
 }

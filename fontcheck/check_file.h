@@ -2,7 +2,7 @@
 // "FILE:LINE: error: ...", "FILE: warning: ..." or "FILE: ok: ...".
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 
 struct CheckOptions {
     bool quiet;  // no line for a file accepted without warnings
@@ -20,7 +20,7 @@ struct Verdict {
 // strict, warned about), 2 when it cannot be opened.
 int check_file(const char *path, CheckOptions options);
 
-// The format readers, given the prepared stream at its start. Each prints the
-// file's error and warning lines, and its summary unless quiet.
-Verdict check_bdf(FILE *stream, const char *path, bool quiet);
-Verdict check_pcf(FILE *stream, const char *path, bool quiet);
+// The format readers, given the whole of the file's bytes (data[size] is 0).
+// Each prints the file's error and warning lines, and its summary unless quiet.
+Verdict check_bdf(const unsigned char *data, size_t size, const char *path, bool quiet);
+Verdict check_pcf(const unsigned char *data, size_t size, const char *path, bool quiet);

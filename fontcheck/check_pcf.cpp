@@ -1,6 +1,7 @@
 // The verdict on a binary font: the reader's stop as "FILE: error: MESSAGE:
 // DETAIL (TABLE at offset ...)", its warnings, or the summary of an accepted
 // font.
+#include "adapter/block_readers.h" // ADAPTER: removed when the branches meet
 #include "binprobe/pcf_font.h"
 #include "binprobe/pcf_tables.h"
 #include "fontcheck/check_file.h"
@@ -129,9 +130,9 @@ void print_summary(const char *path, Font *font, const PcfReadResult &result) {
 
 } // namespace
 
-Verdict check_pcf(FILE *stream, const char *path, bool quiet) {
+Verdict check_pcf(const unsigned char *data, size_t size, const char *path, bool quiet) {
     PcfReadResult result;
-    Font *font = pcf_read_font(stream, &result);
+    Font *font = pcf_read_font(data, size, &result);
     Verdict verdict = {font == nullptr, 0};
     verdict.warnings = print_warnings(path, result);
     if (font == nullptr) {

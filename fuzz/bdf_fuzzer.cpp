@@ -1,4 +1,5 @@
 // Feeds arbitrary bytes to the BDF reader as a font file, as textprobe reads it.
+#include "adapter/block_readers.h" // ADAPTER: removed when the branches meet
 #include "fuzz_input.h"
 #include "textprobe/bdf_reader.h"
 
@@ -9,9 +10,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 // Reads with a result record, as fontcheck does: where the reader stops and
 // the warnings it gathers.
-Font *read_with_result(FILE *stream) {
+Font *read_with_result(const unsigned char *data, size_t size) {
     BdfReadResult result;
-    return bdf_read_font(stream, &result);
+    return bdf_read_font(data, size, &result);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -1,4 +1,5 @@
 // Feeds arbitrary bytes to the PCF reader as a font file, as binprobe reads it.
+#include "adapter/block_readers.h" // ADAPTER: removed when the branches meet
 #include "binprobe/pcf_font.h"
 #include "fuzz_input.h"
 
@@ -9,9 +10,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 // Reads with a result record, as binprobe and fontcheck do, so that the
 // gathering of stops and warnings is fuzzed too.
-Font *read_with_result(FILE *stream) {
+Font *read_with_result(const unsigned char *data, size_t size) {
     PcfReadResult result;
-    return pcf_read_font(stream, &result);
+    return pcf_read_font(data, size, &result);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -1,4 +1,7 @@
-#include "input/driver.h"
+#include <cstdio>
+
+#include "adapter/block_readers.h" // ADAPTER: removed when the branches meet
+#include "cli/font_tool.h"
 #include "textprobe/bdf_reader.h"
 
 int main(int argc, char **argv) {

@@ -16,12 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "adapter/block_readers.h" // ADAPTER: removed when the branches meet
 #include "binprobe/pcf_font.h"
 #include "captured_output.h"
+#include "cli/font_tool.h"
 #include "fontmodel/fontmodel.h"
 #include "fontmodel/memory_testing.h"
 #include "gzip_fixture.h"
-#include "input/driver.h"
 #include "input/font_input.h"
 #include "pcf_writer.h"
 #include "program_run.h"
@@ -38,9 +39,9 @@ struct Tool {
 };
 
 // The PCF reader with its note and stop lines printed, as binprobe's main does.
-Font *read_pcf_font(FILE *stream) {
+Font *read_pcf_font(const unsigned char *data, size_t size) {
     PcfReadResult result;
-    Font *font = pcf_read_font(stream, &result);
+    Font *font = pcf_read_font(data, size, &result);
     for (const PcfStop *stop : {&result.directory_note, &result.stop}) {
         if (pcf_status_message(stop->status)[0] != '\0')
             std::printf("%s\n", pcf_status_message(stop->status));
@@ -219,11 +220,11 @@ std::set<std::string> string_property_names(const Tool &tool, const std::string 
         ADD_FAILURE() << "cannot open " << path;
         return names;
     }
-    FILE *input = nullptr;
+    FontBytes bytes;
     Font *font = nullptr;
     stdout_of([&] {
-        if (font_input_open(file, input_size_limit, &input) == EXPAND_OK)
-            font = tool.reader(input);
+        if (font_input_open(file, input_size_limit, &bytes) == EXPAND_OK)
+            font = tool.reader(bytes.data, bytes.size);
     });
     if (font != nullptr) {
         for (int32_t i = 0; i < font->prop_count; ++i) {
@@ -232,7 +233,7 @@ std::set<std::string> string_property_names(const Tool &tool, const std::string 
         }
     }
     font_free(font);
-    font_input_close(file, input);
+    font_input_close(&bytes);
     std::fclose(file);
     return names;
 }
