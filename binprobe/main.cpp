@@ -26,6 +26,9 @@ Font *read_font(const unsigned char *data, size_t size) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // The report's large blocks go straight to the descriptor, each in one
+    // write; stdio would hold a block's first part in its own buffer.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     FontToolOptions options;
     options.compressed_messages = COMPRESSED_ON_STDOUT;
     return run_font_tool(argc, argv, "rb", read_font, "failed to get PCF font in %s\n", options);
