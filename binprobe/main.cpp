@@ -6,10 +6,12 @@
 
 namespace {
 
+// One line in one write: standard output is unbuffered (see main), and puts,
+// which a compiler may make of printf, writes the line end on its own.
 void print_message(const PcfStop &stop) {
     const char *message = pcf_status_message(stop.status);
     if (message[0] != '\0')
-        std::printf("%s\n", message);
+        std::fprintf(stdout, "%s\n", message);
 }
 
 // The reader's one-line diagnostics go to standard output, ahead of the
