@@ -22,6 +22,11 @@ const unsigned char gzip_magic[2] = {0x1f, 0x8b};
 // the bytes.
 const size_t block_room = mem_block_limit - 1;
 
+// A smaller regular file is read whole: mapping it and releasing the mapping
+// cost more than copying its bytes into a block that the allocator hands out
+// again for the next file.
+const uint64_t smallest_mapped_file = 64 * 1024;
+
 // zlib's own allocations go through the seam too, so tests reach their failure.
 voidpf zlib_alloc(voidpf, uInt items, uInt size) {
     return mem_zalloc(items, size);
@@ -179,15 +184,17 @@ ExpandResult read_whole(FILE *stream, size_t limit, unsigned char **bytes, size_
     return finish_block(&block, EXPAND_OK, bytes, size);
 }
 
-// The file's own bytes, as stored: a regular file that is not empty is
-// mapped; anything else, or a file that cannot be mapped, is read whole from
-// the stream. A file that reports no size may still deliver bytes, as those
-// the system makes up on reading do.
+// The file's own bytes, as stored: a large regular file is mapped; anything
+// else, or a file that cannot be mapped, is read whole from the stream. A
+// regular file is not bounded by the limit, whichever way it is held. A file
+// that reports no size may still deliver bytes, as those the system makes up
+// on reading do.
 ExpandResult hold_stored_bytes(FILE *file, size_t limit, FontBytes *bytes) {
     int descriptor = fileno(file);
     struct stat status;
-    if (descriptor >= 0 && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-        status.st_size > 0 && static_cast<uint64_t>(status.st_size) <= SIZE_MAX) {
+    bool regular = descriptor >= 0 && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    if (regular && static_cast<uint64_t>(status.st_size) >= smallest_mapped_file &&
+        static_cast<uint64_t>(status.st_size) <= SIZE_MAX) {
         size_t size = static_cast<size_t>(status.st_size);
         MappedFile mapped;
         if (map_file(descriptor, size, &mapped)) {
@@ -199,9 +206,11 @@ ExpandResult hold_stored_bytes(FILE *file, size_t limit, FontBytes *bytes) {
             return EXPAND_OK;
         }
     }
+    if (regular || limit > block_room)
+        limit = block_room;
     unsigned char *block;
     size_t size;
-    ExpandResult result = read_whole(file, limit < block_room ? limit : block_room, &block, &size);
+    ExpandResult result = read_whole(file, limit, &block, &size);
     if (result != EXPAND_OK)
         return result;
     bytes->data = block;

@@ -3,8 +3,9 @@
 //
 // Whether a file is compressed is decided by its first two bytes (the gzip magic
 // 1f 8b), never by its name, so a reader gives the same result for either form.
-// A regular file is mapped; a pipe, a terminal or a device is read whole first,
-// since it can be read only once. Errors are returned as values.
+// A large regular file is mapped, a small one read whole; a pipe, a terminal
+// or a device is read whole first, since it can be read only once. Errors are
+// returned as values.
 #pragma once
 
 #include <cstddef>

@@ -22,6 +22,9 @@ namespace {
 
 const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
 
+// A size at which a regular file is mapped rather than read, on any page size.
+const size_t mapped_size = 256 * 1024;
+
 // Bytes that do not repeat, so they do not compress.
 std::string noise(size_t count, uint32_t seed = 12345) {
     std::string bytes(count, '\0');
@@ -77,8 +80,9 @@ TEST(FontInput, TheBlockHoldsTheBytesOfThePlainFile) {
         std::string("\x01"
                     "fcp\0\0\0\x1f\x8b\x08\0",
                     12), // NULs and the magic past the start
-        // Mapped whole pages and a last part page, or none.
-        noise(page - 1), noise(page), noise(page + 1), noise(3 * page),
+        noise(page - 1), noise(page), noise(page + 1),
+        // Large enough to be mapped: whole pages and a last part page, or none.
+        noise(mapped_size), noise(mapped_size + 1), noise(mapped_size + page - 1),
         noise(300 * 1024), // the expanded block grows several times
     };
     for (const std::string &content : contents) {
@@ -298,7 +302,7 @@ void write_over(const std::string &path, const std::string &bytes) {
 // byte the file held, the byte it holds now, or 0 past its new end; the 0
 // after the block stays, even where the file grows past it.
 TEST(FontInput, AFileShrunkOrRewrittenWhileHeldCanStillBeRead) {
-    const std::string content = noise(5 * page + 123);
+    const std::string content = noise(mapped_size + 123);
     struct Change {
         const char *what;
         std::string bytes; // what the file holds afterwards
@@ -308,7 +312,7 @@ TEST(FontInput, AFileShrunkOrRewrittenWhileHeldCanStillBeRead) {
         {"cut inside a page", content.substr(0, 2 * page + 17)},
         {"cut at a page", content.substr(0, 3 * page)},
         {"rewritten shorter", noise(page + 5, 7)},
-        {"rewritten longer", noise(8 * page, 7)},
+        {"rewritten longer", noise(content.size() + 3 * page, 7)},
     };
     for (const Change &change : changes) {
         SCOPED_TRACE(change.what);
@@ -350,7 +354,7 @@ void read_shrunk_mapping_of(const std::string &path) {
 // Only the bus errors of held blocks are caught: any other still ends the
 // program, after a block has been held as before.
 TEST(FontInputDeathTest, OtherBusErrorsStillEndTheProgram) {
-    TempFile font(noise(3 * page));
+    TempFile font(noise(mapped_size));
     ASSERT_EQ(open_file(font.path()).result, EXPAND_OK);
     TempFile other(noise(page));
     EXPECT_DEATH(read_shrunk_mapping_of(other.path()), "");
