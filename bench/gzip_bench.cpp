@@ -1,8 +1,8 @@
 // Times three ways of expanding a whole gzip file, held in memory, into one
 // block, and prints the median of each:
-//   zlib stream: gzip_expand as the input layer uses it today, over a stdio
-//                stream of the bytes (16 KiB chunks in, a block that doubles
-//                from 64 KiB as it fills);
+//   zlib, the programs' expansion: gzip_expand as the input layer uses it,
+//                over the stored block (a block that doubles from 64 KiB as
+//                it fills);
 //   zlib block:  zlib's inflate over the whole compressed block at once, into
 //                a block sized from the members' length fields;
 //   libdeflate:  libdeflate_gzip_decompress_ex member by member over the
@@ -154,13 +154,9 @@ bool libdeflate_block(libdeflate_decompressor *d, const Bytes &in, size_t limit,
     return true;
 }
 
+// The programs' own expansion, zlib over the stored block.
 bool zlib_stream(const Bytes &in, size_t limit, Block *out) {
-    FILE *stream = fmemopen(const_cast<unsigned char *>(in.data()), in.size(), "rb");
-    if (stream == nullptr)
-        return false;
-    ExpandResult result = gzip_expand(stream, limit, &out->bytes, &out->size);
-    std::fclose(stream);
-    return result == EXPAND_OK;
+    return gzip_expand(in.data(), in.size(), limit, &out->bytes, &out->size) == EXPAND_OK;
 }
 
 void release(Block *block, bool from_seam) {
@@ -172,7 +168,7 @@ void release(Block *block, bool from_seam) {
 }
 
 enum Way { ZLIB_STREAM, ZLIB_BLOCK, LIBDEFLATE, WAYS };
-const char *const way_names[WAYS] = {"zlib stream", "zlib block", "libdeflate"};
+const char *const way_names[WAYS] = {"zlib, the programs' expansion", "zlib block", "libdeflate"};
 
 bool expand(Way way, libdeflate_decompressor *d, const Bytes &in, size_t limit, Block *out) {
     switch (way) {

@@ -6,29 +6,20 @@
 #include <sys/stat.h>
 
 #include "binprobe/pcf_font.h"
-#include "binprobe/stream_block.h"
+#include "cli/file_step.h"
 #include "fontcheck/check_output.h"
 #include "fontcheck/findings.h"
-#include "fontmodel/memory.h"
-#include "input/font_input.h"
 
 namespace {
 
-// ADAPTER: removed when the branches meet
-// The prepared stream read whole into one block, handed to the checks of the
-// format its first bytes name.
-void check_stream(FILE *stream, FileFindings *findings) {
-    StreamBlock block;
-    if (!stream_block_read(stream, &block)) {
-        add_refusal(findings, RULE_OUT_OF_MEMORY, 0,
-                    "memory ran out, or the file needs more memory than its size allows");
-        return;
-    }
-    if (pcf_has_magic(block.data, block.size))
-        check_pcf(block.data, block.size, findings);
+// The bytes go to the binary reader when they begin with the PCF magic, else
+// to the text reader.
+void check_bytes(const FontBytes &bytes, void *context) {
+    FileFindings *findings = static_cast<FileFindings *>(context);
+    if (pcf_has_magic(bytes.data, bytes.size))
+        check_pcf(bytes.data, bytes.size, findings);
     else
-        check_bdf(block.data, block.size, findings);
-    stream_block_free(&block);
+        check_bdf(bytes.data, bytes.size, findings);
 }
 
 ssize_t read_from(void *cookie, char *buffer, size_t size) {
@@ -116,18 +107,11 @@ FileOutcome check_file(const char *path, const ReportOptions &options) {
         return findings_end(&findings);
     }
     FILE *rest = is_stdin ? rest_of_file(file) : nullptr;
-    FILE *source = rest != nullptr ? rest : file;
-    FILE *input = nullptr;
     uint64_t stored_size = 0;
-    ExpandResult prepared = font_input_open(source, input_size_limit, &input, &stored_size);
-    if (prepared != EXPAND_OK) {
+    ExpandResult prepared = font_file_step(rest != nullptr ? rest : file, input_size_limit,
+                                           check_bytes, &findings, &stored_size);
+    if (prepared != EXPAND_OK)
         report_input_failure(&findings, prepared, stored_size);
-    } else {
-        mem_set_file_budget(stored_size);
-        check_stream(input, &findings);
-        mem_set_budget(0);
-        font_input_close(source, input);
-    }
     if (rest != nullptr)
         std::fclose(rest);
     if (!is_stdin)

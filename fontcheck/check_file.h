@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 
 #include "fontcheck/findings.h"
 
@@ -12,8 +11,8 @@
 // standard output. Returns how it came out.
 FileOutcome check_file(const char *path, const ReportOptions &options);
 
-// The format readers, given the prepared stream at its start or the file's
-// block of bytes. Each adds the file's findings: its warnings, then the
-// reader's stop or its summary.
+// The format readers, given the whole of the file's bytes (data[size] is 0).
+// Each adds the file's findings: its warnings, then the reader's stop or its
+// summary, and what the checks beyond the reader find.
 void check_bdf(const unsigned char *data, size_t size, FileFindings *findings);
 void check_pcf(const unsigned char *data, size_t size, FileFindings *findings);

@@ -25,8 +25,8 @@ void mem_free(void *block);
 // what is live at the call; each block counts its header and rounding. A
 // released block gives nothing back, since the allocator may keep its memory.
 // An allocation that would pass the budget fails like exhausted memory. 0
-// lifts the bound. The drivers set it for each file from the file's stored
-// size.
+// lifts the bound. The per-file step of the programs (cli/file_step.h) sets
+// it for each file from the file's stored size.
 void mem_set_budget(uint64_t bytes);
 // The budget of one file, memory_budget(stored_size), set as mem_set_budget
 // sets it; the size is kept for the bounds that the readers count on it

@@ -1,7 +1,4 @@
-// Feeds arbitrary bytes to the BDF reader as the bytes of a font file, and
-// reports a font that comes back, as textprobe does.
-#include "fontmodel/memory.h"
-#include "fontmodel/report.h"
+// Feeds arbitrary bytes to the BDF reader as a font file, as textprobe reads it.
 #include "fuzz_input.h"
 #include "textprobe/bdf_reader.h"
 
@@ -10,19 +7,17 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    // The fuzzer's bytes are the block, as they are: the reader reads nothing
-    // outside it, not even the 0 that the input layer puts behind a file's
-    // bytes, and a block that ends where the fuzzer's bytes end checks that.
-    mem_set_budget(memory_budget(size));
-    // Inputs of odd length read as textprobe reads, the others as fontcheck,
-    // with a result record: where the reader stops and the warnings it gathers.
+// Reads with a result record, as fontcheck does: where the reader stops and
+// the warnings it gathers.
+Font *read_with_result(const unsigned char *data, size_t size) {
     BdfReadResult result;
-    Font *font = size % 2 != 0 ? bdf_read_font(data, size) : bdf_read_font(data, size, &result);
-    if (font != nullptr) {
-        report_font(font);
-        font_free(font);
-    }
-    mem_set_budget(0);
+    return bdf_read_font(data, size, &result);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    // Inputs of odd length read as textprobe reads, the others as fontcheck.
+    fuzz_read_and_report(data, size,
+                         size % 2 != 0 ? static_cast<FontReader>(bdf_read_font) : read_with_result,
+                         "failed to get BDF font in %s\n", FontToolOptions());
     return 0;
 }

@@ -1,10 +1,6 @@
 #include "fuzz_input.h"
 
 #include <cstdlib>
-#include <cstring>
-
-#include "fontmodel/memory.h"
-#include "input/font_input_internal.h"
 
 namespace {
 
@@ -29,13 +25,7 @@ void fuzz_silence_output() {
 
 void fuzz_read_and_report(const uint8_t *data, size_t size, FontReader reader,
                           const char *failure_format, FontToolOptions options) {
-    // The memory stream takes a block of the allocation seam and releases it.
-    unsigned char *bytes = static_cast<unsigned char *>(mem_alloc(size));
-    if (bytes == nullptr)
-        return;
-    if (size != 0)
-        std::memcpy(bytes, data, size);
-    FILE *stream = memory_stream_open(bytes, size);
+    FILE *stream = fmemopen(const_cast<uint8_t *>(data), size, "r");
     if (stream == nullptr)
         return;
     read_font_file(stream, "fuzz-input", reader, failure_format, options, failure_sink);

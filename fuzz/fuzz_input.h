@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "input/driver.h"
+#include "cli/font_tool.h"
 
 // Sends standard output to /dev/null, and opens a /dev/null stream for the
 // failure lines, so that the report and every message are formatted as usual
@@ -15,8 +15,8 @@
 // sanitizers.
 void fuzz_silence_output();
 
-// Reads the bytes as the walk reads a file: through a stream that reads and
-// seeks like one, past the end included, handed to read_font_file, which
-// expands gzip data first and reports a font that comes back.
+// Reads the bytes as the walk reads a pipe: through a stream over them, handed
+// to read_font_file, which holds them whole, expands gzip data and reports a
+// font that comes back.
 void fuzz_read_and_report(const uint8_t *data, size_t size, FontReader reader,
                           const char *failure_format, FontToolOptions options);

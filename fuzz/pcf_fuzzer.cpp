@@ -1,8 +1,5 @@
-// Feeds arbitrary bytes to the PCF reader as the block of one font file, under
-// the memory budget of that size, and reports a font that comes back.
+// Feeds arbitrary bytes to the PCF reader as a font file, as binprobe reads it.
 #include "binprobe/pcf_font.h"
-#include "fontmodel/memory.h"
-#include "fontmodel/report.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -10,17 +7,16 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    mem_set_budget(memory_budget(size));
-    // Inputs of odd length read without a result record, the others with one,
-    // as binprobe and fontcheck read, so that the gathering of stops and
-    // warnings is fuzzed too.
+// Reads with a result record, as binprobe and fontcheck do, so that the
+// gathering of stops and warnings is fuzzed too.
+Font *read_with_result(const unsigned char *data, size_t size) {
     PcfReadResult result;
-    Font *font = pcf_read_font(data, size, size % 2 != 0 ? nullptr : &result);
-    if (font != nullptr) {
-        report_font(font);
-        font_free(font);
-    }
-    mem_set_budget(0);
+    return pcf_read_font(data, size, &result);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    FontToolOptions options;
+    options.compressed_messages = COMPRESSED_ON_STDOUT;
+    fuzz_read_and_report(data, size, read_with_result, "failed to get PCF font in %s\n", options);
     return 0;
 }

@@ -1,92 +1,34 @@
-// Compressed font files through the shared walk: a gzip file reaches the reader
-// as the bytes it holds, a damaged one never reaches it, and a plain file is
-// handed on untouched.
+// Font files into one block of bytes: a plain file holds its own bytes, a gzip
+// file its expanded content, a pipe all that it delivers; a damaged or
+// oversized file gives no block; a 0 byte always follows the block; and a file
+// shrunk or rewritten while its block is held cannot end the program.
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
-#include "captured_output.h"
-#include "fontmodel/fontmodel.h"
+#include "fontmodel/memory.h"
 #include "fontmodel/memory_testing.h"
 #include "gzip_fixture.h"
-#include "input/driver_internal.h"
 #include "input/font_input_internal.h"
 
 namespace {
 
-std::string read_all(FILE *stream) {
-    std::string bytes;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
-        bytes.append(chunk, n);
-    return bytes;
-}
+const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
 
-// What the fake reader was given, one entry per call.
-std::vector<std::string> seen;
-
-// Reads the whole stream, as a reader does, and returns an empty font named
-// after the number of bytes, so the report shows which file it came from.
-Font *whole_stream_reader(FILE *stream) {
-    seen.push_back(read_all(stream));
-    Font *font = font_new();
-    std::string name = "read " + std::to_string(seen.back().size());
-    replace_string(&font->name, name.c_str());
-    font_compute_bounds(font);
-    return font;
-}
-
-// The report of a font from whole_stream_reader.
-std::string report_of_bytes(size_t count) {
-    return "read " + std::to_string(count) +
-           " : col 32767 - 0 row 32767 - 0\n"
-           "minbound\n"
-           "left 32767, right 32767, ascent 32767, descent 32767, width 32767\n"
-           "maxbound\n"
-           "left -32767, right -32767, ascent -32767, descent -32767, width -32767\n";
-}
-
-struct ToolRun {
-    std::string out;
-    std::string err;
-};
-
-ToolRun run_tool(const std::vector<const TempFile *> &files, FontToolOptions options,
-                 size_t limit = input_size_limit) {
-    std::vector<std::string> args = {"probe"};
-    for (const TempFile *file : files)
-        args.push_back(file->path());
-    std::vector<char *> argv;
-    for (std::string &arg : args)
-        argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-    seen.clear();
-    int status = -1;
-    CapturedOutput output = output_of([&] {
-        status = run_font_tool_limited(static_cast<int>(args.size()), argv.data(), "rb",
-                                       whole_stream_reader, "failed to get font in %s\n", options,
-                                       limit);
-    });
-    EXPECT_EQ(status, 0);
-    return {output.out, output.err};
-}
-
-FontToolOptions explained() {
-    FontToolOptions options;
-    options.compressed_messages = COMPRESSED_ON_STDOUT;
-    return options;
-}
+// A size at which a regular file is mapped rather than read, on any page size.
+const size_t mapped_size = 256 * 1024;
 
 // Bytes that do not repeat, so they do not compress.
-std::string noise(size_t count) {
+std::string noise(size_t count, uint32_t seed = 12345) {
     std::string bytes(count, '\0');
-    uint32_t state = 12345;
+    uint32_t state = seed;
     for (char &c : bytes) {
         state = state * 1103515245u + 12345u;
         c = static_cast<char>(state >> 24);
@@ -96,53 +38,92 @@ std::string noise(size_t count) {
 
 const std::string bdf_text = "STARTFONT 2.1\nFONT -x-fixed-\nSIZE 13 75 75\nENDFONT\n";
 
-TEST(CompressedInput, ReaderGetsTheSameBytesAsFromThePlainFile) {
+// What font_input_open made of one file.
+struct Opened {
+    ExpandResult result;
+    std::string bytes;
+    uint64_t stored_size;
+};
+
+// Opens the stream's bytes, checks the block's form and copies it out.
+Opened open_stream(FILE *file, size_t limit = input_size_limit) {
+    FontBytes bytes;
+    Opened opened;
+    opened.result = font_input_open(file, limit, &bytes);
+    opened.stored_size = bytes.stored_size;
+    if (opened.result == EXPAND_OK) {
+        EXPECT_NE(bytes.data, nullptr);
+        opened.bytes.assign(reinterpret_cast<const char *>(bytes.data), bytes.size);
+        EXPECT_EQ(bytes.data[bytes.size], 0) << "no 0 byte after the block";
+    } else {
+        EXPECT_EQ(bytes.data, nullptr);
+        EXPECT_EQ(bytes.size, 0u);
+    }
+    font_input_close(&bytes);
+    return opened;
+}
+
+Opened open_file(const std::string &path, size_t limit = input_size_limit) {
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot open " << path;
+        return {EXPAND_BAD_DATA, "", 0};
+    }
+    Opened opened = open_stream(file, limit);
+    std::fclose(file);
+    return opened;
+}
+
+TEST(FontInput, TheBlockHoldsTheBytesOfThePlainFile) {
     const std::string contents[] = {
         "", bdf_text,
         std::string("\x01"
                     "fcp\0\0\0\x1f\x8b\x08\0",
-                    12),   // NULs and the magic past the start
-        noise(300 * 1024), // many input chunks, and the output block grows several times
+                    12), // NULs and the magic past the start
+        noise(page - 1), noise(page), noise(page + 1),
+        // Large enough to be mapped: whole pages and a last part page, or none.
+        noise(mapped_size), noise(mapped_size + 1), noise(mapped_size + page - 1),
+        noise(300 * 1024), // the expanded block grows several times
     };
     for (const std::string &content : contents) {
         SCOPED_TRACE(content.size());
         TempFile plain(content);
         TempFile packed(gzip_member(content));
         TempFile packed_with_fields(gzip_member(content, GZIP_ALL_FIELDS));
-        ToolRun run = run_tool({&plain, &packed, &packed_with_fields}, explained());
-        EXPECT_EQ(seen, std::vector<std::string>(3, content));
-        EXPECT_EQ(run.out, report_of_bytes(content.size()) + report_of_bytes(content.size()) +
-                               report_of_bytes(content.size()));
-        EXPECT_EQ(run.err, "");
+        for (const TempFile *file : {&plain, &packed, &packed_with_fields}) {
+            Opened opened = open_file(file->path());
+            EXPECT_EQ(opened.result, EXPAND_OK);
+            EXPECT_TRUE(opened.bytes == content);
+        }
+        EXPECT_EQ(open_file(plain.path()).stored_size, content.size());
+        EXPECT_EQ(open_file(packed.path()).stored_size, gzip_member(content).size());
     }
 }
 
-TEST(CompressedInput, ConcatenatedMembersReadAsTheirJoinedContent) {
+TEST(FontInput, ConcatenatedMembersReadAsTheirJoinedContent) {
     TempFile joined(gzip_member("STARTFONT 2.1\n") + gzip_member("") +
                     gzip_member("FONT x\n", GZIP_ALL_FIELDS) + gzip_member(noise(70000)));
-    run_tool({&joined}, explained());
-    EXPECT_EQ(seen, std::vector<std::string>{"STARTFONT 2.1\nFONT x\n" + noise(70000)});
+    EXPECT_TRUE(open_file(joined.path()).bytes == "STARTFONT 2.1\nFONT x\n" + noise(70000));
 }
 
 // Tapes and block devices pad a file with zero bytes; gzip -d ignores them.
-TEST(CompressedInput, ZeroBytesAfterTheLastMemberAreIgnored) {
+TEST(FontInput, ZeroBytesAfterTheLastMemberAreIgnored) {
     for (size_t padding : {size_t(1), size_t(512), size_t(40000)}) {
         SCOPED_TRACE(padding);
         TempFile padded(gzip_member(bdf_text) + gzip_member("x") + std::string(padding, '\0'));
-        ToolRun run = run_tool({&padded}, explained());
-        EXPECT_EQ(seen, std::vector<std::string>{bdf_text + "x"});
-        EXPECT_EQ(run.err, "");
+        Opened opened = open_file(padded.path());
+        EXPECT_EQ(opened.result, EXPAND_OK);
+        EXPECT_EQ(opened.bytes, bdf_text + "x");
     }
 }
 
-TEST(CompressedInput, ContentThatIsItselfCompressedIsExpandedOnce) {
+TEST(FontInput, ContentThatIsItselfCompressedIsExpandedOnce) {
     std::string inner = gzip_member(bdf_text);
     TempFile twice(gzip_member(inner));
-    run_tool({&twice}, explained());
-    EXPECT_EQ(seen, std::vector<std::string>{inner});
+    EXPECT_EQ(open_file(twice.path()).bytes, inner);
 }
 
-TEST(CompressedInput, PlainFilesThatMerelyLookCloseGoToTheReaderUnchanged) {
+TEST(FontInput, PlainFilesThatMerelyLookCloseAreHeldUnchanged) {
     const std::string contents[] = {
         "",          "\x1f",         "\x8b",
         "\x1f\x8c!", "\x8b\x1f\x8b", "\x1f\x1f\x8b\x08", // the magic, but not at the start
@@ -150,19 +131,13 @@ TEST(CompressedInput, PlainFilesThatMerelyLookCloseGoToTheReaderUnchanged) {
     for (const std::string &content : contents) {
         SCOPED_TRACE(testing::PrintToString(content));
         TempFile plain(content);
-        ToolRun run = run_tool({&plain}, explained());
-        EXPECT_EQ(seen, std::vector<std::string>{content});
-        EXPECT_EQ(run.out, report_of_bytes(content.size()));
-        EXPECT_EQ(run.err, "");
+        Opened opened = open_file(plain.path());
+        EXPECT_EQ(opened.result, EXPAND_OK);
+        EXPECT_EQ(opened.bytes, content);
     }
 }
 
-struct Damage {
-    const char *what;
-    std::string bytes;
-};
-
-std::vector<Damage> damaged_files() {
+TEST(FontInput, DamagedFilesGiveNoBlock) {
     const std::string good = gzip_member(bdf_text + bdf_text + "ENDFONT\n");
     auto with_byte = [&good](size_t at, char value) {
         std::string bytes = good;
@@ -174,7 +149,11 @@ std::vector<Damage> damaged_files() {
         bytes[at] = static_cast<char>(~bytes[at]);
         return bytes;
     };
-    return {
+    struct Damage {
+        const char *what;
+        std::string bytes;
+    };
+    const Damage damages[] = {
         {"magic alone", "\x1f\x8b"},
         {"header cut short", good.substr(0, 6)},
         {"data cut short", good.substr(0, good.size() - 12)},
@@ -188,28 +167,16 @@ std::vector<Damage> damaged_files() {
         {"a member after zero padding", good + std::string(4, '\0') + good},
         {"second member cut short", good + good.substr(0, 14)},
     };
-}
-
-TEST(CompressedInput, DamagedFilesNeverReachTheReaderAndTheWalkGoesOn) {
-    TempFile next(bdf_text);
-    for (const Damage &damage : damaged_files()) {
+    for (const Damage &damage : damages) {
         SCOPED_TRACE(damage.what);
         TempFile damaged(damage.bytes);
-        const std::string failure = "failed to get font in " + damaged.path() + "\n";
-
-        ToolRun run = run_tool({&damaged, &next}, explained());
-        EXPECT_EQ(seen, std::vector<std::string>{bdf_text});
-        EXPECT_EQ(run.out, "bad compressed data\n" + report_of_bytes(bdf_text.size()));
-        EXPECT_EQ(run.err, failure);
-
-        run = run_tool({&damaged, &next}, FontToolOptions());
-        EXPECT_EQ(seen, std::vector<std::string>{bdf_text});
-        EXPECT_EQ(run.out, report_of_bytes(bdf_text.size()));
-        EXPECT_EQ(run.err, failure);
+        Opened opened = open_file(damaged.path());
+        EXPECT_EQ(opened.result, EXPAND_BAD_DATA);
+        EXPECT_EQ(opened.stored_size, damage.bytes.size());
     }
 }
 
-TEST(CompressedInput, ExpansionIsBoundedByTheLimit) {
+TEST(FontInput, ExpansionIsBoundedByTheLimit) {
     struct Case {
         size_t limit;
         size_t size;
@@ -224,109 +191,59 @@ TEST(CompressedInput, ExpansionIsBoundedByTheLimit) {
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.size << " bytes, limit " << c.limit);
         std::string content = noise(c.size);
-        TempFile packed(gzip_member(content));
-        FILE *stream = std::fopen(packed.path().c_str(), "rb");
-        ASSERT_NE(stream, nullptr);
+        std::string packed = gzip_member(content);
         unsigned char *bytes;
         size_t size;
-        EXPECT_EQ(gzip_expand(stream, c.limit, &bytes, &size), c.result);
+        EXPECT_EQ(gzip_expand(reinterpret_cast<const unsigned char *>(packed.data()), packed.size(),
+                              c.limit, &bytes, &size),
+                  c.result);
         if (c.result == EXPAND_OK) {
             ASSERT_NE(bytes, nullptr);
             EXPECT_EQ(std::string(reinterpret_cast<char *>(bytes), size), content);
+            EXPECT_EQ(bytes[size], 0);
         } else {
             EXPECT_EQ(bytes, nullptr);
             EXPECT_EQ(size, 0u);
         }
         mem_free(bytes);
-        std::fclose(stream);
     }
+    // The limit bounds what a file expands to, never a plain file.
+    TempFile packed(gzip_member(noise(101)));
+    EXPECT_EQ(open_file(packed.path(), 100).result, EXPAND_TOO_LARGE);
+    TempFile plain(noise(500));
+    EXPECT_EQ(open_file(plain.path(), 100).bytes, noise(500));
 }
 
-TEST(CompressedInput, OversizedFilesAreRefusedAndTheWalkGoesOn) {
-    TempFile at_limit(gzip_member(noise(100)));
-    TempFile beyond(gzip_member(noise(101)));
-    TempFile beyond_in_sum(gzip_member(noise(60)) + gzip_member(noise(41)));
-    TempFile plain(noise(500)); // plain files are not bounded
-    ToolRun run = run_tool({&at_limit, &beyond, &beyond_in_sum, &plain}, explained(), 100);
-    EXPECT_EQ(seen, (std::vector<std::string>{noise(100), noise(500)}));
-    EXPECT_EQ(run.out, report_of_bytes(100) + "compressed data too large\n" +
-                           "compressed data too large\n" + report_of_bytes(500));
-    EXPECT_EQ(run.err, "failed to get font in " + beyond.path() + "\n" + "failed to get font in " +
-                           beyond_in_sum.path() + "\n");
-}
-
-TEST(CompressedInput, ExhaustedMemoryIsReportedAndTheWalkGoesOn) {
-    TempFile packed(gzip_member(bdf_text));
-    TempFile next(bdf_text);
-    mem_fail_at(1); // the first allocation is the block for the expanded bytes
-    ToolRun run = run_tool({&packed, &next}, explained());
-    mem_fail_at(0);
-    EXPECT_EQ(seen, std::vector<std::string>{bdf_text});
-    EXPECT_EQ(run.out, "failed to alloc. compressed data\n" + report_of_bytes(bdf_text.size()));
-    EXPECT_EQ(run.err, "failed to get font in " + packed.path() + "\n");
-}
-
-// The walk's step for one file, as the fuzz targets use it: failure lines go to
-// the stream it is given, never to standard error.
-TEST(CompressedInput, OneFileStepWritesFailuresWhereItIsTold) {
-    TempFile damaged(gzip_member(bdf_text).substr(0, 12));
-    TempFile plain(bdf_text);
-    FILE *failures = std::tmpfile();
-    ASSERT_NE(failures, nullptr);
-    seen.clear();
-    CapturedOutput output = output_of([&] {
-        for (const TempFile *file : {&damaged, &plain}) {
-            FILE *stream = std::fopen(file->path().c_str(), "rb");
-            ASSERT_NE(stream, nullptr);
-            read_font_file(stream, "given name", whole_stream_reader, "failed to get font in %s\n",
-                           explained(), failures);
-            std::fclose(stream);
-        }
-    });
-    std::rewind(failures);
-    EXPECT_EQ(read_all(failures), "failed to get font in given name\n");
-    std::fclose(failures);
-    EXPECT_EQ(output.err, "");
-    EXPECT_EQ(output.out, "bad compressed data\n" + report_of_bytes(bdf_text.size()));
-    EXPECT_EQ(seen, std::vector<std::string>{bdf_text});
-}
-
-// Opens the file for its reader with allocation n failing, reads it and closes.
-ExpandResult open_and_read_failing_at(const std::string &path, long n, std::string *content) {
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return EXPAND_BAD_DATA;
+// Opens the file with allocation n failing.
+ExpandResult open_failing_at(const std::string &path, long n, std::string *content) {
     mem_fail_at(n);
-    FILE *input;
-    ExpandResult result = font_input_open(file, input_size_limit, &input);
-    if (result == EXPAND_OK)
-        *content = read_all(input);
-    else
-        EXPECT_EQ(input, nullptr);
-    font_input_close(file, input);
-    std::fclose(file);
-    return result;
+    Opened opened = open_file(path);
+    mem_fail_at(0);
+    *content = opened.bytes;
+    return opened.result;
 }
 
-TEST(CompressedInput, EveryAllocationCanFail) {
+TEST(FontInput, EveryAllocationCanFail) {
     std::string content = noise(150000); // the output block grows twice
     TempFile packed(gzip_member(content, GZIP_ALL_FIELDS));
     std::string read;
-    ASSERT_EQ(open_and_read_failing_at(packed.path(), 0, &read), EXPAND_OK);
+    mem_fail_at(0);
+    ASSERT_EQ(open_file(packed.path()).result, EXPAND_OK);
     long needed = mem_allocations();
-    EXPECT_EQ(read, content);
-    ASSERT_GE(needed, 6); // block, its two growths, input chunk, zlib state and window
+    ASSERT_GE(needed, 5); // block, its two growths, zlib state and window
     const uint64_t live = mem_live_bytes();
     for (long n = 1; n <= needed; ++n) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(open_and_read_failing_at(packed.path(), n, &read), EXPAND_NO_MEMORY);
+        EXPECT_EQ(open_failing_at(packed.path(), n, &read), EXPAND_NO_MEMORY);
         EXPECT_EQ(mem_live_bytes(), live) << "blocks left behind";
     }
-    mem_fail_at(0);
+    EXPECT_EQ(open_failing_at(packed.path(), needed + 1, &read), EXPAND_OK);
+    EXPECT_EQ(read, content);
 }
 
-// A pipe cannot be rewound: the bytes looked at must be put back.
-TEST(CompressedInput, PipesKeepTheirFirstBytes) {
+// A pipe is read once, from its first byte: what the magic test looks at is
+// part of the block.
+TEST(FontInput, PipesAreHeldWhole) {
     const std::string contents[] = {bdf_text, gzip_member(bdf_text),
                                     "\x1f"
                                     "A"};
@@ -341,17 +258,17 @@ TEST(CompressedInput, PipesKeepTheirFirstBytes) {
         close(ends[1]);
         FILE *file = fdopen(ends[0], "r");
         ASSERT_NE(file, nullptr);
-        FILE *input;
-        ASSERT_EQ(font_input_open(file, input_size_limit, &input), EXPAND_OK);
-        EXPECT_EQ(read_all(input), expected[i]);
-        font_input_close(file, input);
+        Opened opened = open_stream(file);
+        EXPECT_EQ(opened.result, EXPAND_OK);
+        EXPECT_EQ(opened.bytes, expected[i]);
+        EXPECT_EQ(opened.stored_size, contents[i].size());
         std::fclose(file);
     }
 }
 
 // A pipe is held whole up to the limit: exactly the limit is read, one byte
 // more is refused as too large, not as exhausted memory.
-TEST(CompressedInput, PipesAreHeldUpToTheLimit) {
+TEST(FontInput, PipesAreHeldUpToTheLimit) {
     const size_t limit = 100000;
     struct Case {
         size_t size;
@@ -362,60 +279,85 @@ TEST(CompressedInput, PipesAreHeldUpToTheLimit) {
         SCOPED_TRACE(c.size);
         FILE *pipe_end = popen(("head -c " + std::to_string(c.size) + " /dev/zero").c_str(), "r");
         ASSERT_NE(pipe_end, nullptr);
-        FILE *input;
-        uint64_t stored = 0;
-        ASSERT_EQ(font_input_open(pipe_end, limit, &input, &stored), c.result);
+        Opened opened = open_stream(pipe_end, limit);
+        EXPECT_EQ(opened.result, c.result);
         if (c.result == EXPAND_OK) {
-            EXPECT_EQ(read_all(input).size(), c.size);
-            EXPECT_EQ(stored, c.size);
-            font_input_close(pipe_end, input);
+            EXPECT_EQ(opened.bytes, std::string(c.size, '\0'));
+            EXPECT_EQ(opened.stored_size, c.size);
         }
         pclose(pipe_end);
     }
 }
 
-// Readers seek to offsets taken from the file, also past its end; the expanded
-// content must answer exactly as the uncompressed file would.
-TEST(MemoryStream, SeeksAndReadsLikeAFile) {
-    const std::string content = "0123456789";
-    FILE *file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), file), content.size());
-    unsigned char *copy = static_cast<unsigned char *>(mem_alloc(content.size()));
-    ASSERT_NE(copy, nullptr);
-    std::memcpy(copy, content.data(), content.size());
-    FILE *memory = memory_stream_open(copy, content.size());
-    ASSERT_NE(memory, nullptr);
+void write_over(const std::string &path, const std::string &bytes) {
+    int descriptor = open(path.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(write(descriptor, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(descriptor);
+}
 
-    struct Step {
-        long offset;
-        int whence;
-        size_t wanted;
+// Another program may shrink or rewrite a font file while its block is held.
+// Writing through a descriptor of its own, the test changes the file as any
+// other program would. Every byte of the block can still be read: it is the
+// byte the file held, the byte it holds now, or 0 past its new end; the 0
+// after the block stays, even where the file grows past it.
+TEST(FontInput, AFileShrunkOrRewrittenWhileHeldCanStillBeRead) {
+    const std::string content = noise(mapped_size + 123);
+    struct Change {
+        const char *what;
+        std::string bytes; // what the file holds afterwards
     };
-    const Step steps[] = {
-        {3, SEEK_SET, 4},    {100, SEEK_SET, 4}, {-2, SEEK_END, 4}, {5, SEEK_END, 1},
-        {-200, SEEK_CUR, 2}, {-3, SEEK_CUR, 2},  {0, SEEK_SET, 64}, {-1, SEEK_SET, 1},
+    const Change changes[] = {
+        {"emptied", ""},
+        {"cut inside a page", content.substr(0, 2 * page + 17)},
+        {"cut at a page", content.substr(0, 3 * page)},
+        {"rewritten shorter", noise(page + 5, 7)},
+        {"rewritten longer", noise(content.size() + 3 * page, 7)},
     };
-    for (const Step &step : steps) {
-        SCOPED_TRACE(testing::Message() << step.offset << " from " << step.whence);
-        EXPECT_EQ(std::fseek(memory, step.offset, step.whence),
-                  std::fseek(file, step.offset, step.whence));
-        EXPECT_EQ(std::ftell(memory), std::ftell(file));
-        char from_memory[64] = {};
-        char from_file[64] = {};
-        size_t got = std::fread(from_memory, 1, step.wanted, memory);
-        EXPECT_EQ(got, std::fread(from_file, 1, step.wanted, file));
-        EXPECT_EQ(std::string(from_memory, got), std::string(from_file, got));
-        EXPECT_EQ(std::ftell(memory), std::ftell(file));
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        TempFile file(content);
+        FILE *stream = std::fopen(file.path().c_str(), "rb");
+        ASSERT_NE(stream, nullptr);
+        FontBytes bytes;
+        ASSERT_EQ(font_input_open(stream, input_size_limit, &bytes), EXPAND_OK);
+        std::fclose(stream);
+        ASSERT_EQ(bytes.size, content.size());
+        // Read once before the change, so that its pages are in place.
+        EXPECT_TRUE(std::string(reinterpret_cast<const char *>(bytes.data), bytes.size) == content);
+
+        write_over(file.path(), change.bytes);
+        size_t unexpected = 0;
+        for (size_t i = 0; i < bytes.size; ++i) {
+            unsigned char now =
+                i < change.bytes.size() ? static_cast<unsigned char>(change.bytes[i]) : 0;
+            if (bytes.data[i] != static_cast<unsigned char>(content[i]) && bytes.data[i] != now)
+                ++unexpected;
+        }
+        EXPECT_EQ(unexpected, 0u);
+        EXPECT_EQ(bytes.data[bytes.size], 0);
+        font_input_close(&bytes);
     }
-    // Far positions neither wrap round nor read anything.
-    EXPECT_EQ(std::fseek(memory, LONG_MAX, SEEK_SET), 0);
-    EXPECT_NE(std::fseek(memory, LONG_MAX, SEEK_CUR), 0);
-    EXPECT_EQ(std::ftell(memory), LONG_MAX);
-    char byte;
-    EXPECT_EQ(std::fread(&byte, 1, 1, memory), 0u);
-    std::fclose(memory);
-    std::fclose(file);
+}
+
+// Reads the first byte of a mapping of the file after the file was emptied.
+void read_shrunk_mapping_of(const std::string &path) {
+    int descriptor = open(path.c_str(), O_RDONLY);
+    void *mapping = mmap(nullptr, page, PROT_READ, MAP_PRIVATE, descriptor, 0);
+    if (mapping == MAP_FAILED)
+        return;
+    write_over(path, "");
+    volatile unsigned char byte = *static_cast<const unsigned char *>(mapping);
+    (void)byte;
+}
+
+// Only the bus errors of held blocks are caught: any other still ends the
+// program, after a block has been held as before.
+TEST(FontInputDeathTest, OtherBusErrorsStillEndTheProgram) {
+    TempFile font(noise(mapped_size));
+    ASSERT_EQ(open_file(font.path()).result, EXPAND_OK);
+    TempFile other(noise(page));
+    EXPECT_DEATH(read_shrunk_mapping_of(other.path()), "");
 }
 
 } // namespace

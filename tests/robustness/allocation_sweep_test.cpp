@@ -18,16 +18,15 @@
 
 #include "allocation_failures.h"
 #include "binprobe/pcf_font.h"
-#include "binprobe/stream_block.h"
 #include "captured_output.h"
+#include "textprobe/bdf_reader.h"
+#include "cli/font_tool.h"
 #include "fontmodel/fontmodel.h"
 #include "fontmodel/memory_testing.h"
 #include "gzip_fixture.h"
-#include "input/driver.h"
 #include "input/font_input.h"
 #include "pcf_writer.h"
 #include "program_run.h"
-#include "textprobe/bdf_stream_adapter.h"
 
 namespace {
 
@@ -50,14 +49,8 @@ Font *read_pcf_font(const unsigned char *data, size_t size) {
     return font;
 }
 
-// ADAPTER: removed when the branches meet
-Font *read_pcf_stream(FILE *stream) {
-    return stream_block_read_font(stream, read_pcf_font);
-}
-
-const Tool textprobe = {"r", bdf_read_stream, "failed to get BDF font in %s\n", COMPRESSED_QUIET};
-const Tool binprobe = {"rb", read_pcf_stream, "failed to get PCF font in %s\n",
-                       COMPRESSED_ON_STDOUT};
+const Tool textprobe = {"r", bdf_read_font, "failed to get BDF font in %s\n", COMPRESSED_QUIET};
+const Tool binprobe = {"rb", read_pcf_font, "failed to get PCF font in %s\n", COMPRESSED_ON_STDOUT};
 
 struct Run {
     std::string out;
@@ -221,11 +214,11 @@ std::set<std::string> string_property_names(const Tool &tool, const std::string 
         ADD_FAILURE() << "cannot open " << path;
         return names;
     }
-    FILE *input = nullptr;
+    FontBytes bytes;
     Font *font = nullptr;
     stdout_of([&] {
-        if (font_input_open(file, input_size_limit, &input) == EXPAND_OK)
-            font = tool.reader(input);
+        if (font_input_open(file, input_size_limit, &bytes) == EXPAND_OK)
+            font = tool.reader(bytes.data, bytes.size);
     });
     if (font != nullptr) {
         for (int32_t i = 0; i < font->prop_count; ++i) {
@@ -234,7 +227,7 @@ std::set<std::string> string_property_names(const Tool &tool, const std::string 
         }
     }
     font_free(font);
-    font_input_close(file, input);
+    font_input_close(&bytes);
     std::fclose(file);
     return names;
 }

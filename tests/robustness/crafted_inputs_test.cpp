@@ -107,10 +107,10 @@ const CraftedCase cases[] = {
     // the stored size allows are read.
     refused("short-rows-fit-small.bdf.gz", TEXTPROBE, ""),
     reported("short-rows-fit-output.bdf.gz", TEXTPROBE, "Crafted : col "),
-    // One glyph under many codes: the copies pass the memory the file may take,
-    // and the font fails, with no line of its own, rather than be reported
-    // without them.
-    refused("shared-glyph-fit-1m.pcf.gz", BINPROBE, "", true),
+    // One glyph under many codes, expanded as far as the file may: the copies
+    // pass the glyph bitmap allowance, and the font fails rather than be
+    // reported without them.
+    refused("shared-glyph-fit-1m.pcf.gz", BINPROBE, "bad size in Bitmaps\n", true),
     refused("zero-directory-fit-1m.pcf.gz", BINPROBE, "no Property Block\n", true),
     // Entries of a type never read take no memory, however many there are.
     refused("zero-directory-fit-8m.pcf.gz", BINPROBE, "no Property Block\n", true),

@@ -1,11 +1,11 @@
-#include "input/driver.h"
+#include "cli/font_tool.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "fontmodel/memory.h"
+#include "cli/file_step.h"
+#include "cli/font_tool_internal.h"
 #include "fontmodel/report.h"
-#include "input/driver_internal.h"
 
 namespace {
 
@@ -16,33 +16,33 @@ void report_failure(FILE *failures, const char *failure_format, const char *path
     std::fprintf(failures, failure_format, path);
 }
 
-// One file's turn: font_input_open makes it ready for the reader, the reader
-// runs under the memory budget of the file's stored size, and the font is
-// reported and released, or the failure line written.
-void read_font_file_limited(FILE *file, const char *path, FontReader reader,
-                            const char *failure_format, FontToolOptions options, FILE *failures,
-                            size_t expanded_limit) {
-    FILE *input;
-    uint64_t stored_size = 0;
-    ExpandResult result = font_input_open(file, expanded_limit, &input, &stored_size);
-    if (result != EXPAND_OK) {
-        if (options.compressed_messages == COMPRESSED_ON_STDOUT)
-            std::fputs(expand_message(result), stdout);
-        report_failure(failures, failure_format, path);
-        return;
-    }
-    // What the file may hold in memory is counted on its size as stored.
-    mem_set_file_budget(stored_size);
-    Font *font = reader(input);
+// What the walk's read makes of one file's bytes.
+struct FontRead {
+    FontReader reader;
+    bool failed;
+};
+
+// The font is reported and released while the bytes are still held.
+void read_and_report(const FontBytes &bytes, void *context) {
+    FontRead *read = static_cast<FontRead *>(context);
+    Font *font = read->reader(bytes.data, bytes.size);
+    read->failed = font == nullptr;
     if (font != nullptr) {
         errno = 0; // so that a failed write leaves its own reason
         report_font(font);
         font_free(font);
-    } else {
-        report_failure(failures, failure_format, path);
     }
-    mem_set_budget(0);
-    font_input_close(file, input);
+}
+
+void read_font_file_limited(FILE *file, const char *path, FontReader reader,
+                            const char *failure_format, FontToolOptions options, FILE *failures,
+                            size_t expanded_limit) {
+    FontRead read = {reader, false};
+    ExpandResult result = font_file_step(file, expanded_limit, read_and_report, &read);
+    if (result != EXPAND_OK && options.compressed_messages == COMPRESSED_ON_STDOUT)
+        std::fputs(expand_message(result), stdout);
+    if (result != EXPAND_OK || read.failed)
+        report_failure(failures, failure_format, path);
 }
 
 // Whether everything written to standard output so far has gone out. On a
@@ -58,11 +58,6 @@ bool output_written() {
 
 } // namespace
 
-void expand_arguments(int *argc, char ***argv) {
-    (void)argc;
-    (void)argv;
-}
-
 void read_font_file(FILE *file, const char *path, FontReader reader, const char *failure_format,
                     FontToolOptions options, FILE *failures) {
     read_font_file_limited(file, path, reader, failure_format, options, failures, input_size_limit);
@@ -77,7 +72,6 @@ int run_font_tool(int argc, char **argv, const char *open_mode, FontReader reade
 int run_font_tool_limited(int argc, char **argv, const char *open_mode, FontReader reader,
                           const char *failure_format, FontToolOptions options,
                           size_t expanded_limit) {
-    expand_arguments(&argc, &argv);
     for (int i = 1; i < argc; ++i) {
         FILE *file = std::fopen(argv[i], open_mode);
         if (file == nullptr) {

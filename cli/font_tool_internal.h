@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "input/driver.h"
+#include "cli/font_tool.h"
 
 // run_font_tool, with expanded_limit in place of input_size_limit as the bound
 // on what one input may hold in memory, so that small files can reach it.
