@@ -39,10 +39,11 @@ const uint64_t glyph_table_reserve = uint64_t(8) << 20;
 
 // How far a compressed file of stored_size bytes may expand: as far as all
 // that is held at once while its font is read still fits the file's memory
-// budget. A font of E expanded bytes is held as one block (E), the binary
-// reader holds its tables (a real font's tables hold each byte of it once: E),
-// and the Font holds the glyph bitmaps (a real font's bitmaps take no more
-// bytes than the file spends on them: E) and the glyph table reserve. So
+// budget. A font of E expanded bytes is held as one block (E), which the
+// readers read in place (a binary font's tables are views into it), and the
+// Font holds the glyph bitmaps, which the glyph bitmap allowance below lets
+// take up to twice the bytes they come from (2 E), and the glyph table
+// reserve. So
 //     3 E + glyph_table_reserve <= memory_budget(stored_size),
 // and E may reach (memory_budget - glyph_table_reserve) / 3, which is
 // 13.3 MiB plus 5.33 times the stored size, never beyond input_size_limit.
@@ -50,7 +51,7 @@ const uint64_t glyph_table_reserve = uint64_t(8) << 20;
 // 5.33 times are under 100 kB as stored. A 32-pixel font over all 65,536 codes
 // (16 MB, packed 17 times to under 1 MB) fits; deflate can expand a thousand
 // times, so without this bound a file of a megabyte could fill a gigabyte.
-const uint64_t expansion_share = 3; // the block, the tables and the bitmaps
+const uint64_t expansion_share = 3; // the block and twice it in bitmaps
 inline size_t expanded_size_allowance(uint64_t stored_size) {
     uint64_t held = (memory_budget(stored_size) - glyph_table_reserve) / expansion_share;
     return held < input_size_limit ? static_cast<size_t>(held) : input_size_limit;
@@ -105,13 +106,14 @@ inline int32_t property_slots(int32_t declared, int64_t bytes_left) {
     return static_cast<int32_t>(bytes_left / 4 + 1);
 }
 
-// The table data that the binary reader holds for one file: no table may
-// declare more bytes than the whole file (table_size_limit), and the tables
-// held together may declare at most twice the file (held_tables_limit). A real
-// font holds each of its bytes in one table, and its last table at most runs a
-// little past the end of the file, so it stays near the file's own size;
-// without these bounds a directory of a few dozen bytes could claim gigabytes,
-// or make every table a copy of the whole file.
+// The tables the binary reader uses: no table may declare more bytes than the
+// whole file (table_size_limit), and the tables used together may declare at
+// most twice the file (held_tables_limit). Tables are views into the file's
+// bytes and take no memory, but the bytes a table declares past the end of the
+// file read as zeros and are walked like any others: without these bounds a
+// directory of a few dozen bytes could declare gigabytes of zeros to walk. A
+// real font holds each of its bytes in one table, and its last table at most
+// runs a little past the end of the file.
 inline uint64_t table_size_limit(uint64_t file_length) {
     return file_length;
 }
