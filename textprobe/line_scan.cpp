@@ -56,6 +56,35 @@ bool scan_int(const char **cursor, int32_t *value) {
     return true;
 }
 
+// Reads a number in the form that nearly every glyph line gives: one blank,
+// an optional minus sign and one to nine digits, behind which comes no further
+// digit. Nine digits stay below 2^31, so the value needs neither 64 bits nor
+// saturation. False, with nothing read, for any other form (more blanks, a plus
+// sign, ten or more digits), which scan_int then reads from the same place; on
+// the common form both give the same value and stop at the same byte.
+inline bool scan_plain_int(const char **cursor, int32_t *value) {
+    const char *p = *cursor;
+    if (p[0] != ' ')
+        return false;
+    // Neither a blank nor a minus sign ends the text, so the byte behind each
+    // is still within it.
+    bool negative = p[1] == '-';
+    p += negative ? 2 : 1;
+    const char *first = p;
+    uint32_t magnitude = 0;
+    for (unsigned digit; (digit = static_cast<unsigned char>(*p) - unsigned('0')) <= 9; ++p) {
+        if (p - first == 9)
+            return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    if (p == first)
+        return false;
+    int32_t number = static_cast<int32_t>(magnitude);
+    *value = negative ? -number : number;
+    *cursor = p;
+    return true;
+}
+
 // Skips a run of digits and tells whether there was at least one.
 bool skip_digits(const char **p) {
     const char *start = *p;
@@ -173,7 +202,18 @@ int scan_pattern(const char *text, const char *pattern, ...) {
 int scan_integers(const char *text, int count, int32_t *values) {
     const char *in = text;
     // Each number skips the white space before it, which is all that a blank
-    // in front of its directive would have matched.
+    // in front of its directive would have matched. A number in the common
+    // form takes the short path; any other is read from the same place by the
+    // general one, which gives the common form the same value.
+    int stored = 0;
+    while (stored < count &&
+           (scan_plain_int(&in, &values[stored]) || scan_int(&in, &values[stored])))
+        ++stored;
+    return stored;
+}
+
+int scan_integers_general(const char *text, int count, int32_t *values) {
+    const char *in = text;
     int stored = 0;
     while (stored < count && scan_int(&in, &values[stored]))
         ++stored;

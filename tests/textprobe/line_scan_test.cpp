@@ -108,6 +108,36 @@ TEST(ScanNumbers, MatchesFormattedInputOnEveryIntegerPattern) {
     }
 }
 
+// The short path for the common form of a number (one blank, an optional minus,
+// up to nine digits) against the general path, at the edges of that form and
+// beyond them: both must store the same values and stop at the same number.
+TEST(ScanIntegers, ShortPathAgreesWithTheGeneralOne) {
+    const char *const numbers[] = {
+        "0",          "7",           "-0",         "-7",          "+7",          "007",
+        "-007",       "999999999",   "-999999999", "1000000000",  "-1000000000", "0000000001",
+        "2147483647", "-2147483648", "2147483648", "-2147483649", "99999999999", "-",
+        "+",          "--1",         "-+1",        "1-",          "3x",          "x3",
+        "",           "12\r",        "12\n9",      "4\t5",        "6\v",         "8\f9",
+    };
+    const char *const blanks[] = {" ", "  ", "\t", " \t", "\v", "\f", "", "\r", "\n"};
+    for (const char *blank : blanks) {
+        for (const char *number : numbers) {
+            // The number between two in the common form, so that a path that
+            // stops or resumes in the wrong place is seen in the values after.
+            std::string text = std::string(" 5") + blank + number + " 6 -8";
+            SCOPED_TRACE("\"" + text + "\"");
+            for (int count = 1; count <= 4; ++count) {
+                int32_t short_path[4] = {-7, -7, -7, -7};
+                int32_t general[4] = {-7, -7, -7, -7};
+                EXPECT_EQ(scan_integers(text.c_str(), count, short_path),
+                          scan_integers_general(text.c_str(), count, general));
+                for (int i = 0; i < 4; ++i)
+                    EXPECT_EQ(short_path[i], general[i]) << "value " << i << " of " << count;
+            }
+        }
+    }
+}
+
 // Where formatted input has no defined result, the answer of scan_pattern.
 TEST(ScanNumbers, StopsAtNumbersBeyond32BitsLikeThePatternScanner) {
     const PatternCase cases[] = {
