@@ -440,52 +440,88 @@ int32_t row_size_of(const GlyphSection &g) {
     return bitmap_stride(g.left_bearing, g.right_bearing);
 }
 
-// Takes the next line as a bitmap row in one pass when it is the common form,
-// the row's hexadecimal pairs and a line feed, and nothing else: decoded into
-// row (size bytes, at least 1) as fill_row decodes it. False for any other
-// line, which is not taken; bytes of row may then hold what the pairs before
-// the first that is not two digits give, as fill_row writes them too.
-inline bool take_hex_row(BdfReader &r, unsigned char *row, size_t size, int32_t box_width) {
+// Takes as many of the next lines, up to rows, as are bitmap rows in the
+// common form, the row's hexadecimal pairs and a line feed and nothing else, and
+// decodes them into the rows from row on (size bytes each, at least 1) as
+// fill_row decodes them. Returns how many it took. The first line not in that
+// form is not taken, and its row is left as it was, zeroed, for fill_row.
+// Fixed is the row size where it is known when compiled (the common small
+// rows, whose pairs are then decoded without a loop), else 0.
+template <size_t Fixed>
+int32_t take_hex_rows_of(BdfReader &r, unsigned char *row, size_t size, int32_t box_width,
+                         int32_t rows) {
+    if (Fixed != 0)
+        size = Fixed;
     const size_t digits = 2 * size;
-    // The line feed must fall within the first piece of the line, and within
-    // the block.
-    if (digits >= line_buffer_size - 1 || line_reader_bytes_left(&r.lines) <= digits)
-        return false;
-    // Its first two bytes being digits, the line is neither empty nor a
-    // comment.
-    const char *text = r.lines.next;
-    for (size_t i = 0; i < size; ++i) {
-        unsigned high = row_digits.value[static_cast<unsigned char>(text[2 * i])];
-        unsigned low = row_digits.value[static_cast<unsigned char>(text[2 * i + 1])];
-        if ((high | low) & row_not_hex)
-            return false;
-        row[i] = static_cast<unsigned char>(high << 4 | low);
-    }
-    if (text[digits] != '\n')
-        return false;
+    // The line feed must fall within the first piece of the line.
+    if (digits >= line_buffer_size - 1)
+        return 0;
     int32_t last_bits = box_width % 8;
-    if (last_bits != 0)
-        row[size - 1] &= static_cast<unsigned char>(0xFF << (8 - last_bits));
-    r.line = take_line(&r.lines, digits);
-    return true;
+    const unsigned char last_mask =
+        last_bits != 0 ? static_cast<unsigned char>(0xFF << (8 - last_bits)) : 0xFF;
+    const char *text = r.lines.next;
+    // The line feed must also fall within the block: it is read at
+    // text[digits]. A line whose first two bytes are digits is neither empty
+    // nor a comment.
+    const char *const end = r.lines.end;
+    int32_t taken = 0;
+    for (; taken < rows; ++taken) {
+        if (static_cast<size_t>(end - text) <= digits)
+            break;
+        unsigned flags = 0;
+        for (size_t i = 0; i < size; ++i) {
+            unsigned high = row_digits.value[static_cast<unsigned char>(text[2 * i])];
+            unsigned low = row_digits.value[static_cast<unsigned char>(text[2 * i + 1])];
+            flags |= high | low;
+            row[i] = static_cast<unsigned char>(high << 4 | low);
+        }
+        if ((flags & row_not_hex) != 0 || text[digits] != '\n') {
+            std::memset(row, 0, size);
+            break;
+        }
+        row[size - 1] &= last_mask;
+        row += size;
+        text += digits + 1;
+    }
+    // The last line taken is the current one, as read_line would leave it.
+    if (taken > 0) {
+        r.lines.next = text - digits - 1;
+        r.line = take_line(&r.lines, digits);
+    }
+    return taken;
+}
+
+inline int32_t take_hex_rows(BdfReader &r, unsigned char *row, size_t size, int32_t box_width,
+                             int32_t rows) {
+    switch (size) {
+    case 1:
+        return take_hex_rows_of<1>(r, row, size, box_width, rows);
+    case 2:
+        return take_hex_rows_of<2>(r, row, size, box_width, rows);
+    case 3:
+        return take_hex_rows_of<3>(r, row, size, box_width, rows);
+    default:
+        return take_hex_rows_of<0>(r, row, size, box_width, rows);
+    }
 }
 
 // Reads the box height of bitmap lines into bitmap, or only reads them when
 // bitmap is null; then the ENDCHAR line.
 bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap) {
     size_t row_size = static_cast<size_t>(row_size_of(g));
+    bool store = bitmap != nullptr && row_size != 0;
     for (int32_t y = 0; y < g.box_height; ++y) {
-        if (bitmap == nullptr || row_size == 0) {
-            if (!next_line(r, BDF_BITMAP_ROW))
-                return false;
-            continue;
+        unsigned char *row = store ? bitmap + row_size * static_cast<size_t>(y) : nullptr;
+        if (store) {
+            y += take_hex_rows(r, row, row_size, g.box_width, g.box_height - y);
+            if (y == g.box_height)
+                break;
+            row = bitmap + row_size * static_cast<size_t>(y);
         }
-        unsigned char *row = bitmap + row_size * static_cast<size_t>(y);
-        if (take_hex_row(r, row, row_size, g.box_width))
-            continue;
         if (!next_line(r, BDF_BITMAP_ROW))
             return false;
-        fill_row(row, row_size, g.box_width, r.line);
+        if (store)
+            fill_row(row, row_size, g.box_width, r.line);
     }
     if (!next_line(r, BDF_ENDCHAR))
         return false;
