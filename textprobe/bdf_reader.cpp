@@ -193,6 +193,23 @@ bool stop_at_end(BdfReader &r, BdfExpected expected) {
     return true;
 }
 
+// Takes the next line where a line of the expected kind is due, as next_line
+// does, and reads its numbers as scan_numbers does; numbers tells how many were
+// stored. A line in the common form is read in one pass.
+[[gnu::always_inline]] inline bool next_number_line(BdfReader &r, BdfExpected expected,
+                                                    const char *keyword, int count, int32_t *values,
+                                                    int *numbers) {
+    *numbers = take_number_line(&r.lines, keyword, count, values);
+    if (*numbers >= 0) {
+        r.line = r.lines.piece;
+        return true;
+    }
+    if (!next_line(r, expected))
+        return false;
+    *numbers = scan_numbers(r.line, keyword, count, values);
+    return true;
+}
+
 bool read_start(BdfReader &r) {
     if (!next_line(r, BDF_STARTFONT))
         return false;
@@ -341,10 +358,10 @@ bool skip_unencoded(BdfReader &r) {
 
 // A code of -1 marks a glyph without one.
 bool read_encoding(BdfReader &r, GlyphSection &g) {
-    if (!next_line(r, BDF_ENCODING))
-        return false;
     int32_t values[2] = {0, 0};
-    int numbers = scan_numbers(r.line, "ENCODING", 2, values);
+    int numbers = 0;
+    if (!next_number_line(r, BDF_ENCODING, "ENCODING", 2, values, &numbers))
+        return false;
     if (numbers < 1)
         return stop(r, BDF_ENCODING);
     if (values[0] < -1 || (numbers == 2 && values[1] < -1))
@@ -360,11 +377,14 @@ bool fits_int16(int64_t value) {
 }
 
 // SWIDTH and DWIDTH: two numbers, the second 0. Returns the first in width.
-bool read_width(BdfReader &r, const char *keyword, BdfExpected expected, int32_t &width) {
+// Always inlined, so that each keyword test compiles to byte compares.
+[[gnu::always_inline]] inline bool read_width(BdfReader &r, const char *keyword,
+                                              BdfExpected expected, int32_t &width) {
     int32_t values[2];
-    if (!next_line(r, expected))
+    int numbers = 0;
+    if (!next_number_line(r, expected, keyword, 2, values, &numbers))
         return false;
-    if (scan_numbers(r.line, keyword, 2, values) != 2 || values[1] != 0)
+    if (numbers != 2 || values[1] != 0)
         return stop(r, expected);
     width = values[0];
     return true;
@@ -390,9 +410,10 @@ bool form_metrics(GlyphSection &g) {
 
 bool read_box(BdfReader &r, GlyphSection &g) {
     int32_t values[4];
-    if (!next_line(r, BDF_BBX))
+    int numbers = 0;
+    if (!next_number_line(r, BDF_BBX, "BBX", 4, values, &numbers))
         return false;
-    if (scan_numbers(r.line, "BBX", 4, values) != 4)
+    if (numbers != 4)
         return stop(r, BDF_BBX);
     g.box_width = values[0];
     g.box_height = values[1];

@@ -56,35 +56,6 @@ bool scan_int(const char **cursor, int32_t *value) {
     return true;
 }
 
-// Reads a number in the form that nearly every glyph line gives: one blank,
-// an optional minus sign and one to nine digits, behind which comes no further
-// digit. Nine digits stay below 2^31, so the value needs neither 64 bits nor
-// saturation. False, with nothing read, for any other form (more blanks, a plus
-// sign, ten or more digits), which scan_int then reads from the same place; on
-// the common form both give the same value and stop at the same byte.
-inline bool scan_plain_int(const char **cursor, int32_t *value) {
-    const char *p = *cursor;
-    if (p[0] != ' ')
-        return false;
-    // Neither a blank nor a minus sign ends the text, so the byte behind each
-    // is still within it.
-    bool negative = p[1] == '-';
-    p += negative ? 2 : 1;
-    const char *first = p;
-    uint32_t magnitude = 0;
-    for (unsigned digit; (digit = static_cast<unsigned char>(*p) - unsigned('0')) <= 9; ++p) {
-        if (p - first == 9)
-            return false;
-        magnitude = magnitude * 10 + digit;
-    }
-    if (p == first)
-        return false;
-    int32_t number = static_cast<int32_t>(magnitude);
-    *value = negative ? -number : number;
-    *cursor = p;
-    return true;
-}
-
 // Skips a run of digits and tells whether there was at least one.
 bool skip_digits(const char **p) {
     const char *start = *p;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "textprobe/line_reader.h"
+
 // Matches text against pattern and stores the values it reads. The text is a
 // line's text: it ends at its first NUL, carriage return or line feed
 // (ends_text), and nothing behind that is read. Directives:
@@ -30,6 +32,35 @@
 //   for single precision reads as infinity, as with sscanf.
 [[gnu::format(scanf, 2, 3)]] int scan_pattern(const char *text, const char *pattern, ...);
 
+// Reads a number in the form that nearly every glyph line gives: one blank,
+// an optional minus sign and one to nine digits, behind which comes no further
+// digit. Nine digits stay below 2^31, so the value needs neither 64 bits nor
+// saturation. False, with nothing read, for any other form (more blanks, a plus
+// sign, ten or more digits), which the general path then reads from the same
+// place; on the common form both give the same value and stop at the same byte.
+inline bool scan_plain_int(const char **cursor, int32_t *value) {
+    const char *p = *cursor;
+    if (p[0] != ' ')
+        return false;
+    // Neither a blank nor a minus sign ends the text, so the byte behind each
+    // is still within it.
+    bool negative = p[1] == '-';
+    p += negative ? 2 : 1;
+    const char *first = p;
+    uint32_t magnitude = 0;
+    for (unsigned digit; (digit = static_cast<unsigned char>(*p) - unsigned('0')) <= 9; ++p) {
+        if (p - first == 9)
+            return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    if (p == first)
+        return false;
+    int32_t number = static_cast<int32_t>(magnitude);
+    *value = negative ? -number : number;
+    *cursor = p;
+    return true;
+}
+
 // The same match as scan_pattern with the pattern "KEYWORD %d %d ..." of count
 // directives, without the work of reading a pattern: keyword (no white space
 // and no %) must begin the text, then up to count numbers are read, each after
@@ -48,6 +79,39 @@ inline int scan_numbers(const char *text, const char *keyword, int count, int32_
             return 0;
     }
     return scan_integers(in, count, values);
+}
+
+// Takes the next line of reader and reads its numbers as read_line and then
+// scan_numbers would, in one pass, when the line is in the common form: keyword,
+// then up to count numbers each in the form scan_plain_int reads, then the line
+// feed. Returns how many numbers were stored, or -1 for any other line, or one
+// that may lie too near the end of the block, which is then not taken (and
+// values not written): the caller reads it the general way. The common form
+// needs no search for the line feed, which follows the last number, nor the
+// tests for an empty line and a comment, which the keyword rules out (it must
+// not be "COMMENT").
+inline int take_number_line(LineReader *reader, const char *keyword, int count, int32_t *values) {
+    // The longest line of the form, 8 characters of keyword and four numbers of
+    // 11, lies within the block when this much of it is left, and within the
+    // 511 characters of a line's first piece: nothing is read past either.
+    const size_t room = 64;
+    if (count > 4 || line_reader_bytes_left(reader) < room)
+        return -1;
+    const char *in = reader->next;
+    for (const char *k = keyword; *k != '\0'; ++k, ++in) {
+        if (*in != *k)
+            return -1;
+    }
+    int32_t read[4];
+    int stored = 0;
+    while (stored < count && scan_plain_int(&in, &read[stored]))
+        ++stored;
+    if (*in != '\n')
+        return -1;
+    for (int i = 0; i < stored; ++i)
+        values[i] = read[i];
+    take_line(reader, static_cast<size_t>(in - reader->next));
+    return stored;
 }
 
 // The same match as scan_pattern with the pattern "KEYWORD %Ns", N being width,
