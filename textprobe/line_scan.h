@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "textprobe/line_reader.h"
 
@@ -82,34 +83,36 @@ inline int scan_numbers(const char *text, const char *keyword, int count, int32_
 }
 
 // Takes the next line of reader and reads its numbers as read_line and then
-// scan_numbers would, in one pass, when the line is in the common form: keyword,
-// then up to count numbers each in the form scan_plain_int reads, then the line
-// feed. Returns how many numbers were stored, or -1 for any other line, or one
-// that may lie too near the end of the block, which is then not taken (and
-// values not written): the caller reads it the general way. The common form
-// needs no search for the line feed, which follows the last number, nor the
-// tests for an empty line and a comment, which the keyword rules out (it must
-// not be "COMMENT").
+// scan_numbers would, in one pass, when the line is in the common form: keyword
+// (at most 8 characters, not "COMMENT"), then up to count (at most 4) numbers
+// each in the form scan_plain_int reads, then the line feed. Returns how many
+// numbers were stored; the values behind them, up to count, are set to 0. For
+// any other line, or one that may lie too near the end of the block, -1: the
+// line is not taken, values are not written, and the caller reads the line the
+// general way. The common form needs no search for the line feed, which follows
+// the last number, nor the tests for an empty line and a comment, which the
+// keyword rules out.
 inline int take_number_line(LineReader *reader, const char *keyword, int count, int32_t *values) {
     // The longest line of the form, 8 characters of keyword and four numbers of
     // 11, lies within the block when this much of it is left, and within the
     // 511 characters of a line's first piece: nothing is read past either.
     const size_t room = 64;
-    if (count > 4 || line_reader_bytes_left(reader) < room)
+    // A literal keyword's length is known when this is inlined, and the test
+    // of the keyword becomes a compare of a word or two.
+    const size_t keyword_length = std::strlen(keyword);
+    if (count > 4 || keyword_length > 8 || line_reader_bytes_left(reader) < room)
         return -1;
-    const char *in = reader->next;
-    for (const char *k = keyword; *k != '\0'; ++k, ++in) {
-        if (*in != *k)
-            return -1;
-    }
-    int32_t read[4];
+    if (std::memcmp(reader->next, keyword, keyword_length) != 0)
+        return -1;
+    const char *in = reader->next + keyword_length;
+    int32_t read[4] = {0, 0, 0, 0};
     int stored = 0;
     while (stored < count && scan_plain_int(&in, &read[stored]))
         ++stored;
     if (*in != '\n')
         return -1;
-    for (int i = 0; i < stored; ++i)
-        values[i] = read[i];
+    // All count values in one copy: those behind the stored ones become 0.
+    std::memcpy(values, read, sizeof read[0] * static_cast<size_t>(count));
     take_line(reader, static_cast<size_t>(in - reader->next));
     return stored;
 }
