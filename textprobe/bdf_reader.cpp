@@ -428,9 +428,13 @@ bool read_box(BdfReader &r, GlyphSection &g) {
 
 // The optional ATTRIBUTES line, then the BITMAP line.
 bool read_attributes_and_bitmap_keyword(BdfReader &r, GlyphSection &g) {
+    g.attributes = 0;
+    if (const char *line = take_exact_line(&r.lines, "BITMAP")) {
+        r.line = line;
+        return true;
+    }
     if (!next_line(r, BDF_ATTRIBUTES_OR_BITMAP))
         return false;
-    g.attributes = 0;
     if (starts_with(r.line, "ATTRIBUTES")) {
         g.attributes = bdf_attributes(r.line);
         if (!next_line(r, BDF_BITMAP))
@@ -543,6 +547,10 @@ bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap
             return false;
         if (store)
             fill_row(row, row_size, g.box_width, r.line);
+    }
+    if (const char *line = take_exact_line(&r.lines, "ENDCHAR")) {
+        r.line = line;
+        return true;
     }
     if (!next_line(r, BDF_ENDCHAR))
         return false;
