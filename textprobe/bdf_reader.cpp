@@ -42,6 +42,29 @@ constexpr RowDigits make_row_digits() {
 
 constexpr RowDigits row_digits = make_row_digits();
 
+// For the rows of the common form: each byte as the first digit of a pair (its
+// value shifted into the high half of the byte) and as the second, or
+// pair_not_hex for a byte that is no hexadecimal digit. One OR gives the pair's
+// byte and tells whether both were digits.
+const unsigned pair_not_hex = 0x100;
+
+struct PairDigits {
+    uint16_t high[256];
+    uint16_t low[256];
+};
+
+constexpr PairDigits make_pair_digits() {
+    PairDigits digits{};
+    for (int c = 0; c < 256; ++c) {
+        int value = hex_digits.value[c];
+        digits.high[c] = static_cast<uint16_t>(value >= 0 ? value << 4 : pair_not_hex);
+        digits.low[c] = static_cast<uint16_t>(value >= 0 ? value : pair_not_hex);
+    }
+    return digits;
+}
+
+constexpr PairDigits pair_digits = make_pair_digits();
+
 // bdf_fill_row, inlined into the loop over bitmap lines.
 inline void fill_row(unsigned char *row, size_t size, int32_t box_width, const char *text) {
     // The line offers a pair wherever both of its characters lie within its
@@ -495,12 +518,12 @@ int32_t take_hex_rows_of(BdfReader &r, unsigned char *row, size_t size, int32_t 
             break;
         unsigned flags = 0;
         for (size_t i = 0; i < size; ++i) {
-            unsigned high = row_digits.value[static_cast<unsigned char>(text[2 * i])];
-            unsigned low = row_digits.value[static_cast<unsigned char>(text[2 * i + 1])];
-            flags |= high | low;
-            row[i] = static_cast<unsigned char>(high << 4 | low);
+            unsigned pair = pair_digits.high[static_cast<unsigned char>(text[2 * i])] |
+                            pair_digits.low[static_cast<unsigned char>(text[2 * i + 1])];
+            flags |= pair;
+            row[i] = static_cast<unsigned char>(pair);
         }
-        if ((flags & row_not_hex) != 0 || text[digits] != '\n') {
+        if ((flags & pair_not_hex) != 0 || text[digits] != '\n') {
             std::memset(row, 0, size);
             break;
         }
