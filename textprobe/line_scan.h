@@ -70,9 +70,6 @@ inline bool scan_plain_int(const char **cursor, int32_t *value) {
 // Used for the lines that every glyph section repeats, and defined here so that
 // the test of a literal keyword compiles to a few byte compares.
 int scan_integers(const char *text, int count, int32_t *values);
-// scan_integers without its short path for the common form of a number: every
-// number read by the general one. For tests, which compare the two.
-int scan_integers_general(const char *text, int count, int32_t *values);
 inline int scan_numbers(const char *text, const char *keyword, int count, int32_t *values) {
     const char *in = text;
     for (const char *k = keyword; *k != '\0'; ++k, ++in) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "textprobe/line_scan.h"
+#include "textprobe/line_scan_internal.h"
 
 namespace {
 
