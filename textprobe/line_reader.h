@@ -114,8 +114,8 @@ inline const char *take_line(LineReader *reader, size_t length) {
 // other line. The common lines of a glyph section that hold only a keyword are
 // taken so without a search for the line feed.
 [[gnu::always_inline]] inline const char *take_exact_line(LineReader *reader, const char *line) {
-    // A literal's length is known when this is inlined, and the compare takes
-    // a word or two.
+    // A literal's length is known when this is inlined: no search for the
+    // line feed, whose place the length gives.
     const size_t length = std::strlen(line);
     if (static_cast<size_t>(reader->end - reader->next) <= length ||
         std::memcmp(reader->next, line, length) != 0 || reader->next[length] != '\n')
