@@ -42,6 +42,29 @@ constexpr RowDigits make_row_digits() {
 
 constexpr RowDigits row_digits = make_row_digits();
 
+// For the rows of the common form: each byte as the first digit of a pair (its
+// value shifted into the high half of the byte) and as the second, or
+// pair_not_hex for a byte that is no hexadecimal digit. One OR gives the pair's
+// byte and tells whether both were digits.
+const unsigned pair_not_hex = 0x100;
+
+struct PairDigits {
+    uint16_t high[256];
+    uint16_t low[256];
+};
+
+constexpr PairDigits make_pair_digits() {
+    PairDigits digits{};
+    for (int c = 0; c < 256; ++c) {
+        int value = hex_digits.value[c];
+        digits.high[c] = static_cast<uint16_t>(value >= 0 ? value << 4 : pair_not_hex);
+        digits.low[c] = static_cast<uint16_t>(value >= 0 ? value : pair_not_hex);
+    }
+    return digits;
+}
+
+constexpr PairDigits pair_digits = make_pair_digits();
+
 // bdf_fill_row, inlined into the loop over bitmap lines.
 inline void fill_row(unsigned char *row, size_t size, int32_t box_width, const char *text) {
     // The line offers a pair wherever both of its characters lie within its
@@ -193,6 +216,23 @@ bool stop_at_end(BdfReader &r, BdfExpected expected) {
     return true;
 }
 
+// Takes the next line where a line of the expected kind is due, as next_line
+// does, and reads its numbers as scan_numbers does; numbers tells how many were
+// stored. A line in the common form is read in one pass.
+[[gnu::always_inline]] inline bool next_number_line(BdfReader &r, BdfExpected expected,
+                                                    const char *keyword, int count, int32_t *values,
+                                                    int *numbers) {
+    *numbers = take_number_line(&r.lines, keyword, count, values);
+    if (*numbers >= 0) {
+        r.line = r.lines.piece;
+        return true;
+    }
+    if (!next_line(r, expected))
+        return false;
+    *numbers = scan_numbers(r.line, keyword, count, values);
+    return true;
+}
+
 bool read_start(BdfReader &r) {
     if (!next_line(r, BDF_STARTFONT))
         return false;
@@ -341,10 +381,10 @@ bool skip_unencoded(BdfReader &r) {
 
 // A code of -1 marks a glyph without one.
 bool read_encoding(BdfReader &r, GlyphSection &g) {
-    if (!next_line(r, BDF_ENCODING))
-        return false;
     int32_t values[2] = {0, 0};
-    int numbers = scan_numbers(r.line, "ENCODING", 2, values);
+    int numbers = 0;
+    if (!next_number_line(r, BDF_ENCODING, "ENCODING", 2, values, &numbers))
+        return false;
     if (numbers < 1)
         return stop(r, BDF_ENCODING);
     if (values[0] < -1 || (numbers == 2 && values[1] < -1))
@@ -360,11 +400,14 @@ bool fits_int16(int64_t value) {
 }
 
 // SWIDTH and DWIDTH: two numbers, the second 0. Returns the first in width.
-bool read_width(BdfReader &r, const char *keyword, BdfExpected expected, int32_t &width) {
+// Always inlined, so that each keyword test compiles to byte compares.
+[[gnu::always_inline]] inline bool read_width(BdfReader &r, const char *keyword,
+                                              BdfExpected expected, int32_t &width) {
     int32_t values[2];
-    if (!next_line(r, expected))
+    int numbers = 0;
+    if (!next_number_line(r, expected, keyword, 2, values, &numbers))
         return false;
-    if (scan_numbers(r.line, keyword, 2, values) != 2 || values[1] != 0)
+    if (numbers != 2 || values[1] != 0)
         return stop(r, expected);
     width = values[0];
     return true;
@@ -390,9 +433,10 @@ bool form_metrics(GlyphSection &g) {
 
 bool read_box(BdfReader &r, GlyphSection &g) {
     int32_t values[4];
-    if (!next_line(r, BDF_BBX))
+    int numbers = 0;
+    if (!next_number_line(r, BDF_BBX, "BBX", 4, values, &numbers))
         return false;
-    if (scan_numbers(r.line, "BBX", 4, values) != 4)
+    if (numbers != 4)
         return stop(r, BDF_BBX);
     g.box_width = values[0];
     g.box_height = values[1];
@@ -407,9 +451,13 @@ bool read_box(BdfReader &r, GlyphSection &g) {
 
 // The optional ATTRIBUTES line, then the BITMAP line.
 bool read_attributes_and_bitmap_keyword(BdfReader &r, GlyphSection &g) {
+    g.attributes = 0;
+    if (const char *line = take_exact_line(&r.lines, "BITMAP")) {
+        r.line = line;
+        return true;
+    }
     if (!next_line(r, BDF_ATTRIBUTES_OR_BITMAP))
         return false;
-    g.attributes = 0;
     if (starts_with(r.line, "ATTRIBUTES")) {
         g.attributes = bdf_attributes(r.line);
         if (!next_line(r, BDF_BITMAP))
@@ -440,52 +488,92 @@ int32_t row_size_of(const GlyphSection &g) {
     return bitmap_stride(g.left_bearing, g.right_bearing);
 }
 
-// Takes the next line as a bitmap row in one pass when it is the common form,
-// the row's hexadecimal pairs and a line feed, and nothing else: decoded into
-// row (size bytes, at least 1) as fill_row decodes it. False for any other
-// line, which is not taken; bytes of row may then hold what the pairs before
-// the first that is not two digits give, as fill_row writes them too.
-inline bool take_hex_row(BdfReader &r, unsigned char *row, size_t size, int32_t box_width) {
+// Takes as many of the next lines, up to rows, as are bitmap rows in the
+// common form, the row's hexadecimal pairs and a line feed and nothing else, and
+// decodes them into the rows from row on (size bytes each, at least 1) as
+// fill_row decodes them. Returns how many it took. The first line not in that
+// form is not taken, and its row is left as it was, zeroed, for fill_row.
+// Fixed is the row size where it is known when compiled (the common small
+// rows, whose pairs are then decoded without a loop), else 0.
+template <size_t Fixed>
+int32_t take_hex_rows_of(BdfReader &r, unsigned char *row, size_t size, int32_t box_width,
+                         int32_t rows) {
+    if (Fixed != 0)
+        size = Fixed;
     const size_t digits = 2 * size;
-    // The line feed must fall within the first piece of the line, and within
-    // the block.
-    if (digits >= line_buffer_size - 1 || line_reader_bytes_left(&r.lines) <= digits)
-        return false;
-    // Its first two bytes being digits, the line is neither empty nor a
-    // comment.
-    const char *text = r.lines.next;
-    for (size_t i = 0; i < size; ++i) {
-        unsigned high = row_digits.value[static_cast<unsigned char>(text[2 * i])];
-        unsigned low = row_digits.value[static_cast<unsigned char>(text[2 * i + 1])];
-        if ((high | low) & row_not_hex)
-            return false;
-        row[i] = static_cast<unsigned char>(high << 4 | low);
-    }
-    if (text[digits] != '\n')
-        return false;
+    // The line feed must fall within the first piece of the line.
+    if (digits >= line_buffer_size - 1)
+        return 0;
     int32_t last_bits = box_width % 8;
-    if (last_bits != 0)
-        row[size - 1] &= static_cast<unsigned char>(0xFF << (8 - last_bits));
-    r.line = take_line(&r.lines, digits);
-    return true;
+    const unsigned char last_mask =
+        last_bits != 0 ? static_cast<unsigned char>(0xFF << (8 - last_bits)) : 0xFF;
+    const char *text = r.lines.next;
+    // The line feed must also fall within the block: it is read at
+    // text[digits]. A line whose first two bytes are digits is neither empty
+    // nor a comment.
+    const char *const end = r.lines.end;
+    int32_t taken = 0;
+    for (; taken < rows; ++taken) {
+        if (static_cast<size_t>(end - text) <= digits)
+            break;
+        unsigned flags = 0;
+        for (size_t i = 0; i < size; ++i) {
+            unsigned pair = pair_digits.high[static_cast<unsigned char>(text[2 * i])] |
+                            pair_digits.low[static_cast<unsigned char>(text[2 * i + 1])];
+            flags |= pair;
+            row[i] = static_cast<unsigned char>(pair);
+        }
+        if ((flags & pair_not_hex) != 0 || text[digits] != '\n') {
+            std::memset(row, 0, size);
+            break;
+        }
+        row[size - 1] &= last_mask;
+        row += size;
+        text += digits + 1;
+    }
+    // The last line taken is the current one, as read_line would leave it.
+    if (taken > 0) {
+        r.lines.next = text - digits - 1;
+        r.line = take_line(&r.lines, digits);
+    }
+    return taken;
+}
+
+inline int32_t take_hex_rows(BdfReader &r, unsigned char *row, size_t size, int32_t box_width,
+                             int32_t rows) {
+    switch (size) {
+    case 1:
+        return take_hex_rows_of<1>(r, row, size, box_width, rows);
+    case 2:
+        return take_hex_rows_of<2>(r, row, size, box_width, rows);
+    case 3:
+        return take_hex_rows_of<3>(r, row, size, box_width, rows);
+    default:
+        return take_hex_rows_of<0>(r, row, size, box_width, rows);
+    }
 }
 
 // Reads the box height of bitmap lines into bitmap, or only reads them when
 // bitmap is null; then the ENDCHAR line.
 bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap) {
     size_t row_size = static_cast<size_t>(row_size_of(g));
+    bool store = bitmap != nullptr && row_size != 0;
     for (int32_t y = 0; y < g.box_height; ++y) {
-        if (bitmap == nullptr || row_size == 0) {
-            if (!next_line(r, BDF_BITMAP_ROW))
-                return false;
-            continue;
+        unsigned char *row = store ? bitmap + row_size * static_cast<size_t>(y) : nullptr;
+        if (store) {
+            y += take_hex_rows(r, row, row_size, g.box_width, g.box_height - y);
+            if (y == g.box_height)
+                break;
+            row = bitmap + row_size * static_cast<size_t>(y);
         }
-        unsigned char *row = bitmap + row_size * static_cast<size_t>(y);
-        if (take_hex_row(r, row, row_size, g.box_width))
-            continue;
         if (!next_line(r, BDF_BITMAP_ROW))
             return false;
-        fill_row(row, row_size, g.box_width, r.line);
+        if (store)
+            fill_row(row, row_size, g.box_width, r.line);
+    }
+    if (const char *line = take_exact_line(&r.lines, "ENDCHAR")) {
+        r.line = line;
+        return true;
     }
     if (!next_line(r, BDF_ENDCHAR))
         return false;

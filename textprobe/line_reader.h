@@ -108,6 +108,21 @@ inline const char *take_line(LineReader *reader, size_t length) {
     return text;
 }
 
+// Takes the next line when it is line (a literal of at most 510 characters that
+// neither is empty nor begins with "COMMENT") and a line feed, and nothing else:
+// its text, as read_line would return it. Null, with nothing taken, for any
+// other line. The common lines of a glyph section that hold only a keyword are
+// taken so without a search for the line feed.
+[[gnu::always_inline]] inline const char *take_exact_line(LineReader *reader, const char *line) {
+    // A literal's length is known when this is inlined: no search for the
+    // line feed, whose place the length gives.
+    const size_t length = std::strlen(line);
+    if (static_cast<size_t>(reader->end - reader->next) <= length ||
+        std::memcmp(reader->next, line, length) != 0 || reader->next[length] != '\n')
+        return nullptr;
+    return take_line(reader, length);
+}
+
 // The next line that is neither empty (first byte NUL) nor a comment (begins
 // with "COMMENT"): its text, which ends at its first NUL, carriage return or
 // line feed (ends_text). A blank line comes back as an empty text; a line longer

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "textprobe/line_reader.h"
+#include "textprobe/line_scan_internal.h"
 
 namespace {
 
@@ -97,8 +98,15 @@ bool scan_float(const char **cursor, float *value) {
     return true;
 }
 
+// The bytes that end a word (those that end the text, and white space), as
+// bits: all lie below 64, so one shift and mask tells each apart.
+const uint64_t word_ends = uint64_t(1) << '\0' | uint64_t(1) << '\r' | uint64_t(1) << '\n' |
+                           uint64_t(1) << ' ' | uint64_t(1) << '\t' | uint64_t(1) << '\v' |
+                           uint64_t(1) << '\f';
+
 bool ends_word(char c) {
-    return ends_text(c) || is_blank(c);
+    unsigned byte = static_cast<unsigned char>(c);
+    return byte < 64 && ((word_ends >> byte) & 1) != 0;
 }
 
 // Copies characters from p up to the first one that ends the run, at most
@@ -173,7 +181,18 @@ int scan_pattern(const char *text, const char *pattern, ...) {
 int scan_integers(const char *text, int count, int32_t *values) {
     const char *in = text;
     // Each number skips the white space before it, which is all that a blank
-    // in front of its directive would have matched.
+    // in front of its directive would have matched. A number in the common
+    // form takes the short path; any other is read from the same place by the
+    // general one, which gives the common form the same value.
+    int stored = 0;
+    while (stored < count &&
+           (scan_plain_int(&in, &values[stored]) || scan_int(&in, &values[stored])))
+        ++stored;
+    return stored;
+}
+
+int scan_integers_general(const char *text, int count, int32_t *values) {
+    const char *in = text;
     int stored = 0;
     while (stored < count && scan_int(&in, &values[stored]))
         ++stored;

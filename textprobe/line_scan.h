@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "textprobe/line_reader.h"
 
 // Matches text against pattern and stores the values it reads. The text is a
 // line's text: it ends at its first NUL, carriage return or line feed
@@ -30,6 +33,35 @@
 //   for single precision reads as infinity, as with sscanf.
 [[gnu::format(scanf, 2, 3)]] int scan_pattern(const char *text, const char *pattern, ...);
 
+// Reads a number in the form that nearly every glyph line gives: one blank,
+// an optional minus sign and one to nine digits, behind which comes no further
+// digit. Nine digits stay below 2^31, so the value needs neither 64 bits nor
+// saturation. False, with nothing read, for any other form (more blanks, a plus
+// sign, ten or more digits), which the general path then reads from the same
+// place; on the common form both give the same value and stop at the same byte.
+inline bool scan_plain_int(const char **cursor, int32_t *value) {
+    const char *p = *cursor;
+    if (p[0] != ' ')
+        return false;
+    // Neither a blank nor a minus sign ends the text, so the byte behind each
+    // is still within it.
+    bool negative = p[1] == '-';
+    p += negative ? 2 : 1;
+    const char *first = p;
+    uint32_t magnitude = 0;
+    for (unsigned digit; (digit = static_cast<unsigned char>(*p) - unsigned('0')) <= 9; ++p) {
+        if (p - first == 9)
+            return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    if (p == first)
+        return false;
+    int32_t number = static_cast<int32_t>(magnitude);
+    *value = negative ? -number : number;
+    *cursor = p;
+    return true;
+}
+
 // The same match as scan_pattern with the pattern "KEYWORD %d %d ..." of count
 // directives, without the work of reading a pattern: keyword (no white space
 // and no %) must begin the text, then up to count numbers are read, each after
@@ -45,6 +77,41 @@ inline int scan_numbers(const char *text, const char *keyword, int count, int32_
             return 0;
     }
     return scan_integers(in, count, values);
+}
+
+// Takes the next line of reader and reads its numbers as read_line and then
+// scan_numbers would, in one pass, when the line is in the common form: keyword
+// (at most 8 characters, not "COMMENT"), then up to count (at most 4) numbers
+// each in the form scan_plain_int reads, then the line feed. Returns how many
+// numbers were stored; the values behind them, up to count, are set to 0. For
+// any other line, or one that may lie too near the end of the block, -1: the
+// line is not taken, values are not written, and the caller reads the line the
+// general way. The common form needs no search for the line feed, which follows
+// the last number, nor the tests for an empty line and a comment, which the
+// keyword rules out.
+inline int take_number_line(LineReader *reader, const char *keyword, int count, int32_t *values) {
+    // The longest line of the form, 8 characters of keyword and four numbers of
+    // 11, lies within the block when this much of it is left, and within the
+    // 511 characters of a line's first piece: nothing is read past either.
+    const size_t room = 64;
+    // A literal keyword's length is known when this is inlined, and the test
+    // of the keyword becomes a compare of a word or two.
+    const size_t keyword_length = std::strlen(keyword);
+    if (count > 4 || keyword_length > 8 || line_reader_bytes_left(reader) < room)
+        return -1;
+    if (std::memcmp(reader->next, keyword, keyword_length) != 0)
+        return -1;
+    const char *in = reader->next + keyword_length;
+    int32_t read[4] = {0, 0, 0, 0};
+    int stored = 0;
+    while (stored < count && scan_plain_int(&in, &read[stored]))
+        ++stored;
+    if (*in != '\n')
+        return -1;
+    // All count values in one copy: those behind the stored ones become 0.
+    std::memcpy(values, read, sizeof read[0] * static_cast<size_t>(count));
+    take_line(reader, static_cast<size_t>(in - reader->next));
+    return stored;
 }
 
 // The same match as scan_pattern with the pattern "KEYWORD %Ns", N being width,

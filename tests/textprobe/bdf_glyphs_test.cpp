@@ -246,6 +246,51 @@ TEST(BdfGlyphs, BitmapRowsOfEveryForm) {
     }
 }
 
+// Rows of the common form are taken several at a time, and each row size up to
+// three bytes has a path of its own: a line of another form between two common
+// ones, at every row size, must give what the one-line decoding gives it, and
+// the common rows around it theirs.
+TEST(BdfGlyphs, BitmapRowsOfEveryFormBetweenCommonRows) {
+    const std::string others[] = {
+        "",
+        "\r",
+        "zz",
+        "F",
+        "0123456789abcdefABCDEF0123456789",
+        "FFFF\r",
+        "G0",
+        " FF",
+        std::string("F\0FF", 4),
+    };
+    for (int32_t width : {1, 8, 9, 16, 17, 24, 25, 40, 64}) {
+        int32_t row_size = (width + 7) / 8;
+        // The common form: the row's digits, all of them in use.
+        std::string common;
+        for (int32_t i = 0; i < row_size; ++i)
+            common += i % 2 == 0 ? "A5" : "7e";
+        for (const std::string &other : others) {
+            SCOPED_TRACE(std::to_string(width) + " \"" + other + "\"");
+            const std::string lines[] = {common, common, other, common};
+            std::string text;
+            Bytes expected;
+            for (const std::string &line : lines) {
+                text += line + "\n";
+                // The one-line decoding, which reads up to a NUL.
+                std::vector<unsigned char> row(static_cast<size_t>(row_size));
+                bdf_fill_row(row.data(), row_size, width, line.c_str());
+                expected.insert(expected.end(), row.begin(), row.end());
+            }
+            Font *font = read_sections(
+                glyph_section("r", "65", "13 0", std::to_string(width) + " 4 0 0", text), 1);
+            ASSERT_NE(font, nullptr);
+            Glyph *glyph = glyph_get(font, 0, 65);
+            ASSERT_NE(glyph, nullptr);
+            EXPECT_EQ(bitmap_of(glyph), expected);
+            font_free(font);
+        }
+    }
+}
+
 TEST(BdfGlyphs, AttributeDigits) {
     struct Case {
         const char *line;

@@ -317,6 +317,48 @@ TEST(StringTests, HexByteReadsNothingBehindABadFirstCharacter) {
     EXPECT_EQ(hex_byte(bad), 0);
 }
 
+// take_exact_line takes a line only where read_line would return that very line
+// of the keyword alone, and then leaves the reader where read_line leaves it.
+TEST(TakeExactLine, TakesOnlyTheKeywordAndALineFeed) {
+    struct Case {
+        std::string block;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"ENDCHAR\nSTARTCHAR a\n", true},
+        {"ENDCHAR\n", true},
+        {"ENDCHAR", false},
+        {"ENDCHAR\r\n", false},
+        {"ENDCHARX\n", false},
+        {"ENDCHAR \n", false},
+        {"ENDCHA\n", false},
+        {"ENDCHA", false},
+        {std::string("ENDCHAR\0\n", 9), false},
+        {"COMMENT\nENDCHAR\n", false},
+        {"\nENDCHAR\n", false},
+        {"", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.block);
+        const unsigned char *data = reinterpret_cast<const unsigned char *>(c.block.data());
+        LineReader exact;
+        LineReader general;
+        line_reader_open(&exact, data, c.block.size());
+        line_reader_open(&general, data, c.block.size());
+        const char *taken = take_exact_line(&exact, "ENDCHAR");
+        EXPECT_EQ(taken != nullptr, c.taken);
+        if (taken == nullptr) {
+            EXPECT_EQ(exact.next, exact.start);
+            EXPECT_EQ(exact.piece, nullptr);
+            continue;
+        }
+        EXPECT_EQ(taken, read_line(&general));
+        EXPECT_EQ(exact.piece, general.piece);
+        EXPECT_EQ(exact.piece_length, general.piece_length);
+        EXPECT_EQ(exact.next, general.next);
+    }
+}
+
 TEST(StringTests, StartsWithAndStrEquals) {
     struct Case {
         const char *text;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "textprobe/line_scan.h"
+#include "textprobe/line_scan_internal.h"
 
 namespace {
 
@@ -105,6 +106,110 @@ TEST(ScanNumbers, MatchesFormattedInputOnEveryIntegerPattern) {
         EXPECT_EQ(ours_read, values_of(theirs_read));
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(ours[i], theirs[i]) << "value " << i;
+    }
+}
+
+// The short path for the common form of a number (one blank, an optional minus,
+// up to nine digits) against the general path, at the edges of that form and
+// beyond them: both must store the same values and stop at the same number.
+TEST(ScanIntegers, ShortPathAgreesWithTheGeneralOne) {
+    const char *const numbers[] = {
+        "0",          "7",           "-0",         "-7",          "+7",          "007",
+        "-007",       "999999999",   "-999999999", "1000000000",  "-1000000000", "0000000001",
+        "2147483647", "-2147483648", "2147483648", "-2147483649", "99999999999", "-",
+        "+",          "--1",         "-+1",        "1-",          "3x",          "x3",
+        "",           "12\r",        "12\n9",      "4\t5",        "6\v",         "8\f9",
+    };
+    const char *const blanks[] = {" ", "  ", "\t", " \t", "\v", "\f", "", "\r", "\n"};
+    for (const char *blank : blanks) {
+        for (const char *number : numbers) {
+            // The number between two in the common form, so that a path that
+            // stops or resumes in the wrong place is seen in the values after.
+            std::string text = std::string(" 5") + blank + number + " 6 -8";
+            SCOPED_TRACE("\"" + text + "\"");
+            for (int count = 1; count <= 4; ++count) {
+                int32_t short_path[4] = {-7, -7, -7, -7};
+                int32_t general[4] = {-7, -7, -7, -7};
+                EXPECT_EQ(scan_integers(text.c_str(), count, short_path),
+                          scan_integers_general(text.c_str(), count, general));
+                for (int i = 0; i < 4; ++i)
+                    EXPECT_EQ(short_path[i], general[i]) << "value " << i << " of " << count;
+            }
+        }
+    }
+}
+
+// take_number_line against read_line and scan_numbers on the same block: where
+// it takes a line it must store what they store and leave the reader where they
+// leave it; where it declines it must take nothing. Each line is followed by a
+// line that must come next, and by as much of the block as the case gives, so
+// that lines near the end of the block are tried too.
+TEST(TakeNumberLine, TakesWhatReadLineAndScanNumbersTake) {
+    const char *const lines[] = {
+        "BBX 6 10 1 -2",
+        "BBX 6 10 1",
+        "BBX 6 10 1 -2 7",
+        "BBX 6 10 1 -2 ",
+        "BBX",
+        "BBX 6  10 1 -2",
+        "BBX 6\t10 1 -2",
+        "BBX 6 10 1 +2",
+        "BBX 6 10 1 -2\r",
+        "BBX6 10 1 -2",
+        "BBX 1234567890 1",
+        "BBX 999999999 -999999999 0 0",
+        "BBX -",
+        "BBX 6 x",
+        "BBXX 6",
+        "BB 6",
+        "COMMENT BBX 6",
+        "",
+        " BBX 6",
+        "BBX 6 10 1 -2junk",
+        "BBX 0006 -0 0 0",
+        "BBX 2147483648",
+        "bbx 6 10 1 -2",
+    };
+    const std::string after = "ENDCHAR\n";
+    // The common form, far from the end of the block, is taken.
+    const std::string common = "BBX 6 10 1 -2\n" + after + std::string(64, 'x');
+    LineReader reader;
+    line_reader_open(&reader, reinterpret_cast<const unsigned char *>(common.data()),
+                     common.size());
+    int32_t values[4] = {-7, -7, -7, -7};
+    ASSERT_EQ(take_number_line(&reader, "BBX", 4, values), 4);
+    EXPECT_EQ(values[3], -2);
+    for (const char *line : lines) {
+        for (size_t padding : {size_t(0), size_t(40), size_t(46), size_t(47), size_t(200)}) {
+            std::string block = std::string(line) + "\n" + after + std::string(padding, 'x');
+            SCOPED_TRACE("\"" + std::string(line) + "\" and " + std::to_string(padding));
+            const unsigned char *data = reinterpret_cast<const unsigned char *>(block.data());
+            LineReader fast;
+            LineReader general;
+            line_reader_open(&fast, data, block.size());
+            line_reader_open(&general, data, block.size());
+            int32_t fast_values[4] = {-7, -7, -7, -7};
+            int32_t general_values[4] = {-7, -7, -7, -7};
+            int taken = take_number_line(&fast, "BBX", 4, fast_values);
+            const char *text = read_line(&general);
+            ASSERT_NE(text, nullptr);
+            int stored = scan_numbers(text, "BBX", 4, general_values);
+            if (taken < 0) {
+                EXPECT_EQ(fast.next, fast.start) << "declined but took";
+                for (int32_t value : fast_values)
+                    EXPECT_EQ(value, -7);
+                continue;
+            }
+            EXPECT_EQ(taken, stored);
+            for (int i = 0; i < stored; ++i)
+                EXPECT_EQ(fast_values[i], general_values[i]) << "value " << i;
+            EXPECT_EQ(fast.piece, general.piece);
+            EXPECT_EQ(fast.piece_length, general.piece_length);
+            EXPECT_EQ(fast.next, general.next);
+            const char *next = read_line(&fast);
+            ASSERT_NE(next, nullptr);
+            EXPECT_TRUE(std::strncmp(next, "ENDCHAR", 7) == 0);
+        }
     }
 }
 
