@@ -28,8 +28,12 @@ const size_t block_room = mem_block_limit - 1;
 const uint64_t smallest_mapped_file = 64 * 1024;
 
 // zlib's own allocations go through the seam too, so tests reach their failure.
+// zlib writes before it reads whatever it allocates (its own allocator is
+// plain malloc), so its window and state are not zero-filled first.
 voidpf zlib_alloc(voidpf, uInt items, uInt size) {
-    return mem_zalloc(items, size);
+    if (size != 0 && items > mem_block_limit / size)
+        return nullptr;
+    return mem_alloc(static_cast<size_t>(items) * size);
 }
 
 void zlib_free(voidpf, voidpf block) {
