@@ -4,6 +4,7 @@
 
 ExpandResult font_file_step(FILE *file, size_t limit, FileStepRead read, void *context,
                             uint64_t *stored_size) {
+    mem_keep_released_memory();
     FontBytes bytes;
     ExpandResult prepared = font_input_open(file, limit, &bytes);
     if (stored_size != nullptr)

@@ -3,11 +3,18 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "cli/file_step.h"
 #include "cli/font_tool_internal.h"
 #include "fontmodel/report.h"
 
 namespace {
+
+// The widest pipe that the system lets any program ask for by default.
+const int widened_pipe_bytes = 1 << 20;
 
 // Names the file that failed. Whatever went to standard output for it is flushed
 // first, so it stands before this line when both streams share one terminal.
@@ -56,6 +63,20 @@ bool output_written() {
     return false;
 }
 
+// A pipe on standard output is widened, so that the report of one font can
+// wait in it while the program reads the next: with the default 64 KiB each
+// block of the report waits until the reader has taken the one before. A
+// pipe that is already as wide stays as it is; where the system refuses, the
+// pipe keeps its size and the report is the same, only slower.
+void widen_output_pipe() {
+    struct stat status;
+    if (fstat(STDOUT_FILENO, &status) != 0 || !S_ISFIFO(status.st_mode))
+        return;
+    int size = fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+    if (size >= 0 && size < widened_pipe_bytes)
+        (void)fcntl(STDOUT_FILENO, F_SETPIPE_SZ, widened_pipe_bytes);
+}
+
 } // namespace
 
 void read_font_file(FILE *file, const char *path, FontReader reader, const char *failure_format,
@@ -72,6 +93,7 @@ int run_font_tool(int argc, char **argv, const char *open_mode, FontReader reade
 int run_font_tool_limited(int argc, char **argv, const char *open_mode, FontReader reader,
                           const char *failure_format, FontToolOptions options,
                           size_t expanded_limit) {
+    widen_output_pipe();
     for (int i = 1; i < argc; ++i) {
         FILE *file = std::fopen(argv[i], open_mode);
         if (file == nullptr) {

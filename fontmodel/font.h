@@ -94,7 +94,20 @@ struct GlyphMetrics {
 // buffer it returns. The buffer is zero-filled and belongs to the font until
 // font_free; a later glyph_set on the same cell gives the cell a new one.
 unsigned char *glyph_set(Font *font, int32_t row, int32_t col, const GlyphMetrics &metrics);
-Glyph *glyph_get(Font *font, int32_t row, int32_t col);
+
+// Whether row and column name a cell of the table; they are compared as
+// unsigned numbers, so negatives are rejected too.
+inline bool glyph_cell_in_table(int32_t row, int32_t col) {
+    return static_cast<uint32_t>(row) <= 255 && static_cast<uint32_t>(col) <= 255;
+}
+
+// Defined here, so that a walk over the 65,536 codes tests each in place.
+inline Glyph *glyph_get(Font *font, int32_t row, int32_t col) {
+    if (font == nullptr || !glyph_cell_in_table(row, col) || font->rows[row] == nullptr)
+        return nullptr;
+    Glyph *cell = &font->rows[row]->cells[col];
+    return cell->bitmap != nullptr ? cell : nullptr;
+}
 void font_compute_bounds(Font *font);
 int font_estimate_weight(Font *font);
 

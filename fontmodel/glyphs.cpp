@@ -131,11 +131,6 @@ bool fits_int16(int32_t value) {
     return value >= INT16_MIN && value <= INT16_MAX;
 }
 
-// Row and column are compared as unsigned numbers, so negatives are rejected too.
-bool in_table(int32_t row, int32_t col) {
-    return static_cast<uint32_t>(row) <= 255 && static_cast<uint32_t>(col) <= 255;
-}
-
 // Metrics the cell can hold without changing their meaning: the stored 16-bit
 // values then describe exactly the buffer that is allocated for them.
 bool representable(const GlyphMetrics &m) {
@@ -161,7 +156,7 @@ void take_max(int16_t &bound, int16_t value) {
 } // namespace
 
 unsigned char *glyph_set(Font *font, int32_t row, int32_t col, const GlyphMetrics &metrics) {
-    if (font == nullptr || !in_table(row, col) || !representable(metrics))
+    if (font == nullptr || !glyph_cell_in_table(row, col) || !representable(metrics))
         return nullptr;
     if (font->rows[row] == nullptr) {
         font->rows[row] = static_cast<GlyphRow *>(carve(font, sizeof(GlyphRow), alignof(GlyphRow)));
@@ -197,13 +192,6 @@ unsigned char *glyph_set(Font *font, int32_t row, int32_t col, const GlyphMetric
     if (col > font->last_col)
         font->last_col = col;
     return bitmap;
-}
-
-Glyph *glyph_get(Font *font, int32_t row, int32_t col) {
-    if (font == nullptr || !in_table(row, col) || font->rows[row] == nullptr)
-        return nullptr;
-    Glyph *cell = &font->rows[row]->cells[col];
-    return cell->bitmap != nullptr ? cell : nullptr;
 }
 
 void glyph_blocks_free(Font *font) {

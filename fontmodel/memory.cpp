@@ -30,6 +30,12 @@ uint64_t file_stored_size = stored_size_unknown;
 // up to its usable size.
 const size_t block_header = sizeof(size_t);
 
+// What mem_keep_released_memory tells the allocator: the free memory at the
+// top of the heap that it keeps, and the size from which a block is mapped on
+// its own.
+const int kept_heap_bytes = 64 << 20;
+const int own_mapping_bytes = 4 << 20;
+
 // What a block takes: its usable size and its header. Counting the usable size
 // alone would let many small blocks (a record for each directory entry, a name
 // for each property) take up to a third more memory than the budget allows.
@@ -131,6 +137,18 @@ void mem_set_file_budget(uint64_t stored_size) {
 
 uint64_t mem_file_stored_size() {
     return file_stored_size;
+}
+
+void mem_keep_released_memory() {
+    static bool kept = false;
+    if (kept)
+        return;
+    kept = true;
+    // The thresholds are fixed, so glibc no longer moves them as blocks are
+    // released: a trim threshold above what a run of fonts frees at the top of
+    // the heap, and a mapping threshold above every installed font's blocks.
+    mallopt(M_TRIM_THRESHOLD, kept_heap_bytes);
+    mallopt(M_MMAP_THRESHOLD, own_mapping_bytes);
 }
 
 uint64_t mem_live_bytes() {

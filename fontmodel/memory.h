@@ -36,3 +36,9 @@ void mem_set_file_budget(uint64_t stored_size);
 // while none is, or when the budget was set by mem_set_budget.
 uint64_t mem_file_stored_size();
 uint64_t mem_live_bytes(); // what live blocks take, headers included
+// Has the allocator keep the memory that one file's blocks release for the
+// files that follow, instead of handing it back to the system after each font
+// and taking it again, page by page, for the next. Blocks of 4 MiB and more
+// still come and go on their own, so a large file's memory does not stay.
+// Taking effect once is enough; later calls do nothing.
+void mem_keep_released_memory();

@@ -9,19 +9,25 @@
 namespace {
 
 // The heading of the glyph being printed; "\nCHAR rr cc" is 11 characters.
-char heading[12];
+const size_t heading_length = 11;
+char heading[heading_length + 1];
 
 // Report text gathered into large blocks, so that a font of many glyphs reaches
 // standard output in a few large writes instead of several calls per line.
 // Every public operation hands its text to the stream before it returns, so
 // the report keeps its place among other output on standard output.
+// The block holds report_block_bytes of text; the slack behind them takes the
+// whole eight pixels that put_row copies for a row's last few.
+const size_t report_block_bytes = 64 * 1024;
+const size_t report_block_slack = 8;
+
 struct ReportText {
-    char bytes[64 * 1024];
+    char bytes[report_block_bytes + report_block_slack];
     size_t used;
 };
 
 size_t room(const ReportText &text) {
-    return sizeof text.bytes - text.used;
+    return report_block_bytes - text.used;
 }
 
 void flush_text(ReportText &text) {
@@ -40,7 +46,7 @@ char *reserve(ReportText &text, size_t count) {
 void append(ReportText &text, const char *bytes, size_t count) {
     if (count > room(text)) {
         flush_text(text);
-        if (count > sizeof text.bytes) {
+        if (count > report_block_bytes) {
             std::fwrite(bytes, 1, count, stdout);
             return;
         }
@@ -79,8 +85,9 @@ constexpr PixelTable make_pixel_table() {
 
 constexpr PixelTable pixel_table = make_pixel_table();
 
-void append_metrics(ReportText &text, const char *label, const CharMetrics &m) {
-    append_string(text, label);
+void append_metrics(ReportText &text, const char *label, size_t label_length,
+                    const CharMetrics &m) {
+    append(text, label, label_length);
     // "\nleft %d, right %d, ascent %d, descent %d, width %d\n": 42 characters of
     // text and five 16-bit numbers of at most 6 characters each.
     char *out = reserve(text, 42 + 5 * 6);
@@ -96,6 +103,10 @@ void append_metrics(ReportText &text, const char *label, const CharMetrics &m) {
     out = put_decimal(out, m.width);
     *out++ = '\n';
     text.used = static_cast<size_t>(out - text.bytes);
+}
+
+void append_metrics(ReportText &text, const char *label, const CharMetrics &m) {
+    append_metrics(text, label, std::strlen(label), m);
 }
 
 void append_property(ReportText &text, const FontProperty &property) {
@@ -120,9 +131,11 @@ char *put_row(char *out, const unsigned char *bytes, int32_t width) {
     for (size_t i = 0; i < whole; ++i, out += 8)
         std::memcpy(out, pixel_table.pixels[bytes[i]], 8);
     // Only the pixels inside the width: the bits behind them are never shown,
-    // and a row that ends on a byte boundary reads no byte beyond it.
+    // and a row that ends on a byte boundary reads no byte beyond it. All eight
+    // are copied, a fixed move in place of one of rest bytes; the line end and
+    // what follows write over the others, or the block's slack takes them.
     if (rest != 0) {
-        std::memcpy(out, pixel_table.pixels[bytes[whole]], rest);
+        std::memcpy(out, pixel_table.pixels[bytes[whole]], 8);
         out += rest;
     }
     *out++ = '\n';
@@ -156,7 +169,7 @@ void append_bitmap(ReportText &text, const Glyph &glyph) {
     size_t row_chars = static_cast<size_t>(width) + 1;
     const unsigned char *bytes = glyph.bitmap;
     // A bitmap that fits in one block is written without a test per row.
-    if (row_chars * static_cast<size_t>(height) <= sizeof text.bytes) {
+    if (row_chars * static_cast<size_t>(height) <= report_block_bytes) {
         char *out = reserve(text, row_chars * static_cast<size_t>(height));
         for (int32_t y = 0; y < height; ++y, bytes += stride)
             out = put_row(out, bytes, width);
@@ -212,7 +225,7 @@ void report_font(Font *font) {
             if (glyph == nullptr)
                 continue;
             format_heading(row, col);
-            append_metrics(text, heading, glyph->metrics);
+            append_metrics(text, heading, heading_length, glyph->metrics);
             append_bitmap(text, *glyph);
         }
     }

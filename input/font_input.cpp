@@ -28,8 +28,12 @@ const size_t block_room = mem_block_limit - 1;
 const uint64_t smallest_mapped_file = 64 * 1024;
 
 // zlib's own allocations go through the seam too, so tests reach their failure.
+// zlib writes before it reads whatever it allocates (its own allocator is
+// plain malloc), so its window and state are not zero-filled first.
 voidpf zlib_alloc(voidpf, uInt items, uInt size) {
-    return mem_zalloc(items, size);
+    if (size != 0 && items > mem_block_limit / size)
+        return nullptr;
+    return mem_alloc(static_cast<size_t>(items) * size);
 }
 
 void zlib_free(voidpf, voidpf block) {
@@ -45,15 +49,26 @@ struct GrowingBlock {
     size_t capacity;
 };
 
-bool start_block(GrowingBlock *block, size_t limit) {
+const size_t first_capacity = 64 * 1024;
+
+size_t grown_capacity(size_t capacity, size_t limit) {
+    return capacity > limit / 2 ? limit : capacity * 2;
+}
+
+// The block starts at the capacity that doubling from the first one reaches
+// for expected bytes, so that bytes known in advance are held in the block
+// they would have grown to, without the copies of growing there.
+bool start_block(GrowingBlock *block, size_t limit, size_t expected = 0) {
     block->size = 0;
-    block->capacity = limit < 64 * 1024 ? limit : 64 * 1024;
+    block->capacity = limit < first_capacity ? limit : first_capacity;
+    while (block->capacity < expected && block->capacity < limit)
+        block->capacity = grown_capacity(block->capacity, limit);
     block->bytes = static_cast<unsigned char *>(mem_alloc(block->capacity + 1));
     return block->bytes != nullptr;
 }
 
 bool grow(GrowingBlock *block, size_t limit) {
-    size_t capacity = block->capacity > limit / 2 ? limit : block->capacity * 2;
+    size_t capacity = grown_capacity(block->capacity, limit);
     void *bytes = mem_realloc(block->bytes, capacity + 1);
     if (bytes == nullptr)
         return false;
@@ -220,6 +235,19 @@ ExpandResult hold_stored_bytes(FILE *file, size_t limit, FontBytes *bytes) {
     return EXPAND_OK;
 }
 
+// The expanded size that the last gzip member's trailer gives, modulo 2^32,
+// as its last four bytes. It is only a hint: the data may hold several members
+// or end in zero bytes, and a damaged trailer fails its check. Whenever the
+// data expands whole, the hint is at most what it expands to.
+size_t expected_size(const unsigned char *data, size_t size) {
+    const size_t smallest_member = 18; // header and trailer
+    if (size < smallest_member)
+        return 0;
+    const unsigned char *trailer = data + size - 4;
+    return static_cast<size_t>(uint32_t(trailer[0]) | uint32_t(trailer[1]) << 8 |
+                               uint32_t(trailer[2]) << 16 | uint32_t(trailer[3]) << 24);
+}
+
 bool holds_gzip(const FontBytes &bytes) {
     return bytes.size >= sizeof gzip_magic &&
            std::memcmp(bytes.data, gzip_magic, sizeof gzip_magic) == 0;
@@ -230,7 +258,7 @@ bool holds_gzip(const FontBytes &bytes) {
 ExpandResult gzip_expand(const unsigned char *data, size_t size, size_t limit,
                          unsigned char **bytes, size_t *expanded) {
     GrowingBlock out;
-    if (!start_block(&out, limit))
+    if (!start_block(&out, limit, expected_size(data, size)))
         return finish_block(&out, EXPAND_NO_MEMORY, bytes, expanded);
     CompressedInput input = {data, size};
     z_stream z;

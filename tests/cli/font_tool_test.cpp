@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "captured_output.h"
 #include "cli/font_tool_internal.h"
 #include "fontmodel/fontmodel.h"
@@ -154,6 +157,44 @@ TEST(FontTool, OneFileStepWritesFailuresWhereItIsTold) {
     EXPECT_EQ(output.err, "");
     EXPECT_EQ(output.out, "bad compressed data\n" + report_of_bytes(bdf_text.size()));
     EXPECT_EQ(seen, std::vector<std::string>{bdf_text});
+}
+
+// A report into a pipe is not held up at every 64 KiB by the reader: the walk
+// widens the pipe on standard output, and one wider already stays so. A size
+// the system lets no program set (beyond 1 MiB without privilege) is not
+// tried.
+TEST(FontTool, APipeOnStandardOutputIsWidenedNotNarrowed) {
+    const int widened = 1 << 20;
+    struct Case {
+        int before;
+        int after;
+    } cases[] = {{64 << 10, widened}, {2 * widened, 2 * widened}};
+    int tried = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.before);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        if (fcntl(ends[1], F_SETPIPE_SZ, c.before) == c.before) {
+            ++tried;
+            std::fflush(stdout);
+            int saved = dup(STDOUT_FILENO);
+            ASSERT_GE(saved, 0);
+            ASSERT_EQ(dup2(ends[1], STDOUT_FILENO), STDOUT_FILENO);
+            char name[] = "probe";
+            char *argv[] = {name, nullptr};
+            int status =
+                run_font_tool_limited(1, argv, "rb", whole_block_reader,
+                                      "failed to get font in %s\n", explained(), input_size_limit);
+            dup2(saved, STDOUT_FILENO);
+            close(saved);
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(fcntl(ends[0], F_GETPIPE_SZ), c.after);
+        }
+        close(ends[0]);
+        close(ends[1]);
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "the system lets no pipe be set to these sizes";
 }
 
 } // namespace

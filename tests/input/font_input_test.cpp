@@ -224,21 +224,35 @@ ExpandResult open_failing_at(const std::string &path, long n, std::string *conte
 }
 
 TEST(FontInput, EveryAllocationCanFail) {
-    std::string content = noise(150000); // the output block grows twice
-    TempFile packed(gzip_member(content, GZIP_ALL_FIELDS));
-    std::string read;
-    mem_fail_at(0);
-    ASSERT_EQ(open_file(packed.path()).result, EXPAND_OK);
-    long needed = mem_allocations();
-    ASSERT_GE(needed, 5); // block, its two growths, zlib state and window
-    const uint64_t live = mem_live_bytes();
-    for (long n = 1; n <= needed; ++n) {
-        SCOPED_TRACE(n);
-        EXPECT_EQ(open_failing_at(packed.path(), n, &read), EXPAND_NO_MEMORY);
-        EXPECT_EQ(mem_live_bytes(), live) << "blocks left behind";
+    std::string content = noise(150000);
+    // One member: its trailer's size gives the block at once, and the output
+    // fits it in one go (block, zlib state). An empty member after it gives
+    // no size: the block grows twice from 64 KiB, and zlib keeps a window
+    // between the calls (block, its two growths, zlib state and window).
+    struct Packing {
+        std::string bytes;
+        long fewest_allocations;
+    } packings[] = {
+        {gzip_member(content, GZIP_ALL_FIELDS), 2},
+        {gzip_member(content, GZIP_ALL_FIELDS) + gzip_member(""), 5},
+    };
+    for (const Packing &packing : packings) {
+        SCOPED_TRACE(packing.fewest_allocations);
+        TempFile packed(packing.bytes);
+        std::string read;
+        mem_fail_at(0);
+        ASSERT_EQ(open_file(packed.path()).result, EXPAND_OK);
+        long needed = mem_allocations();
+        ASSERT_GE(needed, packing.fewest_allocations);
+        const uint64_t live = mem_live_bytes();
+        for (long n = 1; n <= needed; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(open_failing_at(packed.path(), n, &read), EXPAND_NO_MEMORY);
+            EXPECT_EQ(mem_live_bytes(), live) << "blocks left behind";
+        }
+        EXPECT_EQ(open_failing_at(packed.path(), needed + 1, &read), EXPAND_OK);
+        EXPECT_EQ(read, content);
     }
-    EXPECT_EQ(open_failing_at(packed.path(), needed + 1, &read), EXPAND_OK);
-    EXPECT_EQ(read, content);
 }
 
 // A pipe is read once, from its first byte: what the magic test looks at is
