@@ -83,6 +83,7 @@ struct BdfReader {
     int64_t digit_width_sum; // 64 bits so that no count of digit glyphs overflows it
     int32_t digit_count;
     uint64_t bitmap_bytes; // allocated for glyph bitmaps so far
+    bool skip_bitmaps;     // the rows are read, but not decoded (BdfReadOptions)
     // Where the stop and the warnings go; null when the caller wants neither,
     // and then none of the work for them is done.
     BdfReadResult *result;
@@ -470,13 +471,32 @@ inline bool take_hex_row(BdfReader &r, unsigned char *row, size_t size, int32_t 
     return true;
 }
 
+// Takes the next line as a row not decoded, in one pass when it is the
+// common form, the digits of a row of size bytes and a line feed: the line
+// read_line would return. False for any other line, which is not taken.
+inline bool pass_hex_row(BdfReader &r, size_t size) {
+    const size_t digits = 2 * size;
+    uint64_t left = line_reader_bytes_left(&r.lines);
+    if (digits == 0 || digits >= line_buffer_size - 1 || left <= digits)
+        return false;
+    // The digits end where the row does: no more of them, then a line feed.
+    const char *text = r.lines.next;
+    size_t limit = left < digits + 16 ? static_cast<size_t>(left) : digits + 16;
+    if (hex_digits_at(text, limit) != digits || text[digits] != '\n')
+        return false;
+    r.line = take_line(&r.lines, digits);
+    return true;
+}
+
 // Reads the box height of bitmap lines into bitmap, or only reads them when
-// bitmap is null; then the ENDCHAR line.
+// bitmap is null or the rows are not decoded; then the ENDCHAR line.
 bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap) {
     size_t row_size = static_cast<size_t>(row_size_of(g));
+    if (r.skip_bitmaps)
+        bitmap = nullptr;
     for (int32_t y = 0; y < g.box_height; ++y) {
         if (bitmap == nullptr || row_size == 0) {
-            if (!next_line(r, BDF_BITMAP_ROW))
+            if (!pass_hex_row(r, row_size) && !next_line(r, BDF_BITMAP_ROW))
                 return false;
             continue;
         }
@@ -652,10 +672,12 @@ bool read_font(BdfReader &r) {
 
 } // namespace
 
-Font *bdf_read_font(const unsigned char *data, size_t size, BdfReadResult *result) {
+Font *bdf_read_font(const unsigned char *data, size_t size, BdfReadResult *result,
+                    const BdfReadOptions &options) {
     BdfReader r{};
     line_reader_open(&r.lines, data, size);
     r.result = result;
+    r.skip_bitmaps = options.skip_bitmaps;
     if (result != nullptr)
         *result = BdfReadResult{};
     r.font = font_new();
