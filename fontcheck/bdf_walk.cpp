@@ -144,20 +144,67 @@ bool same_bytes(const char *a, const char *b, size_t length) {
     return true;
 }
 
+// The first eight bytes of each keyword (all of a shorter one) as they lie in
+// a word read from memory, and the mask of those bytes: a line's first eight
+// bytes, read as one word, are compared with a keyword's at once.
+struct KeywordHead {
+    uint64_t bytes;
+    uint64_t mask;
+};
+
+struct KeywordHeads {
+    KeywordHead of[keyword_count];
+};
+
+KeywordHeads make_keyword_heads() {
+    KeywordHeads heads{};
+    for (size_t i = 0; i < keyword_count; ++i) {
+        unsigned char bytes[8] = {}, mask[8] = {};
+        size_t n = keyword_names[i].length < 8 ? keyword_names[i].length : 8;
+        std::memcpy(bytes, keyword_names[i].text, n);
+        std::memset(mask, 0xFF, n);
+        std::memcpy(&heads.of[i].bytes, bytes, 8);
+        std::memcpy(&heads.of[i].mask, mask, 8);
+    }
+    return heads;
+}
+
+const KeywordHeads keyword_heads = make_keyword_heads();
+
+// The eight bytes at start as one word; those at or past end read as 0.
+uint64_t head_word(const char *start, const char *end) {
+    uint64_t word = 0;
+    if (end - start >= 8) {
+        std::memcpy(&word, start, 8);
+        return word;
+    }
+    unsigned char bytes[8] = {};
+    for (ptrdiff_t i = 0; i < end - start; ++i)
+        bytes[i] = static_cast<unsigned char>(start[i]);
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
 // The keyword a line begins with: the whole first word, or a keyword glued to
 // a value that does not go on as a longer word (STARTFONT2.1). A line that
-// begins with a blank begins with no keyword.
-BdfKeyword classify(BdfText line, BdfText *rest) {
+// begins with a blank begins with no keyword. The line lies in a block that
+// ends at block_end.
+BdfKeyword classify(BdfText line, const char *block_end, BdfText *rest) {
     if (line.length == 0)
         return BDF_KW_TEXT;
     unsigned char c = static_cast<unsigned char>(line.start[0]);
     size_t first = keyword_groups.first[c], last = first + keyword_groups.count[c];
+    if (first == last)
+        return BDF_KW_TEXT;
+    uint64_t head = head_word(line.start, block_end);
     // Of two keywords of the format where one begins the other (FONT,
     // FONTBOUNDINGBOX), a word character follows the shorter in any word that
     // the longer begins: at most one keyword of the format matches.
     for (size_t i = first; i < last; ++i) {
         const KeywordName &k = keyword_names[i];
-        if (line.length < k.length || !same_bytes(line.start + 1, k.text + 1, k.length - 1))
+        const KeywordHead &h = keyword_heads.of[i];
+        if (line.length < k.length || (head & h.mask) != h.bytes ||
+            (k.length > 8 && !same_bytes(line.start + 8, k.text + 8, k.length - 8)))
             continue;
         // What follows the keyword: the end of the word, or more of it.
         bool whole_word = line.length == k.length || is_blank(line.start[k.length]);
@@ -681,7 +728,7 @@ void handle_line(Walk *walk, BdfText line, uint32_t number) {
         }
     }
     BdfText rest = {line.start + line.length, 0};
-    BdfKeyword keyword = blank ? BDF_KW_TEXT : classify(line, &rest);
+    BdfKeyword keyword = blank ? BDF_KW_TEXT : classify(line, walk->text + walk->size, &rest);
     switch (walk->phase) {
     case PHASE_HEADER:
         header_line(walk, keyword, line, rest, number);
@@ -924,7 +971,7 @@ bool bdf_has_keyword_line(const unsigned char *data, size_t size) {
         BdfText line, rest;
         bool skipped = false;
         at = read_line_at(text, size, at, &line, &skipped);
-        BdfKeyword keyword = skipped ? BDF_KW_TEXT : classify(line, &rest);
+        BdfKeyword keyword = skipped ? BDF_KW_TEXT : classify(line, text + size, &rest);
         if (keyword != BDF_KW_TEXT && keyword != BDF_KW_OTHER)
             return true;
     }
