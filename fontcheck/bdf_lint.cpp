@@ -70,9 +70,12 @@ NameEntry *name_slot(NameEntry *entries, size_t capacity, BdfText name) {
 
 bool names_grow(NameSet *set) {
     size_t capacity = set->capacity == 0 ? 1024 : 2 * set->capacity;
-    NameEntry *entries = static_cast<NameEntry *>(mem_zalloc(capacity, sizeof(NameEntry)));
+    // Cleared by writing: memory fresh from the system that is read before it
+    // is written costs two page faults a page, one to read and one to write.
+    NameEntry *entries = static_cast<NameEntry *>(mem_alloc(capacity * sizeof(NameEntry)));
     if (entries == nullptr)
         return false;
+    std::memset(static_cast<void *>(entries), 0, capacity * sizeof(NameEntry));
     for (size_t i = 0; i < set->capacity; ++i)
         if (set->entries[i].start != nullptr) {
             BdfText name = {set->entries[i].start, set->entries[i].length};
