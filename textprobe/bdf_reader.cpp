@@ -471,20 +471,36 @@ inline bool take_hex_row(BdfReader &r, unsigned char *row, size_t size, int32_t 
     return true;
 }
 
-// Takes the next line as a row not decoded, in one pass when it is the
-// common form, the digits of a row of size bytes and a line feed: the line
-// read_line would return. False for any other line, which is not taken.
-inline bool pass_hex_row(BdfReader &r, size_t size) {
+// Passes over the rows of a glyph whose bitmap is not stored or not decoded,
+// count lines of size bytes each. The common row, the digits of its bytes and
+// a line feed, is the line read_line would return; a run of them is taken in
+// one test of each, and the reader stands on the last as if read_line had
+// returned each in turn. Any other line is read as it is.
+bool pass_rows(BdfReader &r, int32_t count, size_t size) {
     const size_t digits = 2 * size;
-    uint64_t left = line_reader_bytes_left(&r.lines);
-    if (digits == 0 || digits >= line_buffer_size - 1 || left <= digits)
-        return false;
-    // The digits end where the row does: no more of them, then a line feed.
-    const char *text = r.lines.next;
-    size_t limit = left < digits + 16 ? static_cast<size_t>(left) : digits + 16;
-    if (hex_digits_at(text, limit) != digits || text[digits] != '\n')
-        return false;
-    r.line = take_line(&r.lines, digits);
+    const bool plain = digits != 0 && digits < line_buffer_size - 1;
+    int32_t y = 0;
+    while (y < count) {
+        const char *next = r.lines.next;
+        const char *last = nullptr;
+        for (; plain && y<count &&static_cast<size_t>(r.lines.end - next)> digits; ++y) {
+            // The digits end where the row does: no more of them, then a line
+            // feed.
+            size_t left = static_cast<size_t>(r.lines.end - next);
+            size_t limit = left < digits + 16 ? left : digits + 16;
+            if (hex_digits_at(next, limit) != digits || next[digits] != '\n')
+                break;
+            last = next;
+            next += digits + 1;
+        }
+        if (last != nullptr)
+            r.line = take_lines_up_to(&r.lines, last, digits);
+        if (y == count)
+            break;
+        if (!next_line(r, BDF_BITMAP_ROW))
+            return false;
+        ++y;
+    }
     return true;
 }
 
@@ -492,14 +508,11 @@ inline bool pass_hex_row(BdfReader &r, size_t size) {
 // bitmap is null or the rows are not decoded; then the ENDCHAR line.
 bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap) {
     size_t row_size = static_cast<size_t>(row_size_of(g));
-    if (r.skip_bitmaps)
+    if (r.skip_bitmaps || row_size == 0)
         bitmap = nullptr;
-    for (int32_t y = 0; y < g.box_height; ++y) {
-        if (bitmap == nullptr || row_size == 0) {
-            if (!pass_hex_row(r, row_size) && !next_line(r, BDF_BITMAP_ROW))
-                return false;
-            continue;
-        }
+    if (bitmap == nullptr && !pass_rows(r, g.box_height, row_size))
+        return false;
+    for (int32_t y = 0; bitmap != nullptr && y < g.box_height; ++y) {
         unsigned char *row = bitmap + row_size * static_cast<size_t>(y);
         if (take_hex_row(r, row, row_size, g.box_width))
             continue;

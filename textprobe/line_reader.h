@@ -112,6 +112,15 @@ inline const char *take_line(LineReader *reader, size_t length) {
     return text;
 }
 
+// Takes lines as take_line takes them one by one, for a caller that has
+// found every line from reader->next up to last to be one take_line may
+// take, and the one at last to be length bytes and a line feed: the text of
+// the one at last, the reader standing as after taking each in turn.
+inline const char *take_lines_up_to(LineReader *reader, const char *last, size_t length) {
+    reader->next = last;
+    return take_line(reader, length);
+}
+
 // The next line that is neither empty (first byte NUL) nor a comment (begins
 // with "COMMENT"): its text, which ends at its first NUL, carriage return or
 // line feed (ends_text). A blank line comes back as an empty text; a line longer
