@@ -118,8 +118,9 @@ std::vector<std::pair<std::string, std::string>> texts() {
 }
 
 TEST(BdfOptions, BlankBitmapsChangeNothingButThePixels) {
-    for (const auto &[name, text] : texts()) {
-        SCOPED_TRACE(name);
+    for (const auto &named : texts()) {
+        SCOPED_TRACE(named.first);
+        const std::string &text = named.second;
         BdfReadResult blank_result, full_result;
         Font *blank = read_blank(text, &blank_result);
         Font *full = read_bdf_text(text, &full_result);
