@@ -207,8 +207,6 @@ void on_event(const BdfEvent &e, const BdfHeader &h, void *context) {
         report_fault(e, h, scan);
 }
 
-void ignore_event(const BdfEvent &, const BdfHeader &, void *) {}
-
 void report_glyph_count(const BdfHeader &h, FileFindings *findings) {
     // A file cut short in a glyph holds fewer sections than it was made with.
     if ((h.has_chars && h.chars == static_cast<int64_t>(h.sections)) ||
@@ -269,10 +267,9 @@ void find_bdf_faults(const unsigned char *data, size_t size, uint32_t stop_line,
     scan.stop_line = stop_line;
     // Text with no line of the format is no BDF font gone wrong: the
     // reader's stop says all there is to say.
-    BdfHeader header;
-    bdf_walk(data, size, ignore_event, nullptr, &header);
-    if (header.keyword_lines == 0)
+    if (!bdf_has_keyword_line(data, size))
         return;
+    BdfHeader header;
     bdf_walk(data, size, on_event, &scan, &header);
     report_glyph_count(header, findings);
     report_blank_lines(scan);

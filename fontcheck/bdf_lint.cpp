@@ -25,18 +25,25 @@ BdfText trim_end(BdfText text) {
 }
 
 // The glyph names met so far: an open-addressing table of pieces of the text.
+// The first glyph of each name is kept; what it holds is hashed only when a
+// later glyph takes its name, which few fonts do.
 struct NameEntry {
     const char *start;
-    uint32_t length;
+    uint32_t length : 31;
+    uint32_t hashed : 1; // content is the hash, else the glyph's offset in the text
     uint32_t line;
-    uint64_t content; // a hash of the glyph's metrics and rows
+    uint64_t content;
 };
 
 struct NameSet {
     NameEntry *entries;
     size_t capacity; // a power of two, or 0
     size_t used;
-    bool failed; // memory ran out: no more names are compared
+    bool failed;          // memory ran out: no more names are compared
+    uint32_t failed_line; // the glyph at which it ran out
+    // The names of a walk before are looked up as it added them, and none is
+    // added: the same glyphs' names are found, with no memory taken again.
+    bool frozen;
 };
 
 const uint64_t hash_start = 1469598103934665603u;
@@ -63,9 +70,12 @@ NameEntry *name_slot(NameEntry *entries, size_t capacity, BdfText name) {
 
 bool names_grow(NameSet *set) {
     size_t capacity = set->capacity == 0 ? 1024 : 2 * set->capacity;
-    NameEntry *entries = static_cast<NameEntry *>(mem_zalloc(capacity, sizeof(NameEntry)));
+    // Cleared by writing: memory fresh from the system that is read before it
+    // is written costs two page faults a page, one to read and one to write.
+    NameEntry *entries = static_cast<NameEntry *>(mem_alloc(capacity * sizeof(NameEntry)));
     if (entries == nullptr)
         return false;
+    std::memset(static_cast<void *>(entries), 0, capacity * sizeof(NameEntry));
     for (size_t i = 0; i < set->capacity; ++i)
         if (set->entries[i].start != nullptr) {
             BdfText name = {set->entries[i].start, set->entries[i].length};
@@ -77,20 +87,67 @@ bool names_grow(NameSet *set) {
     return true;
 }
 
-// The earlier glyph of that name, or null after adding this one.
-const NameEntry *name_seen(NameSet *set, BdfText name, uint32_t line, uint64_t content) {
-    if (set->failed || name.length == 0 || name.length > UINT32_MAX)
+// The earlier glyph of that name, or null after adding this one, which
+// begins at offset in the text.
+NameEntry *name_seen(NameSet *set, BdfText name, uint32_t line, uint64_t offset) {
+    if (name.length == 0 || name.length > INT32_MAX)
+        return nullptr;
+    if (set->frozen) {
+        if ((set->failed && line >= set->failed_line) || set->capacity == 0)
+            return nullptr;
+        NameEntry *slot = name_slot(set->entries, set->capacity, name);
+        return slot->start != nullptr && slot->line != line ? slot : nullptr;
+    }
+    if (set->failed)
         return nullptr;
     if (2 * (set->used + 1) > set->capacity && !names_grow(set)) {
         set->failed = true;
+        set->failed_line = line;
         return nullptr;
     }
     NameEntry *slot = name_slot(set->entries, set->capacity, name);
     if (slot->start != nullptr)
         return slot;
-    *slot = {name.start, static_cast<uint32_t>(name.length), line, content};
+    *slot = {name.start, static_cast<uint32_t>(name.length), 0, line, offset};
     ++set->used;
     return nullptr;
+}
+
+// What a glyph holds, hashed: its rows as the text gives them (blanks at
+// their ends left out), its DWIDTH and its BBX.
+struct GlyphContent {
+    uint64_t hash;
+    bool ended;
+};
+
+void hash_glyph_event(const BdfEvent &e, const BdfHeader &, void *context) {
+    GlyphContent *content = static_cast<GlyphContent *>(context);
+    if (content->ended)
+        return;
+    if (e.kind == BDF_EVENT_ROW) {
+        BdfText row = trim_end(e.text);
+        content->hash = hash_bytes(content->hash, row.start, row.length);
+        content->hash = hash_bytes(content->hash, "\n", 1);
+    } else if (e.kind == BDF_EVENT_GLYPH_END) {
+        content->hash = hash_bytes(content->hash, e.glyph->dwidth, sizeof e.glyph->dwidth);
+        content->hash = hash_bytes(content->hash, e.glyph->bbx, sizeof e.glyph->bbx);
+        content->ended = true;
+    }
+}
+
+uint64_t glyph_content(const unsigned char *data, size_t size, const char *glyph_start) {
+    GlyphContent content = {hash_start, false};
+    bdf_walk_glyph(data, size, glyph_start, hash_glyph_event, &content);
+    return content.hash;
+}
+
+uint64_t entry_content(const unsigned char *data, size_t size, NameEntry *entry) {
+    if (!entry->hashed) {
+        const char *start = reinterpret_cast<const char *>(data) + entry->content;
+        entry->content = glyph_content(data, size, start);
+        entry->hashed = 1;
+    }
+    return entry->content;
 }
 
 // A property as the section gives it.
@@ -103,6 +160,8 @@ struct Property {
 };
 
 struct LintScan {
+    const unsigned char *data;
+    size_t size;
     FileFindings *findings;
     Property spacing, default_char, font_ascent, font_descent;
     XlfdProperty xlfd[XLFD_FIELDS];
@@ -119,9 +178,9 @@ struct LintScan {
     uint32_t max_ascent_line, max_descent_line;
     bool default_found;
     bool swidths_follow; // most glyphs' SWIDTH is the one their DWIDTH gives
-    // The rows of the glyph being read, hashed.
-    uint32_t rows_glyph_line;
-    uint64_t rows_hash;
+    // The glyphs with both widths, those whose SWIDTH their DWIDTH gives and
+    // those whose SWIDTH it does not (which are told when swidths_follow).
+    uint32_t width_glyphs, swidths_derived, swidths_astray;
 };
 
 // The text of a string value: behind its opening quote, up to its closing
@@ -181,17 +240,16 @@ void on_property(const BdfEvent &e, LintScan *scan) {
     }
 }
 
+// The digits of a bitmap row: two for each byte of the BBX width.
+int64_t row_digits(const BdfGlyph &g) {
+    return 2 * ((g.bbx[0] + 7) / 8);
+}
+
 void on_row(const BdfEvent &e, LintScan *scan) {
     const BdfGlyph *g = e.glyph;
-    BdfText row = trim_end(e.text);
-    if (g != nullptr && g->line != scan->rows_glyph_line) {
-        scan->rows_glyph_line = g->line;
-        scan->rows_hash = hash_start;
-    }
-    scan->rows_hash = hash_bytes(scan->rows_hash, row.start, row.length);
-    scan->rows_hash = hash_bytes(scan->rows_hash, "\n", 1);
+    BdfText row = e.hex_only ? e.text : trim_end(e.text);
     char glyph[bdf_glyph_text];
-    size_t bad = 0;
+    size_t bad = e.hex_only ? row.length : 0;
     while (bad < row.length && is_hex(row.start[bad]))
         ++bad;
     if (bad < row.length) {
@@ -203,7 +261,7 @@ void on_row(const BdfEvent &e, LintScan *scan) {
     }
     if (g == nullptr || !g->has_bbx)
         return;
-    int64_t digits = 2 * ((g->bbx[0] + 7) / 8);
+    int64_t digits = row_digits(*g);
     if (static_cast<int64_t>(row.length) != digits) {
         bdf_describe_glyph(g, glyph, sizeof glyph);
         add_finding(scan->findings, RULE_ROW_WIDTH, e.line,
@@ -252,24 +310,19 @@ bool has_both_widths(const BdfGlyph &g, const BdfHeader &h) {
     return g.has_swidth && g.has_dwidth && h.has_size && g.has_code && g.code != -1;
 }
 
-struct SwidthCount {
-    uint32_t glyphs;
-    uint32_t derived;
-};
-
-void count_swidths(const BdfEvent &e, const BdfHeader &h, void *context) {
-    SwidthCount *count = static_cast<SwidthCount *>(context);
-    long derived = 0;
-    if (e.kind != BDF_EVENT_GLYPH_END || !has_both_widths(*e.glyph, h))
-        return;
-    ++count->glyphs;
-    if (swidth_derived(*e.glyph, h, &derived))
-        ++count->derived;
-}
-
+// Counts the glyph's widths, and tells one whose SWIDTH strays from its
+// DWIDTH in a font whose glyphs mostly follow it.
 void check_swidth(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
     long derived = 0;
-    if (!scan->swidths_follow || !has_both_widths(g, h) || swidth_derived(g, h, &derived))
+    if (!has_both_widths(g, h))
+        return;
+    ++scan->width_glyphs;
+    if (swidth_derived(g, h, &derived)) {
+        ++scan->swidths_derived;
+        return;
+    }
+    ++scan->swidths_astray;
+    if (!scan->swidths_follow)
         return;
     char glyph[bdf_glyph_text];
     bdf_describe_glyph(&g, glyph, sizeof glyph);
@@ -286,11 +339,11 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
     char glyph[bdf_glyph_text];
     // Two glyphs of one name that are the same glyph (a no-break space named
     // space, say) are let be; a name for two different glyphs is not.
-    uint64_t content = g.line == scan->rows_glyph_line ? scan->rows_hash : hash_start;
-    content = hash_bytes(content, g.dwidth, sizeof g.dwidth);
-    content = hash_bytes(content, g.bbx, sizeof g.bbx);
-    const NameEntry *earlier = name_seen(&scan->names, g.name, g.line, content);
-    if (earlier != nullptr && earlier->content != content)
+    const char *text = reinterpret_cast<const char *>(scan->data);
+    NameEntry *earlier =
+        name_seen(&scan->names, g.name, g.line, static_cast<uint64_t>(g.start - text));
+    if (earlier != nullptr && entry_content(scan->data, scan->size, earlier) !=
+                                  glyph_content(scan->data, scan->size, g.start))
         add_finding(scan->findings, RULE_GLYPH_NAME_TWICE, g.line,
                     "glyph name %s is given to another glyph at line %u", bdf_quoted(g.name).text,
                     earlier->line);
@@ -343,8 +396,14 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
     }
 }
 
-void on_event(const BdfEvent &e, const BdfHeader &h, void *context) {
-    LintScan *scan = static_cast<LintScan *>(context);
+// Most rows are digits only, as many as the BBX width needs: nothing to tell.
+bool is_plain_row(const BdfEvent &e) {
+    return e.kind == BDF_EVENT_ROW && e.hex_only && e.glyph != nullptr && e.glyph->has_bbx &&
+           static_cast<int64_t>(e.text.length) == row_digits(*e.glyph);
+}
+
+// Out of line, so that the return for a plain row sets up no frame.
+[[gnu::noinline]] void on_lint_event(const BdfEvent &e, const BdfHeader &h, LintScan *scan) {
     switch (e.kind) {
     case BDF_EVENT_PROPERTY:
         on_property(e, scan);
@@ -361,6 +420,11 @@ void on_event(const BdfEvent &e, const BdfHeader &h, void *context) {
     case BDF_EVENT_FAULT:
         return;
     }
+}
+
+void on_event(const BdfEvent &e, const BdfHeader &h, void *context) {
+    if (!is_plain_row(e))
+        on_lint_event(e, h, static_cast<LintScan *>(context));
 }
 
 // FONT_ASCENT and FONT_DESCENT against the glyphs (or, without glyphs, the
@@ -403,13 +467,30 @@ void check_extents(const BdfHeader &h, const LintScan &scan) {
 } // namespace
 
 void lint_bdf(const unsigned char *data, size_t size, const Font *, FileFindings *findings) {
+    // Whether a glyph's SWIDTH is told depends on all glyphs of the font. The
+    // walk goes as if none were told, which holds unless the glyphs mostly
+    // follow their DWIDTH and some do not: then it is walked once more, from
+    // where it began, telling them.
+    FindingsMark before;
+    findings_mark(findings, &before);
     BdfHeader header;
-    SwidthCount swidths = {0, 0};
-    bdf_walk(data, size, count_swidths, &swidths, &header);
     LintScan scan{};
+    scan.data = data;
+    scan.size = size;
     scan.findings = findings;
-    scan.swidths_follow = swidths.derived > swidths.glyphs / 2;
     bdf_walk(data, size, on_event, &scan, &header);
+    if (scan.swidths_derived > scan.width_glyphs / 2 && scan.swidths_astray != 0) {
+        findings_rewind(findings, before);
+        NameSet names = scan.names;
+        names.frozen = true;
+        scan = LintScan{};
+        scan.data = data;
+        scan.size = size;
+        scan.findings = findings;
+        scan.names = names;
+        scan.swidths_follow = true;
+        bdf_walk(data, size, on_event, &scan, &header);
+    }
     mem_free(scan.names.entries);
     // 0 is what the tools write when a font names no default character.
     if (scan.default_char.present && !scan.default_char.quoted && !scan.default_found &&

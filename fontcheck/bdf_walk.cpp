@@ -6,38 +6,82 @@
 #include <cstring>
 
 #include "fontcheck/check_output.h"
+#include "textprobe/line_reader.h"
 
-#include "fontcheck/check_output.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 struct KeywordName {
     const char *text;
-    BdfKeyword keyword;
+    size_t length;
+    BdfKeyword keyword; // BDF_KW_OTHER for a keyword of another version
 };
 
-const KeywordName keyword_names[] = {
-    {"STARTFONT", BDF_KW_STARTFONT},
-    {"FONT", BDF_KW_FONT},
-    {"SIZE", BDF_KW_SIZE},
-    {"FONTBOUNDINGBOX", BDF_KW_FONTBOUNDINGBOX},
-    {"STARTPROPERTIES", BDF_KW_STARTPROPERTIES},
-    {"ENDPROPERTIES", BDF_KW_ENDPROPERTIES},
-    {"CHARS", BDF_KW_CHARS},
-    {"STARTCHAR", BDF_KW_STARTCHAR},
-    {"ENCODING", BDF_KW_ENCODING},
-    {"SWIDTH", BDF_KW_SWIDTH},
-    {"DWIDTH", BDF_KW_DWIDTH},
-    {"BBX", BDF_KW_BBX},
-    {"ATTRIBUTES", BDF_KW_ATTRIBUTES},
-    {"BITMAP", BDF_KW_BITMAP},
-    {"ENDCHAR", BDF_KW_ENDCHAR},
-    {"ENDFONT", BDF_KW_ENDFONT},
+template <size_t N> constexpr KeywordName keyword_name(const char (&text)[N], BdfKeyword keyword) {
+    return {text, N - 1, keyword};
+}
+
+// Every keyword the walk knows, those of one first letter together, those of
+// every glyph section first among them. The keywords of other versions of the
+// format, which a version 2.1 font cannot hold, come before a keyword of the
+// format that begins them (SWIDTH1, SWIDTH): they are told only as whole
+// words.
+constexpr KeywordName keyword_names[] = {
+    keyword_name("ATTRIBUTES", BDF_KW_ATTRIBUTES),
+    keyword_name("BBX", BDF_KW_BBX),
+    keyword_name("BITMAP", BDF_KW_BITMAP),
+    keyword_name("CHARS", BDF_KW_CHARS),
+    keyword_name("CONTENTVERSION", BDF_KW_OTHER),
+    keyword_name("DWIDTH1", BDF_KW_OTHER),
+    keyword_name("DWIDTH", BDF_KW_DWIDTH),
+    keyword_name("ENCODING", BDF_KW_ENCODING),
+    keyword_name("ENDCHAR", BDF_KW_ENDCHAR),
+    keyword_name("ENDFONT", BDF_KW_ENDFONT),
+    keyword_name("ENDPROPERTIES", BDF_KW_ENDPROPERTIES),
+    keyword_name("FONT", BDF_KW_FONT),
+    keyword_name("FONTBOUNDINGBOX", BDF_KW_FONTBOUNDINGBOX),
+    keyword_name("METRICSSET", BDF_KW_OTHER),
+    keyword_name("STARTCHAR", BDF_KW_STARTCHAR),
+    keyword_name("SWIDTH1", BDF_KW_OTHER),
+    keyword_name("SWIDTH", BDF_KW_SWIDTH),
+    keyword_name("STARTFONT", BDF_KW_STARTFONT),
+    keyword_name("SIZE", BDF_KW_SIZE),
+    keyword_name("STARTPROPERTIES", BDF_KW_STARTPROPERTIES),
+    keyword_name("VVECTOR", BDF_KW_OTHER),
+};
+constexpr size_t keyword_count = sizeof keyword_names / sizeof keyword_names[0];
+
+// The keywords of each first byte: keyword_names[first, first + count).
+struct KeywordGroups {
+    unsigned char first[256];
+    unsigned char count[256];
 };
 
-// Keywords of other versions of the format, which a version 2.1 font cannot hold.
-const char *const other_keywords[] = {"METRICSSET", "SWIDTH1", "DWIDTH1", "VVECTOR",
-                                      "CONTENTVERSION"};
+constexpr KeywordGroups make_keyword_groups() {
+    KeywordGroups groups{};
+    for (size_t i = 0; i < keyword_count; ++i) {
+        unsigned char c = static_cast<unsigned char>(keyword_names[i].text[0]);
+        if (groups.count[c] == 0)
+            groups.first[c] = static_cast<unsigned char>(i);
+        ++groups.count[c];
+    }
+    return groups;
+}
+
+constexpr KeywordGroups keyword_groups = make_keyword_groups();
+
+constexpr bool groups_hold_together() {
+    for (size_t i = 0; i < keyword_count; ++i) {
+        unsigned char c = static_cast<unsigned char>(keyword_names[i].text[0]);
+        if (i < keyword_groups.first[c] || i >= keyword_groups.first[c] + keyword_groups.count[c])
+            return false;
+    }
+    return true;
+}
+static_assert(groups_hold_together(), "the keywords of one first letter stand together");
 
 // The header lines in the order the format gives them, and those of an
 // encoded glyph before its bitmap (ATTRIBUTES being optional).
@@ -48,10 +92,6 @@ const BdfKeyword glyph_order[] = {BDF_KW_ENCODING, BDF_KW_SWIDTH,     BDF_KW_DWI
                                   BDF_KW_BBX,      BDF_KW_ATTRIBUTES, BDF_KW_BITMAP};
 const int glyph_lines = 6;
 const int glyph_attributes = 4;
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
 
 bool is_word_char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
@@ -69,6 +109,13 @@ BdfText skip_blanks(BdfText text) {
     return text;
 }
 
+bool is_blank_line(BdfText line) {
+    for (size_t i = 0; i < line.length; ++i)
+        if (!is_blank(line.start[i]))
+            return false;
+    return true;
+}
+
 // The first word of text (after any blanks), and what follows it.
 BdfText first_word(BdfText text, BdfText *rest) {
     text = skip_blanks(text);
@@ -80,36 +127,96 @@ BdfText first_word(BdfText text, BdfText *rest) {
     return {text.start, n};
 }
 
-bool text_equals(BdfText text, const char *word) {
-    size_t n = std::strlen(word);
-    return text.length == n && std::memcmp(text.start, word, n) == 0;
+template <size_t N> bool text_equals(BdfText text, const char (&word)[N]) {
+    return text.length == N - 1 && std::memcmp(text.start, word, N - 1) == 0;
 }
 
-bool text_starts(BdfText text, const char *word) {
-    size_t n = std::strlen(word);
-    return text.length >= n && std::memcmp(text.start, word, n) == 0;
+template <size_t N> bool text_starts(BdfText text, const char (&word)[N]) {
+    return text.length >= N - 1 && std::memcmp(text.start, word, N - 1) == 0;
+}
+
+// Whether the length bytes at a and b are the same; for the few bytes of a
+// keyword, a loop costs less than a call of memcmp.
+bool same_bytes(const char *a, const char *b, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// The first eight bytes of each keyword (all of a shorter one) as they lie in
+// a word read from memory, and the mask of those bytes: a line's first eight
+// bytes, read as one word, are compared with a keyword's at once.
+struct KeywordHead {
+    uint64_t bytes;
+    uint64_t mask;
+};
+
+struct KeywordHeads {
+    KeywordHead of[keyword_count];
+};
+
+KeywordHeads make_keyword_heads() {
+    KeywordHeads heads{};
+    for (size_t i = 0; i < keyword_count; ++i) {
+        unsigned char bytes[8] = {}, mask[8] = {};
+        size_t n = keyword_names[i].length < 8 ? keyword_names[i].length : 8;
+        std::memcpy(bytes, keyword_names[i].text, n);
+        std::memset(mask, 0xFF, n);
+        std::memcpy(&heads.of[i].bytes, bytes, 8);
+        std::memcpy(&heads.of[i].mask, mask, 8);
+    }
+    return heads;
+}
+
+const KeywordHeads keyword_heads = make_keyword_heads();
+
+// The eight bytes at start as one word; those at or past end read as 0.
+uint64_t head_word(const char *start, const char *end) {
+    uint64_t word = 0;
+    if (end - start >= 8) {
+        std::memcpy(&word, start, 8);
+        return word;
+    }
+    unsigned char bytes[8] = {};
+    for (ptrdiff_t i = 0; i < end - start; ++i)
+        bytes[i] = static_cast<unsigned char>(start[i]);
+    std::memcpy(&word, bytes, 8);
+    return word;
 }
 
 // The keyword a line begins with: the whole first word, or a keyword glued to
-// a value that does not go on as a longer word (STARTFONT2.1).
-BdfKeyword classify(BdfText line, BdfText *rest) {
-    BdfText word = first_word(line, nullptr);
-    if (word.start != line.start)
+// a value that does not go on as a longer word (STARTFONT2.1). A line that
+// begins with a blank begins with no keyword. The line lies in a block that
+// ends at block_end.
+BdfKeyword classify(BdfText line, const char *block_end, BdfText *rest) {
+    if (line.length == 0)
         return BDF_KW_TEXT;
-    for (const char *other : other_keywords)
-        if (text_equals(word, other))
-            return BDF_KW_OTHER;
-    for (const KeywordName &k : keyword_names)
-        if (text_equals(word, k.text)) {
-            *rest = {line.start + word.length, line.length - word.length};
-            return k.keyword;
+    unsigned char c = static_cast<unsigned char>(line.start[0]);
+    size_t first = keyword_groups.first[c], last = first + keyword_groups.count[c];
+    if (first == last)
+        return BDF_KW_TEXT;
+    uint64_t head = head_word(line.start, block_end);
+    // Of two keywords of the format where one begins the other (FONT,
+    // FONTBOUNDINGBOX), a word character follows the shorter in any word that
+    // the longer begins: at most one keyword of the format matches.
+    for (size_t i = first; i < last; ++i) {
+        const KeywordName &k = keyword_names[i];
+        const KeywordHead &h = keyword_heads.of[i];
+        if (line.length < k.length || (head & h.mask) != h.bytes ||
+            (k.length > 8 && !same_bytes(line.start + 8, k.text + 8, k.length - 8)))
+            continue;
+        // What follows the keyword: the end of the word, or more of it.
+        bool whole_word = line.length == k.length || is_blank(line.start[k.length]);
+        if (k.keyword == BDF_KW_OTHER) {
+            if (whole_word)
+                return BDF_KW_OTHER;
+            continue;
         }
-    for (const KeywordName &k : keyword_names) {
-        size_t n = std::strlen(k.text);
-        if (text_starts(word, k.text) && !is_word_char(word.start[n])) {
-            *rest = {line.start + n, line.length - n};
-            return k.keyword;
-        }
+        if (!whole_word && is_word_char(line.start[k.length]))
+            continue;
+        *rest = {line.start + k.length, line.length - k.length};
+        return k.keyword;
     }
     return BDF_KW_TEXT;
 }
@@ -166,6 +273,8 @@ struct Walk {
     uint32_t endchar_missing_at;
     bool endchar_missing_after; // the file ended inside the glyph
     uint32_t end_line;          // the ENDCHAR line, or where the bitmap ended
+    bool one_glyph;             // the walk ends with the first glyph section
+    bool ended;                 // nothing more is walked
 };
 
 BdfEvent new_event(BdfEventKind kind, uint32_t line, const Walk &walk) {
@@ -264,16 +373,40 @@ bool looks_like_property(BdfText line) {
 
 void handle_line(Walk *walk, BdfText line, uint32_t number);
 
+// Where the text of a line ends among the limit bytes at p: at its first NUL,
+// carriage return or line feed (ends_text), or at limit. Most lines are a few
+// bytes long: one block of sixteen bytes, compared with the three at once,
+// holds the end of most.
+inline size_t text_length(const char *p, size_t limit) {
+    size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i feeds = _mm_set1_epi8('\n'), returns = _mm_set1_epi8('\r');
+    const __m128i nuls = _mm_setzero_si128();
+    for (; at + 16 <= limit; at += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
+        __m128i ends =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, feeds),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, returns), _mm_cmpeq_epi8(bytes, nuls)));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        if (mask != 0)
+            return at + static_cast<size_t>(__builtin_ctz(mask));
+    }
+#endif
+    while (at < limit && !ends_text(p[at]))
+        ++at;
+    return at;
+}
+
 // The line at offset at, as the reader sees it: up to a carriage return or
 // NUL; a line that begins with NUL, and a comment line, are skipped. Returns
 // where the next line begins.
 size_t read_line_at(const char *text, size_t size, size_t at, BdfText *line, bool *skipped) {
-    const void *newline = std::memchr(text + at, '\n', size - at);
-    size_t end =
-        newline != nullptr ? static_cast<size_t>(static_cast<const char *>(newline) - text) : size;
-    size_t length = 0;
-    while (at + length < end && text[at + length] != '\r' && text[at + length] != '\0')
-        ++length;
+    size_t length = text_length(text + at, size - at);
+    size_t end = at + length;
+    if (end < size && text[end] != '\n') {
+        const char *feed = find_line_feed(text + end, size - end);
+        end = feed != nullptr ? static_cast<size_t>(feed - text) : size;
+    }
     *line = {text + at, length};
     *skipped = (at < end && text[at] == '\0') || text_starts(*line, "COMMENT");
     return end + 1;
@@ -383,12 +516,13 @@ void property_line(Walk *walk, BdfText line, uint32_t number) {
     emit(walk, event);
 }
 
-void start_glyph(Walk *walk, BdfText rest, uint32_t number, bool has_startchar) {
+void start_glyph(Walk *walk, BdfText line, BdfText rest, uint32_t number, bool has_startchar) {
     BdfHeader *h = walk->header;
     if (h->sections++ == 0)
         h->first_startchar_line = number;
     walk->glyph = BdfGlyph{};
     walk->glyph.line = number;
+    walk->glyph.start = line.start;
     walk->glyph_next = 0;
     std::memset(walk->missing_at, 0, sizeof walk->missing_at);
     walk->endchar_missing_at = 0;
@@ -425,6 +559,7 @@ void end_glyph(Walk *walk, BdfText line) {
     emit(walk, new_event(BDF_EVENT_GLYPH_END, walk->end_line, *walk));
     walk->phase = PHASE_GLYPHS;
     walk->due_line = 0;
+    walk->ended = walk->one_glyph;
 }
 
 void read_glyph_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint32_t number) {
@@ -548,7 +683,7 @@ void bitmap_line(Walk *walk, BdfKeyword keyword, BdfText line, uint32_t number) 
 void glyphs_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint32_t number) {
     switch (keyword) {
     case BDF_KW_STARTCHAR:
-        start_glyph(walk, rest, number, true);
+        start_glyph(walk, line, rest, number, true);
         if (walk->glyph.name.length == 0)
             fault(walk, number, BDF_FAULT_BAD_VALUE, keyword, line);
         return;
@@ -564,7 +699,7 @@ void glyphs_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uin
     case BDF_KW_BITMAP:
         // A glyph section without its STARTCHAR line.
         fault(walk, due(walk, number), BDF_FAULT_MISSING_LINE, BDF_KW_STARTCHAR, line);
-        start_glyph(walk, rest, number, false);
+        start_glyph(walk, line, rest, number, false);
         handle_line(walk, line, number);
         return;
     default:
@@ -574,7 +709,7 @@ void glyphs_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uin
 }
 
 void handle_line(Walk *walk, BdfText line, uint32_t number) {
-    bool blank = skip_blanks(line).length == 0;
+    bool blank = is_blank_line(line);
     if (blank) {
         switch (walk->phase) {
         case PHASE_PROPERTIES:
@@ -593,9 +728,7 @@ void handle_line(Walk *walk, BdfText line, uint32_t number) {
         }
     }
     BdfText rest = {line.start + line.length, 0};
-    BdfKeyword keyword = blank ? BDF_KW_TEXT : classify(line, &rest);
-    if (keyword != BDF_KW_TEXT && keyword != BDF_KW_OTHER)
-        ++walk->header->keyword_lines;
+    BdfKeyword keyword = blank ? BDF_KW_TEXT : classify(line, walk->text + walk->size, &rest);
     switch (walk->phase) {
     case PHASE_HEADER:
         header_line(walk, keyword, line, rest, number);
@@ -722,7 +855,7 @@ bool bdf_dwidth_of(const BdfHeader &h, int64_t swidth, long *dwidth) {
 
 const char *bdf_keyword_text(BdfKeyword keyword) {
     for (const KeywordName &k : keyword_names)
-        if (k.keyword == keyword)
+        if (k.keyword == keyword && keyword != BDF_KW_OTHER)
             return k.text;
     return "";
 }
@@ -748,7 +881,62 @@ int bdf_read_numbers(BdfText text, int64_t *values, int count) {
     return got;
 }
 
-void bdf_walk(const unsigned char *data, size_t size, BdfEventHandler handler, void *context,
+namespace {
+
+// Takes the lines from offset at on as rows while they are the common kind,
+// nothing but hexadecimal digits up to their line feed: in the bitmap, the
+// walk would take each as a row anyway, and such a line is neither blank, nor
+// skipped, nor a keyword line (each keyword holds a letter beyond F). number
+// is the line before the first; it ends as the last row's. Where the first
+// line of another kind begins.
+size_t take_plain_rows(Walk *walk, size_t at, uint32_t *number) {
+    BdfEvent event = new_event(BDF_EVENT_ROW, 0, *walk);
+    event.hex_only = true;
+    BdfGlyph &g = walk->glyph;
+    while (at < walk->size) {
+        const char *row = walk->text + at;
+        size_t length = hex_digits_at(row, walk->size - at);
+        if (length == 0 || at + length >= walk->size || row[length] != '\n')
+            break;
+        if (*number < UINT32_MAX)
+            ++*number;
+        at += length + 1;
+        walk->next_at = at;
+        ++g.rows;
+        if (g.has_bbx && static_cast<int64_t>(g.rows) > g.bbx[1] && walk->due_line == 0)
+            walk->due_line = *number; // the ENDCHAR line was due here
+        event.line = *number;
+        event.text = {row, length};
+        emit(walk, event);
+    }
+    return at;
+}
+
+// Walks the lines from offset at on; the last line of the file is the last
+// one counted.
+void walk_lines(Walk *walk, size_t at) {
+    uint32_t number = 0;
+    while (at < walk->size && !walk->ended) {
+        if (walk->phase == PHASE_BITMAP) {
+            at = take_plain_rows(walk, at, &number);
+            if (at >= walk->size)
+                break;
+        }
+        BdfText line;
+        bool skipped = false;
+        at = read_line_at(walk->text, walk->size, at, &line, &skipped);
+        walk->next_at = at;
+        if (number < UINT32_MAX)
+            ++number;
+        if (!skipped)
+            handle_line(walk, line, number);
+    }
+    walk->header->last_line = number;
+    if (!walk->ended)
+        end_of_file(walk, number);
+}
+
+Walk new_walk(const unsigned char *data, size_t size, BdfEventHandler handler, void *context,
               BdfHeader *header) {
     *header = BdfHeader{};
     Walk walk{};
@@ -757,17 +945,35 @@ void bdf_walk(const unsigned char *data, size_t size, BdfEventHandler handler, v
     walk.header = header;
     walk.text = reinterpret_cast<const char *>(data);
     walk.size = size;
-    uint32_t number = 0;
+    return walk;
+}
+
+} // namespace
+
+void bdf_walk(const unsigned char *data, size_t size, BdfEventHandler handler, void *context,
+              BdfHeader *header) {
+    Walk walk = new_walk(data, size, handler, context, header);
+    walk_lines(&walk, 0);
+}
+
+void bdf_walk_glyph(const unsigned char *data, size_t size, const char *glyph_start,
+                    BdfEventHandler handler, void *context) {
+    BdfHeader header;
+    Walk walk = new_walk(data, size, handler, context, &header);
+    walk.phase = PHASE_GLYPHS;
+    walk.one_glyph = true;
+    walk_lines(&walk, static_cast<size_t>(glyph_start - walk.text));
+}
+
+bool bdf_has_keyword_line(const unsigned char *data, size_t size) {
+    const char *text = reinterpret_cast<const char *>(data);
     for (size_t at = 0; at < size;) {
-        BdfText line;
+        BdfText line, rest;
         bool skipped = false;
-        at = read_line_at(walk.text, size, at, &line, &skipped);
-        walk.next_at = at;
-        if (number < UINT32_MAX)
-            ++number;
-        if (!skipped)
-            handle_line(&walk, line, number);
+        at = read_line_at(text, size, at, &line, &skipped);
+        BdfKeyword keyword = skipped ? BDF_KW_TEXT : classify(line, text + size, &rest);
+        if (keyword != BDF_KW_TEXT && keyword != BDF_KW_OTHER)
+            return true;
     }
-    header->last_line = number;
-    end_of_file(&walk, number);
+    return false;
 }

@@ -51,7 +51,8 @@ enum BdfFault {
 // The values of one glyph section as far as the walk has seen them.
 struct BdfGlyph {
     BdfText name;
-    uint32_t line; // STARTCHAR line
+    uint32_t line;     // STARTCHAR line
+    const char *start; // where its first line begins in the block walked
     bool has_code;
     int64_t code; // -1 for an unencoded section
     bool has_swidth, has_dwidth, has_bbx, has_bitmap;
@@ -78,8 +79,7 @@ struct BdfHeader {
     uint32_t first_startchar_line;
     uint32_t last_line; // the last line of the file
     bool has_endfont;
-    bool cut_in_glyph;      // the file ends inside a glyph section
-    uint32_t keyword_lines; // lines that begin with a keyword of the format
+    bool cut_in_glyph; // the file ends inside a glyph section
 };
 
 enum BdfEventKind {
@@ -99,6 +99,7 @@ struct BdfEvent {
     BdfText text;             // the line
     BdfText name, value_text; // a property's name and value (quotes kept)
     bool quoted;              // the value is a string
+    bool hex_only;            // a row's text is hexadecimal digits and nothing else
     const BdfGlyph *glyph;    // the glyph being read, or null
 };
 
@@ -109,6 +110,19 @@ typedef void (*BdfEventHandler)(const BdfEvent &event, const BdfHeader &header, 
 // returns it.
 void bdf_walk(const unsigned char *data, size_t size, BdfEventHandler handler, void *context,
               BdfHeader *header);
+
+// Walks the one glyph section whose first line begins at glyph_start, a
+// BdfGlyph's start in the same block, as bdf_walk walks it there: the events
+// from its first line up to its BDF_EVENT_GLYPH_END, and perhaps some of the
+// line that ends it; then it returns. Lines are counted from glyph_start. What
+// a section holds follows from its own lines alone, so its rows and values
+// come out as in the walk of the whole text.
+void bdf_walk_glyph(const unsigned char *data, size_t size, const char *glyph_start,
+                    BdfEventHandler handler, void *context);
+
+// Whether any line of the text (as bdf_walk sees it) begins with a keyword of
+// the format: text without one is no BDF font gone wrong.
+bool bdf_has_keyword_line(const unsigned char *data, size_t size);
 
 // A piece of the text made fit for a message: cut at bdf_shown_bytes bytes
 // ("..." marks the cut), control characters and quotes escaped.

@@ -155,7 +155,11 @@ void add_summary(FileFindings *findings, Font *font, const BdfReadResult &result
 
 void check_bdf(const unsigned char *data, size_t size, FileFindings *findings) {
     BdfReadResult result;
-    Font *font = bdf_read_font(data, size, &result);
+    // Nothing here looks at the glyphs' pixels: the lint reads the rows from
+    // the text itself.
+    BdfReadOptions options{};
+    options.skip_bitmaps = true;
+    Font *font = bdf_read_font(data, size, &result, options);
     add_warnings(findings, result.warnings);
     if (font == nullptr)
         add_stop(findings, result.stop);

@@ -519,6 +519,32 @@ void add_unreadable(FileFindings *f, Rule rule, const char *format, ...) {
     f->unreadable = true;
 }
 
+void findings_mark(const FileFindings *f, FindingsMark *mark) {
+    std::memcpy(mark->found, f->found, sizeof mark->found);
+    std::memcpy(mark->shown, f->shown, sizeof mark->shown);
+    mark->rules_seen = f->rules_seen;
+    mark->entry_count = f->entry_count;
+    mark->text_used = f->text_used;
+    mark->note_kept = f->note_kept;
+    mark->has_verdict = f->has_verdict;
+    mark->refused = f->refused;
+    mark->unreadable = f->unreadable;
+}
+
+// Entries and rules are only ever appended, so the counts of the mark cut off
+// what came after it.
+void findings_rewind(FileFindings *f, const FindingsMark &mark) {
+    std::memcpy(f->found, mark.found, sizeof f->found);
+    std::memcpy(f->shown, mark.shown, sizeof f->shown);
+    f->rules_seen = mark.rules_seen;
+    f->entry_count = mark.entry_count;
+    f->text_used = mark.text_used;
+    f->note_kept = mark.note_kept;
+    f->has_verdict = mark.has_verdict;
+    f->refused = mark.refused;
+    f->unreadable = mark.unreadable;
+}
+
 void set_summary(FileFindings *f, const char *format, ...) {
     va_list values;
     va_start(values, format);

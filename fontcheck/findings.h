@@ -196,6 +196,20 @@ void add_refusal(FileFindings *findings, Rule rule, uint32_t line, const char *f
 void add_unreadable(FileFindings *findings, Rule rule, const char *format, ...)
     __attribute__((format(printf, 3, 4)));
 
+// A point in the findings of a file to go back to: what is added after it
+// can be dropped again, as if it had never been added. For a check that
+// learns only at its end whether the findings it added hold.
+struct FindingsMark {
+    uint32_t found[RULE_COUNT];
+    uint32_t shown[RULE_COUNT];
+    uint32_t rules_seen;
+    uint32_t entry_count;
+    uint32_t text_used;
+    bool note_kept, has_verdict, refused, unreadable;
+};
+void findings_mark(const FileFindings *findings, FindingsMark *mark);
+void findings_rewind(FileFindings *findings, const FindingsMark &mark);
+
 // The summary of an accepted file, printed after its findings unless quiet.
 void set_summary(FileFindings *findings, const char *format, ...)
     __attribute__((format(printf, 2, 3)));

@@ -184,18 +184,21 @@ bool metrics_layout(const TableView &t, uint32_t *count, uint64_t *first, unsign
     return t.size >= *first && (t.size - *first) / *stride >= *count;
 }
 
+// The five metrics of one glyph; the entry is checked against the table once.
 bool glyph_metrics(const TableView &t, uint64_t first, unsigned stride, uint32_t glyph,
                    int32_t values[metric_fields]) {
     uint64_t at = first + static_cast<uint64_t>(stride) * glyph;
+    unsigned bytes = stride == 5 ? metric_fields : 2 * metric_fields;
+    if (at > t.size || t.size - at < bytes)
+        return false;
+    const unsigned char *p = t.data + at;
     for (int k = 0; k < metric_fields; ++k) {
         if (stride == 5) {
-            uint32_t byte = 0;
-            if (!view_get(t, at + static_cast<unsigned>(k), 1, &byte))
-                return false;
-            values[k] = static_cast<int32_t>(byte) - 128;
-        } else if (!view_int16(t, at + 2u * static_cast<unsigned>(k), &values[k])) {
-            return false;
+            values[k] = static_cast<int32_t>(p[k]) - 128;
+            continue;
         }
+        unsigned high = p[2 * k + (t.msb ? 0 : 1)], low = p[2 * k + (t.msb ? 1 : 0)];
+        values[k] = static_cast<int16_t>(static_cast<uint16_t>(high << 8 | low));
     }
     return true;
 }
@@ -255,13 +258,38 @@ void check_bound_set(const TableView &t, uint32_t type, uint64_t at, const char 
                     which, fields);
 }
 
-void check_accelerators(const Pcf &pcf, uint32_t type, FileFindings *findings) {
-    TableView accel, metrics, ink;
-    Bounds glyphs, inked;
-    uint32_t count = 0, ink_count = 0;
-    if (!find_table(pcf, type, &accel) || !find_table(pcf, PCF_TYPE_METRICS, &metrics) ||
-        !table_bounds(metrics, true, &glyphs, &count) || !glyphs.any)
+// The bounds of the first table of a type, worked out the first time they
+// are asked for: both accelerator tables are checked against them.
+struct TableBounds {
+    bool known;
+    bool held; // the table is there and holds its entries
+    Bounds bounds;
+    uint32_t count;
+};
+
+const TableBounds &bounds_of(const Pcf &pcf, uint32_t type, bool skip_empty, TableBounds *cache) {
+    if (!cache->known) {
+        TableView table;
+        cache->known = true;
+        cache->held = find_table(pcf, type, &table) &&
+                      table_bounds(table, skip_empty, &cache->bounds, &cache->count);
+    }
+    return *cache;
+}
+
+// The glyphs' bounds, and those of their ink.
+struct GlyphBounds {
+    TableBounds metrics, ink;
+};
+
+void check_accelerators(const Pcf &pcf, uint32_t type, GlyphBounds *cache, FileFindings *findings) {
+    TableView accel;
+    if (!find_table(pcf, type, &accel))
         return;
+    const TableBounds &metrics = bounds_of(pcf, PCF_TYPE_METRICS, true, &cache->metrics);
+    if (!metrics.held || !metrics.bounds.any)
+        return;
+    const Bounds &glyphs = metrics.bounds;
     check_bound_set(accel, type, 24, "minbounds", glyphs.min, findings);
     check_bound_set(accel, type, 36, "maxbounds", glyphs.max, findings);
     uint32_t constant_width = 0;
@@ -272,11 +300,12 @@ void check_accelerators(const Pcf &pcf, uint32_t type, FileFindings *findings) {
                     constant_width != 0 ? "every glyph is said to be as wide as the others"
                                         : "the glyphs are said to differ in width",
                     glyphs.min[2], glyphs.max[2]);
-    if ((accel.format & ACCEL_WITH_INK_BOUNDS) != 0 &&
-        find_table(pcf, PCF_TYPE_INK_METRICS, &ink) &&
-        table_bounds(ink, false, &inked, &ink_count) && inked.any && ink_count == count) {
-        check_bound_set(accel, type, 48, "ink minbounds", inked.min, findings);
-        check_bound_set(accel, type, 60, "ink maxbounds", inked.max, findings);
+    if ((accel.format & ACCEL_WITH_INK_BOUNDS) == 0)
+        return;
+    const TableBounds &ink = bounds_of(pcf, PCF_TYPE_INK_METRICS, false, &cache->ink);
+    if (ink.held && ink.bounds.any && ink.count == metrics.count) {
+        check_bound_set(accel, type, 48, "ink minbounds", ink.bounds.min, findings);
+        check_bound_set(accel, type, 60, "ink maxbounds", ink.bounds.max, findings);
     }
 }
 
@@ -380,8 +409,9 @@ void lint_pcf(const unsigned char *data, size_t size, const Font *font, FileFind
     size_t fit = (size - header_size) / entry_size;
     Pcf pcf = {data, size, count < fit ? count : static_cast<uint32_t>(fit)};
     check_table_ends(pcf, findings);
-    check_accelerators(pcf, PCF_TYPE_ACCELERATORS, findings);
-    check_accelerators(pcf, PCF_TYPE_BDF_ACCELERATORS, findings);
+    GlyphBounds bounds{};
+    check_accelerators(pcf, PCF_TYPE_ACCELERATORS, &bounds, findings);
+    check_accelerators(pcf, PCF_TYPE_BDF_ACCELERATORS, &bounds, findings);
     check_glyph_counts(pcf, findings);
     if (font != nullptr)
         check_font(font, findings);

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "fontmodel/font.h"
 #include "fontmodel/glyphs_internal.h"
 #include "fontmodel/memory.h"
@@ -159,9 +161,14 @@ unsigned char *glyph_set(Font *font, int32_t row, int32_t col, const GlyphMetric
     if (font == nullptr || !glyph_cell_in_table(row, col) || !representable(metrics))
         return nullptr;
     if (font->rows[row] == nullptr) {
-        font->rows[row] = static_cast<GlyphRow *>(carve(font, sizeof(GlyphRow), alignof(GlyphRow)));
-        if (font->rows[row] == nullptr)
+        GlyphRow *cells = static_cast<GlyphRow *>(carve(font, sizeof(GlyphRow), alignof(GlyphRow)));
+        if (cells == nullptr)
             return nullptr;
+        // Zeroed already, but written once more: the pages of a block fresh
+        // from the system that a lookup reads before a glyph is written
+        // there are taken twice, once to read and once to write.
+        std::memset(static_cast<void *>(cells), 0, sizeof(GlyphRow));
+        font->rows[row] = cells;
     }
     // With every metric inside 16 bits the product stays far inside 32 bits:
     // at most 65535 rows of 8192 bytes.

@@ -106,6 +106,7 @@ struct BdfReader {
     int64_t digit_width_sum; // 64 bits so that no count of digit glyphs overflows it
     int32_t digit_count;
     uint64_t bitmap_bytes; // allocated for glyph bitmaps so far
+    bool skip_bitmaps;     // the rows are read, but not decoded (BdfReadOptions)
     // Where the stop and the warnings go; null when the caller wants neither,
     // and then none of the work for them is done.
     BdfReadResult *result;
@@ -553,23 +554,56 @@ inline int32_t take_hex_rows(BdfReader &r, unsigned char *row, size_t size, int3
     }
 }
 
-// Reads the box height of bitmap lines into bitmap, or only reads them when
-// bitmap is null; then the ENDCHAR line.
-bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap) {
-    size_t row_size = static_cast<size_t>(row_size_of(g));
-    bool store = bitmap != nullptr && row_size != 0;
-    for (int32_t y = 0; y < g.box_height; ++y) {
-        unsigned char *row = store ? bitmap + row_size * static_cast<size_t>(y) : nullptr;
-        if (store) {
-            y += take_hex_rows(r, row, row_size, g.box_width, g.box_height - y);
-            if (y == g.box_height)
+// Passes over the rows of a glyph whose bitmap is not stored or not decoded,
+// count lines of size bytes each. The common row, the digits of its bytes and
+// a line feed, is the line read_line would return; a run of them is taken in
+// one test of each, and the reader stands on the last as if read_line had
+// returned each in turn. Any other line is read as it is.
+bool pass_rows(BdfReader &r, int32_t count, size_t size) {
+    const size_t digits = 2 * size;
+    const bool plain = digits != 0 && digits < line_buffer_size - 1;
+    int32_t y = 0;
+    while (y < count) {
+        const char *next = r.lines.next;
+        const char *last = nullptr;
+        for (; plain && y<count &&static_cast<size_t>(r.lines.end - next)> digits; ++y) {
+            // The digits end where the row does: no more of them, then a line
+            // feed.
+            size_t left = static_cast<size_t>(r.lines.end - next);
+            size_t limit = left < digits + 16 ? left : digits + 16;
+            if (hex_digits_at(next, limit) != digits || next[digits] != '\n')
                 break;
-            row = bitmap + row_size * static_cast<size_t>(y);
+            last = next;
+            next += digits + 1;
         }
+        if (last != nullptr)
+            r.line = take_lines_up_to(&r.lines, last, digits);
+        if (y == count)
+            break;
         if (!next_line(r, BDF_BITMAP_ROW))
             return false;
-        if (store)
-            fill_row(row, row_size, g.box_width, r.line);
+        ++y;
+    }
+    return true;
+}
+
+// Reads the box height of bitmap lines into bitmap, or only reads them when
+// bitmap is null or the rows are not decoded; then the ENDCHAR line.
+bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap) {
+    size_t row_size = static_cast<size_t>(row_size_of(g));
+    if (r.skip_bitmaps || row_size == 0)
+        bitmap = nullptr;
+    if (bitmap == nullptr && !pass_rows(r, g.box_height, row_size))
+        return false;
+    for (int32_t y = 0; bitmap != nullptr && y < g.box_height; ++y) {
+        unsigned char *row = bitmap + row_size * static_cast<size_t>(y);
+        y += take_hex_rows(r, row, row_size, g.box_width, g.box_height - y);
+        if (y == g.box_height)
+            break;
+        row = bitmap + row_size * static_cast<size_t>(y);
+        if (!next_line(r, BDF_BITMAP_ROW))
+            return false;
+        fill_row(row, row_size, g.box_width, r.line);
     }
     if (const char *line = take_exact_line(&r.lines, "ENDCHAR")) {
         r.line = line;
@@ -740,10 +774,12 @@ bool read_font(BdfReader &r) {
 
 } // namespace
 
-Font *bdf_read_font(const unsigned char *data, size_t size, BdfReadResult *result) {
+Font *bdf_read_font(const unsigned char *data, size_t size, BdfReadResult *result,
+                    const BdfReadOptions &options) {
     BdfReader r{};
     line_reader_open(&r.lines, data, size);
     r.result = result;
+    r.skip_bitmaps = options.skip_bitmaps;
     if (result != nullptr)
         *result = BdfReadResult{};
     r.font = font_new();

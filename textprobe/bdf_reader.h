@@ -123,6 +123,18 @@ struct BdfReadResult {
     int32_t unencoded;      // of them, sections without a code
 };
 
+// How the reader treats what it reads; the default, all false, reads everything.
+struct BdfReadOptions {
+    // Every glyph bitmap is left blank (all bits 0): the rows are read and
+    // checked as always, but their digits are not turned into bits. For a
+    // caller that wants the verdict, the warnings, the metrics and the
+    // properties, never the pixels. Every stop, every warning and every
+    // allocation stays as without it, the blocks of the bitmaps included, so
+    // that the memory budget and the bitmap allowance end a file at the same
+    // place.
+    bool skip_bitmaps;
+};
+
 // Reads the font from the size bytes at data, the whole file, and reads nothing
 // outside them (not even the byte behind them). Returns a
 // complete Font (name, properties, glyphs, range and bounds) that the caller
@@ -134,7 +146,13 @@ struct BdfReadResult {
 // When result is not null it receives where and why the reader stopped and the
 // warnings gathered up to there. Only then are warnings gathered at all, at the
 // cost of a table of 256 KiB for the lines of the codes stored.
-Font *bdf_read_font(const unsigned char *data, size_t size, BdfReadResult *result);
+Font *bdf_read_font(const unsigned char *data, size_t size, BdfReadResult *result,
+                    const BdfReadOptions &options);
+
+// bdf_read_font with the default options.
+inline Font *bdf_read_font(const unsigned char *data, size_t size, BdfReadResult *result) {
+    return bdf_read_font(data, size, result, BdfReadOptions{});
+}
 
 // bdf_read_font without a result, in the form the command-line walk takes.
 inline Font *bdf_read_font(const unsigned char *data, size_t size) {

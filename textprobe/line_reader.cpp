@@ -2,12 +2,36 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-// How many line feeds the size bytes at p hold.
+// How many line feeds the size bytes at p hold. A reader asked for line
+// numbers counts the whole file so, one stretch at a time.
 uint32_t count_line_feeds(const char *p, size_t size) {
     uint32_t count = 0;
     size_t at = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: each byte of sums counts the line feeds in its
+    // lane, subtracting the all-ones bytes of each compare, for at most 255
+    // blocks before the lanes are added up.
+    const __m128i feeds = _mm_set1_epi8('\n');
+    while (size - at >= 16) {
+        size_t blocks = (size - at) / 16;
+        if (blocks > 255)
+            blocks = 255;
+        __m128i sums = _mm_setzero_si128();
+        for (size_t i = 0; i < blocks; ++i, at += 16) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
+            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, feeds));
+        }
+        __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
+        count += static_cast<uint32_t>(_mm_cvtsi128_si32(halves) +
+                                       _mm_cvtsi128_si32(_mm_srli_si128(halves, 8)));
+    }
+#endif
     // Eight bytes at a time: the high bit of a byte of flags is set exactly
     // where the word holds a line feed, and the product adds up the flags in
     // its top byte.

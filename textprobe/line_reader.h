@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The longest piece of a line that comes as one line is line_buffer_size - 1
 // (511) characters; a buffer of this size holds it and a terminating NUL, and so
 // does each buffer that takes a word or the rest of a line.
@@ -123,6 +127,15 @@ inline const char *take_line(LineReader *reader, size_t length) {
     return take_line(reader, length);
 }
 
+// Takes lines as take_line takes them one by one, for a caller that has
+// found every line from reader->next up to last to be one take_line may
+// take, and the one at last to be length bytes and a line feed: the text of
+// the one at last, the reader standing as after taking each in turn.
+inline const char *take_lines_up_to(LineReader *reader, const char *last, size_t length) {
+    reader->next = last;
+    return take_line(reader, length);
+}
+
 // The next line that is neither empty (first byte NUL) nor a comment (begins
 // with "COMMENT"): its text, which ends at its first NUL, carriage return or
 // line feed (ends_text). A blank line comes back as an empty text; a line longer
@@ -227,6 +240,33 @@ constexpr HexDigits make_hex_digits() {
 }
 
 inline constexpr HexDigits hex_digits = make_hex_digits();
+
+// How many hexadecimal digits begin the limit bytes at p. Bitmap rows are a
+// few digits and a line feed; where sixteen bytes remain they are tested as
+// one block.
+inline size_t hex_digits_at(const char *p, size_t limit) {
+    size_t at = 0;
+#if defined(__SSE2__)
+    // A byte is a digit when it is at most 9 above '0', a letter of a to f
+    // when, made lower case, it is at most 5 above 'a'.
+    const __m128i zero = _mm_set1_epi8('0'), a = _mm_set1_epi8('a');
+    const __m128i nine = _mm_set1_epi8(9), five = _mm_set1_epi8(5);
+    const __m128i lower = _mm_set1_epi8(0x20);
+    for (; at + 16 <= limit; at += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
+        __m128i digit = _mm_sub_epi8(bytes, zero);
+        __m128i letter = _mm_sub_epi8(_mm_or_si128(bytes, lower), a);
+        __m128i hex = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit),
+                                   _mm_cmpeq_epi8(_mm_min_epu8(letter, five), letter));
+        unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(hex)) & 0xFFFFu;
+        if (others != 0)
+            return at + static_cast<size_t>(__builtin_ctz(others));
+    }
+#endif
+    while (at < limit && hex_digits.value[static_cast<unsigned char>(p[at])] >= 0)
+        ++at;
+    return at;
+}
 
 // The value of the two hexadecimal digits at the start of text, or 0 when either
 // is not a hexadecimal digit. Never reads past a bad first character.

@@ -128,6 +128,42 @@ TEST(Findings, NotesFollowTheFindingShownAndGoWithOneNotShown) {
               "\"code-twice\",\"message\":\"no notes\",\"notes\":[]}\n");
 }
 
+// What is added after a mark and rewound is as if never added: its lines,
+// its notes, its counts in the "N more" lines, the order of first findings
+// and a verdict.
+TEST(Findings, ARewindDropsAllAddedAfterTheMark) {
+    ReportOptions options{};
+    auto before = [](FileFindings *f) {
+        add_finding(f, RULE_CODE_TWICE, 21, "code 0x%04x given twice", 0x41);
+        add_note(f, 9, "first given here");
+        add_finding(f, RULE_BLANK_LINE, 3, "blank line");
+    };
+    auto after = [](FileFindings *f) {
+        add_finding(f, RULE_PROPERTY_COUNT, 5, "STARTPROPERTIES declares %d", 3);
+        add_finding(f, RULE_BLANK_LINE, 4, "blank line");
+    };
+    Checked rewound = check(options, [&](FileFindings *f) {
+        before(f);
+        FindingsMark mark;
+        findings_mark(f, &mark);
+        add_finding(f, RULE_SWIDTH_DWIDTH, 30, "SWIDTH strays");
+        add_note(f, 30, "change line 30");
+        add_finding(f, RULE_CODE_TWICE, 40, "code 0x%04x given twice", 0x42);
+        add_unshown(f, RULE_BLANK_LINE, 7);
+        add_refusal(f, RULE_EXPECTED_ENDFONT, 50, "expected an ENDFONT line");
+        findings_rewind(f, mark);
+        after(f);
+    });
+    Checked straight = check(options, [&](FileFindings *f) {
+        before(f);
+        after(f);
+    });
+    EXPECT_EQ(rewound.out, straight.out);
+    EXPECT_EQ(rewound.outcome, straight.outcome);
+    EXPECT_EQ(rewound.outcome, FILE_WARNED);
+    EXPECT_EQ(rewound.out.find("SWIDTH"), std::string::npos);
+}
+
 // An ignored rule is as if never found: it is not printed and does not count
 // as a warning, also for --strict. The line that refuses the file is printed
 // all the same, and the file stays refused.

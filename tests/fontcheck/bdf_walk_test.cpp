@@ -1,0 +1,145 @@
+// The walk of one glyph section alone (bdf_walk_glyph) against the walk of
+// the whole text: the lint compares two glyphs of one name by walking each
+// again, so each section must come out as it did in the whole.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "bdf_fault_cases.h"
+#include "fontcheck/bdf_walk.h"
+#include "program_run.h"
+
+namespace {
+
+// What a section gives: its rows, as the walk hands them over, and its values
+// at its end.
+struct Section {
+    const char *start = nullptr;
+    std::string name;
+    std::vector<std::string> rows;
+    std::string values;
+};
+
+std::string values_of(const BdfGlyph &g) {
+    std::string v = std::to_string(g.has_code) + " " + std::to_string(g.code) + " |";
+    for (int64_t n : {g.swidth[0], g.swidth[1], g.dwidth[0], g.dwidth[1]})
+        v += " " + std::to_string(n);
+    v += " |";
+    for (int64_t n : g.bbx)
+        v += " " + std::to_string(n);
+    return v + " | " + std::to_string(g.has_swidth) + std::to_string(g.has_dwidth) +
+           std::to_string(g.has_bbx) + std::to_string(g.has_bitmap) + " " + std::to_string(g.rows);
+}
+
+struct Sections {
+    std::vector<Section> done;
+    Section current;
+    bool ended = false; // the walk of one section: its end has come
+};
+
+void collect(const BdfEvent &e, const BdfHeader &, void *context) {
+    Sections *s = static_cast<Sections *>(context);
+    if (s->ended || e.glyph == nullptr)
+        return;
+    if (e.kind == BDF_EVENT_ROW) {
+        s->current.rows.emplace_back(e.text.start, e.text.length);
+        // The common row is told as such, and only it.
+        bool hex = e.text.length != 0;
+        for (size_t i = 0; i < e.text.length; ++i)
+            hex = hex && std::isxdigit(static_cast<unsigned char>(e.text.start[i]));
+        if (e.hex_only) {
+            EXPECT_TRUE(hex) << s->current.rows.back();
+        }
+    } else if (e.kind == BDF_EVENT_GLYPH_END) {
+        s->current.start = e.glyph->start;
+        s->current.name = std::string(e.glyph->name.start, e.glyph->name.length);
+        s->current.values = values_of(*e.glyph);
+        s->done.push_back(s->current);
+        s->current = Section{};
+    }
+}
+
+void collect_one(const BdfEvent &e, const BdfHeader &h, void *context) {
+    collect(e, h, context);
+    Sections *s = static_cast<Sections *>(context);
+    s->ended = s->ended || e.kind == BDF_EVENT_GLYPH_END;
+}
+
+std::vector<std::string> texts() {
+    std::vector<std::string> all;
+    for (const BdfFaultCase &c : bdf_fault_cases())
+        all.push_back(c.text);
+    std::string sample = file_text(std::string(SOURCE_DIR) + "/samples/probe6x9.bdf");
+    all.push_back(sample);
+    // Sections cut short, run together, with rows of every form and lines out
+    // of place.
+    std::string edits[] = {
+        "STARTCHAR a\nENCODING 97\nSWIDTH 480 0\nDWIDTH 4 0\nBBX 4 3 0 0\nBITMAP\nf0\n \n"
+        "COMMENT x\nzz\r\nENDCHAR\nENDCHAR\nSTARTCHAR b\nENCODING -1\nBITMAP\nENDCHAR\n"
+        "STARTCHAR c\nSWIDTH 1 0\nBBX 8 1 0 0\nf0\nf0\nSTARTCHAR d\nENCODING 100\nBITMAP\n"
+        "00\nENDFONT\n",
+        "STARTCHAR e\nENCODING 101\nSWIDTH 480 0\nDWIDTH 4 0\nBBX 4 2 0 0\nBITMAP\n8",
+    };
+    size_t glyphs = sample.find("STARTCHAR exclam");
+    for (const std::string &edit : edits)
+        all.push_back(sample.substr(0, glyphs) + edit);
+    return all;
+}
+
+TEST(BdfWalk, OneGlyphSectionWalkedAloneComesOutAsInTheWhole) {
+    int sections = 0;
+    for (const std::string &text : texts()) {
+        SCOPED_TRACE(text.substr(0, 200));
+        const unsigned char *data = reinterpret_cast<const unsigned char *>(text.data());
+        Sections whole;
+        BdfHeader header;
+        bdf_walk(data, text.size(), collect, &whole, &header);
+        for (const Section &expected : whole.done) {
+            if (expected.start == nullptr)
+                continue;
+            SCOPED_TRACE(expected.name);
+            Sections alone;
+            bdf_walk_glyph(data, text.size(), expected.start, collect_one, &alone);
+            ASSERT_EQ(alone.done.size(), 1u);
+            EXPECT_EQ(alone.done[0].start, expected.start);
+            EXPECT_EQ(alone.done[0].name, expected.name);
+            EXPECT_EQ(alone.done[0].rows, expected.rows);
+            EXPECT_EQ(alone.done[0].values, expected.values);
+            ++sections;
+        }
+    }
+    EXPECT_GT(sections, 80);
+}
+
+// Lines that begin with a keyword of another version, a blank, NUL or
+// COMMENT are none; a keyword glued to its value is one.
+TEST(BdfWalk, ATextWithoutKeywordLinesIsNoFont) {
+    struct Case {
+        std::string text;
+        bool keyword;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"\n\n", false},
+        {"hello\nworld\n", false},
+        {" STARTFONT 2.1\n", false},
+        {"COMMENT STARTFONT\n", false},
+        {std::string("\0STARTFONT 2.1\n", 15), false},
+        {"METRICSSET 0\nSWIDTH1 0 0\n", false},
+        {"STARTFONTS\n", false},
+        {"hello\nSTARTFONT 2.1", true},
+        {"x\nENDFONT\n", true},
+        {"BBX", true},
+        {"METRICSSET 0\nSTARTFONT2.1\n", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(bdf_has_keyword_line(reinterpret_cast<const unsigned char *>(c.text.data()),
+                                       c.text.size()),
+                  c.keyword);
+    }
+}
+
+} // namespace
