@@ -335,13 +335,41 @@ void check_swidth(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
                  derived);
 }
 
+// Whether a glyph name claims a code of its own: uniXXXX (or a sequence of
+// such codes, for a ligature) or uXXXX to uXXXXXX, in hexadecimal digits.
+bool names_a_code(BdfText name) {
+    auto is_hex = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    };
+    // The digits from from to the end of the name; 0 when another byte stands there.
+    auto hex_run = [&](size_t from) {
+        size_t n = 0;
+        while (from + n < name.length && is_hex(name.start[from + n]))
+            ++n;
+        return from + n == name.length ? n : size_t(0);
+    };
+    if (name.length > 3 && std::memcmp(name.start, "uni", 3) == 0) {
+        size_t digits = hex_run(3);
+        return digits != 0 && digits % 4 == 0;
+    }
+    if (name.length > 1 && name.start[0] == 'u') {
+        size_t digits = hex_run(1);
+        return digits >= 4 && digits <= 6;
+    }
+    return false;
+}
+
 void on_glyph(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
     char glyph[bdf_glyph_text];
-    // Two glyphs of one name that are the same glyph (a no-break space named
-    // space, say) are let be; a name for two different glyphs is not.
+    // A name that claims a code (uni0041) given to two different glyphs is
+    // wrong for one of them. Other names are let be: fonts name several codes
+    // alike by custom (hyphen for the soft hyphen, periodcentered for the bullet
+    // operator), and two glyphs of one name that are the same glyph (a no-break
+    // space named space) are no fault at all.
     const char *text = reinterpret_cast<const char *>(scan->data);
-    NameEntry *earlier =
-        name_seen(&scan->names, g.name, g.line, static_cast<uint64_t>(g.start - text));
+    NameEntry *earlier = names_a_code(g.name) ? name_seen(&scan->names, g.name, g.line,
+                                                          static_cast<uint64_t>(g.start - text))
+                                              : nullptr;
     if (earlier != nullptr && entry_content(scan->data, scan->size, earlier) !=
                                   glyph_content(scan->data, scan->size, g.start))
         add_finding(scan->findings, RULE_GLYPH_NAME_TWICE, g.line,

@@ -273,9 +273,9 @@ TEST(FontcheckLint, AcceptedDamageIsWarnedAbout) {
          {":50: warning: glyph parenleft (line 48): SWIDTH 480, while DWIDTH 6 at 8 points and "
           "75 dpi gives 720, as in most glyphs of the font [swidth-dwidth]",
           ":50: note: change line 50 to SWIDTH 720 0"}},
-        {"a glyph name given twice",
-         {{REPLACE, 48, "STARTCHAR exclam"}},
-         {":48: warning: glyph name exclam is given to another glyph at line 34 "
+        {"a glyph name that claims a code, given twice",
+         {{REPLACE, 34, "STARTCHAR uni0021"}, {REPLACE, 48, "STARTCHAR uni0021"}},
+         {":48: warning: glyph name uni0021 is given to another glyph at line 34 "
           "[glyph-name-twice]"}},
     };
     for (const LintCase &c : cases) {
@@ -286,6 +286,15 @@ TEST(FontcheckLint, AcceptedDamageIsWarnedAbout) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(check(text, "f.bdf", {"-q", "--strict"}).status, 1);
     }
+}
+
+// Fonts name several codes alike by custom (hyphen for the soft hyphen): only a
+// name that claims a code of its own is wrong for one of two glyphs.
+TEST(FontcheckLint, ANameOfCustomGivenTwiceIsLetBe) {
+    std::string text = edited_sample({{REPLACE, 48, "STARTCHAR exclam"}});
+    ProgramRun run = check(text, "f.bdf", {"-q", "--strict"});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, 0);
 }
 
 // The data of the first table of a type in a PCF file: its offset.
