@@ -1,7 +1,7 @@
 // The verdict on a text font: the reader's warnings, then its stop as
 // "FILE:LINE: error: expected ..., found ..." or the summary of an accepted font.
+#include <cstdio>
 #include <cstring>
-#include <iterator>
 
 #include "fontcheck/analysis.h"
 #include "fontcheck/check_file.h"
@@ -20,32 +20,10 @@ const size_t shown_bytes = 60;
 // The longest line the reader takes whole; a longer one arrives in pieces.
 const int longest_line = line_buffer_size - 1;
 
-// The rule of each refusal, indexed by BdfExpected.
-const Rule stop_rules[] = {
-    RULE_EXPECTED_STARTFONT,
-    RULE_EXPECTED_FONT,
-    RULE_EXPECTED_SIZE,
-    RULE_EXPECTED_FONTBOUNDINGBOX,
-    RULE_EXPECTED_STARTPROPERTIES,
-    RULE_EXPECTED_PROPERTY,
-    RULE_EXPECTED_ENDPROPERTIES,
-    RULE_MISSING_ASCENT_DESCENT,
-    RULE_EXPECTED_CHARS,
-    RULE_EXPECTED_STARTCHAR,
-    RULE_EXPECTED_ENCODING,
-    RULE_EXPECTED_CODE,
-    RULE_EXPECTED_SWIDTH,
-    RULE_EXPECTED_DWIDTH,
-    RULE_EXPECTED_BBX,
-    RULE_METRICS_OUT_OF_RANGE,
-    RULE_EXPECTED_ATTRIBUTES_OR_BITMAP,
-    RULE_EXPECTED_BITMAP,
-    RULE_EXPECTED_BITMAP_ROW,
-    RULE_EXPECTED_ENDCHAR,
-    RULE_EXPECTED_ENDFONT,
-    RULE_BITMAP_ALLOWANCE,
-};
-static_assert(std::size(stop_rules) == BDF_EXPECTED_COUNT, "one rule for each refusal");
+// The rules of the refusals stand in the order of BdfExpected.
+static_assert(RULE_BITMAP_ALLOWANCE - RULE_EXPECTED_STARTFONT == BDF_BITMAP_ALLOWANCE &&
+                  BDF_BITMAP_ALLOWANCE + 1 == BDF_EXPECTED_COUNT,
+              "one rule for each refusal, in the order of BdfExpected");
 
 // A stop that is no line of the wrong kind: its reason, with the bound where
 // it has one.
@@ -73,7 +51,8 @@ void add_stop(FileFindings *findings, const BdfStop &stop) {
         return;
     }
     bool known = stop.expected >= 0 && stop.expected < BDF_EXPECTED_COUNT;
-    Rule rule = known ? stop_rules[stop.expected] : RULE_EXPECTED_ENDFONT;
+    Rule rule =
+        known ? static_cast<Rule>(RULE_EXPECTED_STARTFONT + stop.expected) : RULE_EXPECTED_ENDFONT;
     const char *expected = bdf_expected_line(stop.expected);
     char quoted[4 * shown_bytes + 4];
     quote_text(stop.found, stop.found_length, stop.found_cut, shown_bytes, quoted);

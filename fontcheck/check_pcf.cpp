@@ -1,7 +1,7 @@
 // The verdict on a binary font: its warnings, then the reader's stop as
 // "FILE: error: MESSAGE: DETAIL (TABLE at offset ...)" or the summary of an
 // accepted font.
-#include <iterator>
+#include <cstdio>
 
 #include "binprobe/pcf_font.h"
 #include "binprobe/pcf_tables.h"
@@ -13,34 +13,16 @@
 
 namespace {
 
-// The rule of each stop, indexed by PcfStatus; PCF_OK is none.
-const Rule stop_rules[] = {
-    RULE_COUNT,
-    RULE_OUT_OF_MEMORY,
-    RULE_NO_VERSION,
-    RULE_NO_TABLE_COUNT,
-    RULE_VERSION_MISMATCH,
-    RULE_NO_TABLES,
-    RULE_DIRECTORY_CUT_SHORT,
-    RULE_TABLE_NOT_ALLOCATED,
-    RULE_MISSING_PROPERTIES,
-    RULE_BAD_PROPERTIES_FORMAT,
-    RULE_BAD_PROPERTIES_SIZE,
-    RULE_MISSING_METRICS,
-    RULE_BAD_METRICS_FORMAT,
-    RULE_BAD_METRICS_SIZE,
-    RULE_MISSING_BITMAPS,
-    RULE_BAD_BITMAPS_FORMAT,
-    RULE_GLYPH_COUNT_MISMATCH,
-    RULE_BAD_BITMAPS_SIZE,
-    RULE_MISSING_ENCODINGS,
-    RULE_BAD_ENCODINGS_FORMAT,
-    RULE_BAD_ENCODINGS_SIZE,
-};
-static_assert(std::size(stop_rules) == PCF_STATUS_COUNT, "one rule for each status");
+// The rules of the stops from PCF_NO_VERSION on stand in the order of PcfStatus.
+static_assert(RULE_BAD_ENCODINGS_SIZE - RULE_NO_VERSION ==
+                      PCF_BAD_ENCODINGS_SIZE - PCF_NO_VERSION &&
+                  PCF_BAD_ENCODINGS_SIZE + 1 == PCF_STATUS_COUNT,
+              "one rule for each status, in the order of PcfStatus");
 
 Rule stop_rule(PcfStatus status) {
-    return status > PCF_OK && status < PCF_STATUS_COUNT ? stop_rules[status] : RULE_OUT_OF_MEMORY;
+    if (status < PCF_NO_VERSION || status >= PCF_STATUS_COUNT)
+        return RULE_OUT_OF_MEMORY;
+    return static_cast<Rule>(RULE_NO_VERSION + (status - PCF_NO_VERSION));
 }
 
 // Where a stop happened, for the end of its line: the table and the offset

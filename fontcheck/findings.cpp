@@ -82,7 +82,6 @@ constexpr RuleRow rule_rows[] = {
      {"expected-endchar", E, "missing ENDCHAR line", "missing ENDCHAR lines", 1}},
     {RULE_EXPECTED_ENDFONT,
      {"expected-endfont", E, "missing ENDFONT line", "missing ENDFONT lines", 1}},
-    {RULE_READ_ERROR, {"read-error", E, "read error", "read errors", 1}},
     {RULE_BITMAP_ALLOWANCE,
      {"bitmap-allowance", E, "glyph beyond the bitmap allowance",
       "glyphs beyond the bitmap allowance", 1}},

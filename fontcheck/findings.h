@@ -43,7 +43,6 @@ enum Rule {
     RULE_EXPECTED_BITMAP_ROW,
     RULE_EXPECTED_ENDCHAR,
     RULE_EXPECTED_ENDFONT,
-    RULE_READ_ERROR,
     RULE_BITMAP_ALLOWANCE,
     // What the text reader passed over.
     RULE_PROPERTY_COUNT,
