@@ -1,17 +1,19 @@
 // What fontcheck finds in a file, collected while the file is checked and
-// printed at its end, in the GNU form ("FILE:LINE: warning: TEXT [rule]") or
-// as one JSON object a line.
+// printed at its end through the printer of the chosen format.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "fontcheck/printer.h"
 
 // What a finding is.
 enum Severity { SEVERITY_ERROR, SEVERITY_WARNING };
 
 // Every kind of finding, each with a stable rule name (printed as
 // "[rule-name]"), a severity, and singular and plural nouns for the "N more
-// ..." line. The table in findings.cpp has one row for each, in this order.
+// ..." line. Each is one unit of fontcheck/rules/, with its summary and its
+// examples.
 enum Rule {
     // The file as a whole.
     RULE_CANNOT_OPEN,
@@ -114,10 +116,8 @@ struct RuleInfo {
     const char *many; // "codes given twice"
     unsigned shown;   // findings of the rule shown in one file; the rest are counted
 };
-const RuleInfo &rule_info(Rule rule); // one table, checked against RULE_COUNT
+const RuleInfo &rule_info(Rule rule); // from the rule's unit
 bool rule_from_name(const char *name, Rule *rule);
-
-enum OutputFormat { FORMAT_GNU, FORMAT_JSON };
 
 // How the findings of every file are printed and judged.
 struct ReportOptions {

@@ -65,15 +65,10 @@ bool ignore_rules(const char *list, ReportOptions *report) {
 }
 
 bool choose_format(const char *name, ReportOptions *report) {
-    if (std::strcmp(name, "gnu") == 0) {
-        report->format = FORMAT_GNU;
-    } else if (std::strcmp(name, "json") == 0) {
-        report->format = FORMAT_JSON;
-    } else {
-        std::fprintf(stderr, "fontcheck: unknown format \"%s\"\n%s", name, usage_text);
-        return false;
-    }
-    return true;
+    if (format_from_name(name, &report->format))
+        return true;
+    std::fprintf(stderr, "fontcheck: unknown format \"%s\"\n%s", name, usage_text);
+    return false;
 }
 
 // Reads the options in front of the file names. Returns -1 to exit at once

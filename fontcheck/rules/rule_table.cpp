@@ -1,0 +1,67 @@
+// The rules of every family, found by their Rule: an index made when the
+// program is compiled, which also proves that each rule has one unit and an
+// example.
+#include <cstring>
+#include <iterator>
+
+#include "fontcheck/rules/bdf_fault_rules.h"
+#include "fontcheck/rules/bdf_lint_rules.h"
+#include "fontcheck/rules/bdf_reader_warning_rules.h"
+#include "fontcheck/rules/bdf_stop_rules.h"
+#include "fontcheck/rules/file_rules.h"
+#include "fontcheck/rules/pcf_lint_rules.h"
+#include "fontcheck/rules/pcf_reader_warning_rules.h"
+#include "fontcheck/rules/pcf_stop_rules.h"
+#include "fontcheck/rules/rule_unit.h"
+
+constexpr const RuleFamily *rule_families[] = {
+    &file_rules,     &bdf_stop_rules,           &bdf_reader_warning_rules,
+    &pcf_stop_rules, &pcf_reader_warning_rules, &bdf_fault_rules,
+    &bdf_lint_rules, &pcf_lint_rules,
+};
+const size_t rule_family_count = std::size(rule_families);
+
+namespace {
+
+struct RuleIndex {
+    const RuleUnit *units[RULE_COUNT];
+    bool sound; // every rule has exactly one unit, with an example
+};
+
+constexpr RuleIndex make_index() {
+    RuleIndex index{};
+    index.sound = true;
+    for (const RuleFamily *family : rule_families) {
+        for (size_t i = 0; i < family->count; ++i) {
+            const RuleUnit &unit = family->units[i];
+            bool known = unit.rule >= 0 && unit.rule < RULE_COUNT;
+            if (!known || index.units[unit.rule] != nullptr || unit.examples[0].file == nullptr) {
+                index.sound = false;
+                continue;
+            }
+            index.units[unit.rule] = &unit;
+        }
+    }
+    for (const RuleUnit *unit : index.units)
+        index.sound = index.sound && unit != nullptr;
+    return index;
+}
+
+constexpr RuleIndex rule_index = make_index();
+static_assert(rule_index.sound, "each rule has one unit, and the unit an example");
+
+} // namespace
+
+const RuleInfo &rule_info(Rule rule) {
+    return rule_index.units[rule >= 0 && rule < RULE_COUNT ? rule : RULE_OUT_OF_MEMORY]->info;
+}
+
+bool rule_from_name(const char *name, Rule *rule) {
+    for (const RuleUnit *unit : rule_index.units) {
+        if (std::strcmp(unit->info.name, name) == 0) {
+            *rule = unit->rule;
+            return true;
+        }
+    }
+    return false;
+}
