@@ -84,5 +84,5 @@ inline constexpr RuleUnit bdf_lint_units[] = {
        "[glyph-name-twice]\n"}}},
 };
 
-inline constexpr RuleFamily bdf_lint_rules = {"BDF files: what the readers accept", bdf_lint_units,
+inline constexpr RuleFamily bdf_lint_rules = {"BDF files: the lint", bdf_lint_units,
                                               std::size(bdf_lint_units)};

@@ -43,5 +43,6 @@ inline constexpr RuleUnit bdf_reader_warning_units[] = {
        "font.bdf:21: warning: code 0x10041 is above 65535 and not shown [code-not-shown]\n"}}},
 };
 
-inline constexpr RuleFamily bdf_reader_warning_rules = {
-    "BDF files: warnings", bdf_reader_warning_units, std::size(bdf_reader_warning_units)};
+inline constexpr RuleFamily bdf_reader_warning_rules = {"BDF files: what the reader passed over",
+                                                        bdf_reader_warning_units,
+                                                        std::size(bdf_reader_warning_units)};

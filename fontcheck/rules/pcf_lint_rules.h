@@ -29,5 +29,5 @@ inline constexpr RuleUnit pcf_lint_units[] = {
        "[table-glyph-count]\n"}}},
 };
 
-inline constexpr RuleFamily pcf_lint_rules = {"PCF files: what the reader accepts", pcf_lint_units,
+inline constexpr RuleFamily pcf_lint_rules = {"PCF files: the lint", pcf_lint_units,
                                               std::size(pcf_lint_units)};

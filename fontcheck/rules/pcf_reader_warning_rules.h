@@ -39,5 +39,6 @@ inline constexpr RuleUnit pcf_reader_warning_units[] = {
        "glyph 1) [glyph-skipped]\n"}}},
 };
 
-inline constexpr RuleFamily pcf_reader_warning_rules = {
-    "PCF files: warnings", pcf_reader_warning_units, std::size(pcf_reader_warning_units)};
+inline constexpr RuleFamily pcf_reader_warning_rules = {"PCF files: what the reader passed over",
+                                                        pcf_reader_warning_units,
+                                                        std::size(pcf_reader_warning_units)};

@@ -11,7 +11,10 @@ inline constexpr RuleUnit pcf_stop_units[] = {
       "files too short for their version", 1},
      "The binary reader's stop at a file shorter than the magic; fontcheck reads such a file as "
      "BDF, so only the reader's own check meets it.",
-     {{"font.pcf", EXAMPLE_HEX, "0166", "TODO\n", "-q", RUN_BINARY_READER}}},
+     {{"font.pcf", EXAMPLE_HEX, "0166",
+       "font.pcf: error: failed to read version: the file ends after 2 of the 4 bytes of the magic "
+       "(at file offset 0x0) [no-version]\n",
+       "-q", RUN_BINARY_READER}}},
     {RULE_NO_TABLE_COUNT,
      {"no-table-count", SEVERITY_ERROR, "file too short for its table count",
       "files too short for their table count", 1},
@@ -23,7 +26,10 @@ inline constexpr RuleUnit pcf_stop_units[] = {
      {"version-mismatch", SEVERITY_ERROR, "wrong magic", "wrong magics", 1},
      "The binary reader's stop at another magic; fontcheck reads such a file as BDF, so only the "
      "reader's own check meets it.",
-     {{"font.pcf", EXAMPLE_HEX, "0166637104000000", "TODO\n", "-q", RUN_BINARY_READER}}},
+     {{"font.pcf", EXAMPLE_HEX, "0166637104000000",
+       "font.pcf: error: PCF version mismatch: the magic reads 0x71636601, not 0x70636601 (at file "
+       "offset 0x0) [version-mismatch]\n",
+       "-q", RUN_BINARY_READER}}},
     {RULE_NO_TABLES,
      {"no-tables", SEVERITY_ERROR, "empty table directory", "empty table directories", 1},
      "The table count is 0.",

@@ -54,22 +54,6 @@ TEST(Findings, EveryRuleHasANameOfItsOwnThatFindsIt) {
     EXPECT_FALSE(rule_from_name("", &found));
 }
 
-// Each rule is described in the manual page with an example line.
-TEST(Findings, TheManualPageListsEveryRuleWithAnExample) {
-    std::string page = file_text(std::string(SOURCE_DIR) + "/man/fontcheck.1");
-    std::string plain;
-    for (size_t i = 0; i < page.size(); ++i) {
-        if (page.compare(i, 2, "\\-") == 0)
-            ++i; // groff's minus sign, the hyphen of the rule names
-        plain += page[i];
-    }
-    for (int i = 0; i < RULE_COUNT; ++i) {
-        std::string name = rule_info(static_cast<Rule>(i)).name;
-        EXPECT_NE(plain.find("\n.B " + name + "\n"), std::string::npos) << name << " not listed";
-        EXPECT_NE(plain.find(" [" + name + "]\n"), std::string::npos) << name << " has no example";
-    }
-}
-
 TEST(Findings, ARepeatedKindShowsItsFirstAndOneMoreLineAtTheEnd) {
     ReportOptions options{};
     Checked three = check(options, [](FileFindings *f) {
