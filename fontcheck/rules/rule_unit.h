@@ -37,8 +37,8 @@ struct RuleExample {
     const char *file; // the name fontcheck is given; "-": through a pipe; ".gz": compressed
     ExampleInput input;
     const char *edits;
-    const char *lines; // what fontcheck prints, every line ended by a line feed
-    const char *options = "-q";
+    const char *lines;          // what fontcheck prints, every line ended by a line feed
+    const char *options = "-q"; // by default no summary line for an accepted file
     ExampleRun run = RUN_PROGRAM;
     long allocation = 0;
 };
