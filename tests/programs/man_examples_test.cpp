@@ -6,7 +6,6 @@
 // must equal, byte for byte, what the built program prints for that font.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,15 +20,6 @@ struct Example {
     std::string font;
     std::string text; // the example as printed, after roff escapes are undone
 };
-
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
 
 // One line of an .EX block as the reader of the page sees it. The escapes
 // \- (minus), \e (backslash) and \& (nothing) are the ones an example needs;

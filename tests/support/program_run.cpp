@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -54,6 +55,15 @@ std::string scratch_dir(const std::string &prefix) {
                       std::to_string(getpid());
     EXPECT_EQ(std::system(("mkdir -p " + shell_quoted(dir)).c_str()), 0);
     return dir;
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
 }
 
 std::string file_text(const std::string &path) {

@@ -30,5 +30,8 @@ std::string shell_quoted(const std::string &text);
 // The whole content of a file; fails the test when it cannot be read.
 std::string file_text(const std::string &path);
 
+// The lines of text, without their line feeds.
+std::vector<std::string> lines_of(const std::string &text);
+
 // Writes bytes to path; fails the test when that is not possible.
 void write_file(const std::string &path, const std::string &bytes);
