@@ -1,10 +1,10 @@
 #include "fontcheck/findings.h"
 
-#include "fontcheck/printer.h"
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+#include "fontcheck/printer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The rules of fontcheck: bDF files: after the reader's stop.
+// The rules of the faults of a refused BDF file after the reader's stop.
 #pragma once
 
 #include <iterator>

@@ -1,4 +1,5 @@
-// The rules of fontcheck: bDF files: what the readers accept.
+// The rules of the lint of BDF files: what the readers accept but a font
+// developer must hear (the name and SPACING rules check PCF files too).
 #pragma once
 
 #include <iterator>

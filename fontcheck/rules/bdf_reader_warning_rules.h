@@ -1,4 +1,4 @@
-// The rules of fontcheck: bDF files: warnings.
+// The rules of what the text reader passes over in a BDF file it accepts.
 #pragma once
 
 #include <iterator>

@@ -1,4 +1,5 @@
-// The rules of fontcheck: bDF files: where the reader stopped.
+// The rules of the text reader's stops: the line where it refused a BDF file,
+// and why.
 #pragma once
 
 #include <iterator>

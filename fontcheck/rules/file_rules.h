@@ -1,4 +1,5 @@
-// The rules of fontcheck: the file as a whole.
+// The rules of a file as a whole: what keeps it from being read at all, and
+// the refusal by --strict.
 #pragma once
 
 #include <iterator>

@@ -1,4 +1,5 @@
-// The rules of fontcheck: pCF files: what the reader accepts.
+// The rules of the lint of PCF files: the tables beyond those the reader
+// reads, against the file and the glyphs.
 #pragma once
 
 #include <iterator>

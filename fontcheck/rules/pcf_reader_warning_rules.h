@@ -1,4 +1,4 @@
-// The rules of fontcheck: pCF files: warnings.
+// The rules of what the binary reader passes over in a PCF file it accepts.
 #pragma once
 
 #include <iterator>

@@ -1,4 +1,5 @@
-// The rules of fontcheck: pCF files: where the reader stopped.
+// The rules of the binary reader's stops: why it refused a PCF file, and
+// where.
 #pragma once
 
 #include <iterator>
