@@ -5,6 +5,7 @@ PREFIX ?= /usr/local
 BENCH_BUILD ?= build-release
 BENCH_RUNS ?= 5
 BENCH_PROGRAMS ?=
+BENCH_AGAINST ?=
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -100,6 +101,8 @@ source-package:
 # compares zlib with libdeflate, in a Release build of its own.
 # BENCH_PROGRAMS=DIR measures the programs in DIR instead (a build folder, or
 # a folder holding the three programs) with the tools of this build.
+# BENCH_AGAINST=DIR only times each program against the one in DIR, pair by
+# pair on Unifont's four forms.
 bench:
 	@scripts/ensure-packages.sh python3 pcf2bdf xfonts-utils xfonts-unifont xfonts-base \
 		xfonts-75dpi xfonts-100dpi xfonts-terminus libdeflate-dev
@@ -107,7 +110,8 @@ bench:
 		-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DFONTPROBES_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD)
 	python3 bench/run_bench.py --build $(BENCH_BUILD) --runs $(BENCH_RUNS) \
-		$(if $(BENCH_PROGRAMS),--programs $(BENCH_PROGRAMS))
+		$(if $(BENCH_PROGRAMS),--programs $(BENCH_PROGRAMS)) \
+		$(if $(BENCH_AGAINST),--against $(BENCH_AGAINST))
 
 # Every build folder that the targets above make.
 clean:

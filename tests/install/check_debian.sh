@@ -36,8 +36,11 @@ build_depends=$(awk '/^Build-Depends:/ { on = 1; sub(/^Build-Depends:/, "") }
                      on && /^[^ ]/ && !/^Build-Depends/ { on = 0 }
                      on { print }' "$debian/control" |
     tr ',' '\n' | sed -e 's/[(<].*//' -e 's/ //g' -e '/^$/d' -e 's/^debhelper-compat$/debhelper/')
+build_packages=$("$source/scripts/ensure-packages.sh" --list)
+# shellcheck disable=SC2086 # both are lists of words
 named=$(printf '%s\n' $build_depends g++ dpkg-dev | LC_ALL=C sort -u)
-wanted=$(printf '%s\n' $("$source/scripts/ensure-packages.sh" --list) debhelper | LC_ALL=C sort -u)
+# shellcheck disable=SC2086
+wanted=$(printf '%s\n' $build_packages debhelper | LC_ALL=C sort -u)
 [ "$named" = "$wanted" ] ||
     fail "Build-Depends [$(echo $build_depends)] and the build's packages" \
         "[$(echo $wanted)] differ (g++ and dpkg-dev come with build-essential)"

@@ -29,6 +29,11 @@ logged() {
     "$@" >"$log" 2>&1 || fail "$* failed: $(tail -n 40 "$log")"
 }
 
+# apt-get waits for a lock another installer holds, where dpkg would fail.
+apt_get() {
+    apt-get -y -q -o DPkg::Lock::Timeout=600 "$@"
+}
+
 build_both() {
     source=$1
     scratch=$2
@@ -143,10 +148,8 @@ installed)
     package=$(ls "$scratch"/binary/fontprobes_*_"$(dpkg --print-architecture)".deb) ||
         fail "no package built in $scratch/binary"
     tree=$(ls -d "$scratch"/binary/fontprobes-*/)
-    # apt-get waits for a lock another installer holds, where dpkg would fail.
-    apt_get="apt-get -y -q -o DPkg::Lock::Timeout=600"
-    trap '$apt_get purge fontprobes >/dev/null 2>&1' EXIT
-    logged "$scratch/install.log" $apt_get install "$package"
+    trap 'apt_get purge fontprobes >/dev/null 2>&1' EXIT
+    logged "$scratch/install.log" apt_get install "$package"
     files=$(dpkg -L fontprobes) || fail "dpkg -L fontprobes failed"
     for program in "$@"; do
         echo "$files" | grep -qx "/usr/bin/$program" || fail "the package installs no /usr/bin/$program"
@@ -163,7 +166,7 @@ installed)
             "debian/tests/$test") || fail "the autopkgtest test $test fails"
     done
 
-    logged "$scratch/purge.log" $apt_get purge fontprobes
+    logged "$scratch/purge.log" apt_get purge fontprobes
     trap - EXIT
     dpkg-query -W -f='${Status}' fontprobes 2>/dev/null | grep -q 'ok installed' &&
         fail "fontprobes is still installed after purging it"
