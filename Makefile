@@ -5,6 +5,7 @@ PREFIX ?= /usr/local
 BENCH_BUILD ?= build-release
 BENCH_RUNS ?= 5
 BENCH_PROGRAMS ?=
+BENCH_AGAINST ?=
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -14,8 +15,8 @@ FUZZ_SECONDS ?= 60
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all packages configure build demo test install package bench clean test-sanitize sanitize-build \
-	real-fonts fuzz
+.PHONY: all packages configure build demo test install uninstall package source-package bench clean \
+	test-sanitize sanitize-build real-fonts fuzz
 
 all: build
 
@@ -24,9 +25,12 @@ packages:
 
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
-# What make test needs beyond the build: lintian for the package test, man and
+# What the package build needs beyond the build's own packages.
+PACKAGE_TOOLS = debhelper
+# What make test needs beyond the build: the package build and its checks
+# (lintian, hardening-check of devscripts) for the package test, man and
 # bash-completion for the install tests.
-TEST_PACKAGES = lintian man-db bash-completion
+TEST_PACKAGES = $(PACKAGE_TOOLS) lintian devscripts man-db bash-completion
 
 configure: packages
 	$(CONFIGURE)
@@ -75,9 +79,21 @@ install: | $(BUILD)/CMakeCache.txt
 $(BUILD)/CMakeCache.txt:
 	$(CONFIGURE)
 
-# A Debian binary package of what make install installs, under /usr, in $(BUILD)/.
-package: build
-	cd $(BUILD) && cpack -G DEB
+# What make install put under $(DESTDIR)$(PREFIX), found by installing the
+# build again into a scratch folder; it builds nothing and sets nothing up.
+uninstall:
+	cmake -DBUILD=$(BUILD) -DPREFIX=$(PREFIX) -DDESTDIR=$(DESTDIR) -P packaging/uninstall.cmake
+
+# The Debian binary package (dpkg-buildpackage -b) or source package (-S) of
+# this tree, built in a copy of it under $(PACKAGE_DIR), where they land.
+PACKAGE_DIR ?= $(BUILD)/package
+package:
+	@scripts/ensure-packages.sh $(PACKAGE_TOOLS)
+	scripts/build-package.sh $(PACKAGE_DIR) -b -Jauto
+
+source-package:
+	@scripts/ensure-packages.sh $(PACKAGE_TOOLS)
+	scripts/build-package.sh $(PACKAGE_DIR) -S
 
 # Measures the programs against their targets (against cat of their own
 # reports, peak memory, all installed fonts, linearity), then times them on
@@ -85,6 +101,8 @@ package: build
 # compares zlib with libdeflate, in a Release build of its own.
 # BENCH_PROGRAMS=DIR measures the programs in DIR instead (a build folder, or
 # a folder holding the three programs) with the tools of this build.
+# BENCH_AGAINST=DIR only times each program against the one in DIR, pair by
+# pair on Unifont's four forms.
 bench:
 	@scripts/ensure-packages.sh python3 pcf2bdf xfonts-utils xfonts-unifont xfonts-base \
 		xfonts-75dpi xfonts-100dpi xfonts-terminus libdeflate-dev
@@ -92,7 +110,8 @@ bench:
 		-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DFONTPROBES_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD)
 	python3 bench/run_bench.py --build $(BENCH_BUILD) --runs $(BENCH_RUNS) \
-		$(if $(BENCH_PROGRAMS),--programs $(BENCH_PROGRAMS))
+		$(if $(BENCH_PROGRAMS),--programs $(BENCH_PROGRAMS)) \
+		$(if $(BENCH_AGAINST),--against $(BENCH_AGAINST))
 
 # Every build folder that the targets above make.
 clean:

@@ -38,8 +38,15 @@ a folder holding textprobe, binprobe and fontcheck themselves), so that an
 older build can be measured with the same tools; bench_run and the font
 writer always come from --build.
 
+--against DIR measures only the programs against those of DIR, each pair on
+the same font alternating, pinned to one processor: the median processor time
+of each on every form of Unifont, and their ratio (the measured programs over
+DIR's), so that two builds of one source (with and without a set of compiler
+flags, say) meet the same fonts in the same minutes.
+
 Usage: run_bench.py --build BUILD [--programs DIR] [--fonts DIR] [--runs N]
                     [--target-runs N] [--cpus A,B] [--targets-only]
+                    [--against DIR]
 """
 import argparse
 import filecmp
@@ -437,6 +444,25 @@ def run_gzip_bench(build, fonts_dir, unifont, runs, cpu):
     subprocess.run(["taskset", "-c", cpu, tool, "--runs", str(runs)] + files, check=True)
 
 
+def compare_builds(launcher, runs, cpu, unifont, programs, against):
+    """Each program against the same program of another build, alternating
+    pairs on each form of Unifont, processor time into /dev/null."""
+    cases = (("binprobe", "unifont.pcf"), ("binprobe", "unifont.pcf.gz"),
+             ("textprobe", "unifont.bdf"), ("textprobe", "unifont.bdf.gz"),
+             ("fontcheck", "unifont.pcf"), ("fontcheck", "unifont.bdf"))
+    print(f"processor time into /dev/null, medians of {runs} alternating pairs on "
+          f"processor {cpu}; ratio is these programs over those of the other build")
+    print(f"{'program':<10} {'font':<16} {'other ms':>9} {'these ms':>9} {'ratio':>7}")
+    for name, font in cases:
+        if font not in unifont:
+            print(f"{name:<10} {font:<16} (missing)")
+            continue
+        theirs, ours = paired(launcher, runs, [against[name], unifont[font]],
+                              [programs[name], unifont[font]], False, cpu)
+        a, b = median_of(theirs, CPU), median_of(ours, CPU)
+        print(f"{name:<10} {font:<16} {a * 1e3:9.1f} {b * 1e3:9.1f} {b / a:7.3f}", flush=True)
+
+
 def program_paths(folder):
     """The three programs in a build folder (PROGRAM/PROGRAM) or side by side."""
     paths = {}
@@ -464,6 +490,7 @@ def main():
     parser.add_argument("--cpus", default=default_cpus(),
                         help="two processors to pin to, as A,B (default the last two)")
     parser.add_argument("--targets-only", action="store_true")
+    parser.add_argument("--against", help="only compare the programs with those of this folder")
     args = parser.parse_args()
 
     fonts_dir = args.fonts or os.path.join(args.build, "bench-fonts")
@@ -472,6 +499,13 @@ def main():
     textprobe, binprobe = programs["textprobe"], programs["binprobe"]
     launcher = Launcher(os.path.join(args.build, "bench", "bench_run"))
 
+    if args.against:
+        unifont = add_unifont(fonts_dir, shutil.which("pcf2bdf"))
+        os.sync()
+        print(f"programs of {args.programs or args.build} against those of {args.against}")
+        compare_builds(launcher, args.target_runs, args.cpus.split(",")[0], unifont, programs,
+                       program_paths(args.against))
+        return 0
     make_synthetic_fonts(args.build, fonts_dir, args.sizes)
     unifont = add_unifont(fonts_dir, shutil.which("pcf2bdf"))
     # The fonts just written are flushed to disk now rather than during the runs.

@@ -2,11 +2,18 @@
 # Installs the Debian packages the build needs when any is missing: with apt-get
 # when run as root, otherwise it stops and prints the apt-get line to run.
 # Usage: scripts/ensure-packages.sh [extra-package ...]
+#        scripts/ensure-packages.sh --list   (prints the build's own packages)
 set -eu
 
-# dpkg-dev and file: make package finds the programs' dependencies with
-# dpkg-shlibdeps, on the files that file says are programs.
-packages="cmake ninja-build g++ libgtest-dev zlib1g-dev dpkg-dev file $*"
+# The build's own packages: debian/control's Build-Depends name the same (a
+# test compares them), but for what build-essential brings. dpkg-dev gives
+# the build its hardening flags (dpkg-buildflags).
+build_packages="cmake ninja-build g++ libgtest-dev zlib1g-dev dpkg-dev"
+if [ "${1:-}" = --list ]; then
+    echo "$build_packages"
+    exit 0
+fi
+packages="$build_packages $*"
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "ensure-packages: no dpkg here; make sure these are installed: $packages" >&2

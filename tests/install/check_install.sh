@@ -12,6 +12,10 @@
 #   check_install.sh recipe SOURCE_DIR BUILD_DIR SCRATCH
 #     checks that make install, for a built tree and for none, would run no
 #     package set-up; exit 77 (skipped) without make.
+#   check_install.sh uninstall SOURCE_DIR BUILD_DIR SCRATCH
+#     runs make install and make uninstall of the build under a prefix and
+#     under DESTDIR, and checks that exactly the files installed are gone and
+#     a file of someone else's is left; exit 77 (skipped) without make.
 set -u
 cmake=${CMAKE:-cmake}
 
@@ -125,8 +129,35 @@ recipe)
         [ -z "$setup" ] || fail "make install for BUILD=$tree would set up packages: $setup"
     done
     ;;
+uninstall)
+    source=$2
+    build=$3
+    scratch=$4
+    command -v make >/dev/null 2>&1 || { echo "check_install: no make here"; exit 77; }
+    rm -rf "$scratch"
+    # PREFIX alone, and PREFIX under DESTDIR; ROOT is where the files land.
+    for setting in "PREFIX=$scratch/prefix ROOT=$scratch/prefix" \
+        "PREFIX=/usr DESTDIR=$scratch/destdir ROOT=$scratch/destdir/usr"; do
+        root=${setting##*ROOT=}
+        variables=${setting% ROOT=*}
+        mkdir -p "$root/bin"
+        echo "someone else's" >"$root/bin/other"
+        # shellcheck disable=SC2086 # the settings are words on purpose
+        make -s -C "$source" install BUILD="$build" $variables >"$scratch/install.log" 2>&1 ||
+            fail "make install $variables failed: $(cat "$scratch/install.log")"
+        [ -n "$(find "$root/share/man" -type f 2>/dev/null)" ] ||
+            fail "make install $variables put no manual page under $root"
+        # shellcheck disable=SC2086
+        make -s -C "$source" uninstall BUILD="$build" $variables >"$scratch/uninstall.log" 2>&1 ||
+            fail "make uninstall $variables failed: $(cat "$scratch/uninstall.log")"
+        left=$(cd "$root" && find . -type f)
+        [ "$left" = ./bin/other ] || fail "after make uninstall $variables: [$(echo $left)] left"
+        [ ! -e "$root/share/doc/fontprobes" ] ||
+            fail "make uninstall $variables leaves share/doc/fontprobes"
+    done
+    ;;
 *)
     fail "usage: check_install.sh install BUILD PREFIX PROGRAM... | lookup PREFIX PROGRAM..." \
-        "| completion PREFIX SCRATCH | recipe SOURCE BUILD SCRATCH"
+        "| completion PREFIX SCRATCH | recipe SOURCE BUILD SCRATCH | uninstall SOURCE BUILD SCRATCH"
     ;;
 esac

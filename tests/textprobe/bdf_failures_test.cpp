@@ -48,7 +48,7 @@ TEST(BdfFailures, ProgramNamesEachFileOnStandardErrorOnly) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, expected_err);
     EXPECT_EQ(run.status, 0);
-    std::system(("rm -rf '" + dir + "'").c_str());
+    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 // A glyph whose code is beyond 16 bits is not stored, but its section is read
