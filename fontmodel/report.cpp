@@ -124,8 +124,10 @@ void append_property(ReportText &text, const FontProperty &property) {
 }
 
 // One bitmap row of width pixels (width > 0) and its line end, into space of
-// at least width + 1 characters; returns the end of what was written.
-char *put_row(char *out, const unsigned char *bytes, int32_t width) {
+// at least width + 1 characters; returns the end of what was written. Always
+// inlined: with the fortified memcpy of a hardened build the compiler stops
+// inlining it on its own, and the call per row costs binprobe 5% of its time.
+[[gnu::always_inline]] inline char *put_row(char *out, const unsigned char *bytes, int32_t width) {
     size_t whole = static_cast<size_t>(width) >> 3;
     size_t rest = static_cast<size_t>(width) & 7;
     for (size_t i = 0; i < whole; ++i, out += 8)
