@@ -8,7 +8,6 @@
 
 #include "binprobe/pcf_metrics.h"
 #include "binprobe/pcf_tables.h"
-#include "fontmodel/memory.h"
 #include "fontmodel/resource_limits.h"
 
 namespace {
@@ -327,14 +326,15 @@ void note_layout(const GlyphTables &glyphs, PcfFileLayout *layout) {
 
 } // namespace
 
-bool pcf_read_glyphs(const PcfTables &tables, Font *font, PcfReadResult *result) {
+bool pcf_read_glyphs(const PcfTables &tables, const ReadContext &context, Font *font,
+                     PcfReadResult *result) {
     GlyphTables glyphs;
     if (!read_metrics_table(tables, &glyphs.metrics, &result->stop) ||
         !read_bitmaps_table(tables, glyphs.metrics.count, &glyphs.bitmaps, &result->stop) ||
         !read_encodings_table(tables, font, &glyphs.encodings, &result->stop))
         return false;
     note_layout(glyphs, &result->layout);
-    glyphs.allowance = glyph_bitmap_allowance(glyphs.bitmaps.data_size, mem_file_stored_size());
+    glyphs.allowance = glyph_bitmap_allowance(glyphs.bitmaps.data_size, context.stored_size);
     glyphs.used = 0;
 
     // Index entries run row by row over the declared range, which glyph_set

@@ -456,7 +456,7 @@ std::string probe_followed(const Bytes &file) {
     Bytes longer = file;
     longer.insert(longer.end(), 64, 0xA5);
     PcfReadResult result;
-    Font *font = pcf_read_font(longer.data(), file.size(), &result);
+    Font *font = pcf_read_font(longer.data(), file.size(), ReadContext{}, &result);
     std::string text = message_lines(result);
     if (font != nullptr)
         text += report_text(font);
