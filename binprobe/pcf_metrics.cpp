@@ -5,14 +5,6 @@
 const PcfTableRules pcf_metrics_rules = {PCF_TYPE_METRICS, PCF_NO_METRICS, PCF_BAD_METRICS_FORMAT,
                                          PCF_BAD_METRICS_SIZE, true};
 
-namespace {
-
-int16_t unbias(uint32_t byte) {
-    return static_cast<int16_t>(static_cast<int32_t>(byte) - 128);
-}
-
-} // namespace
-
 bool pcf_place_metrics(const PcfTableView &table, PcfMetricsTable *metrics, PcfStop *stop) {
     metrics->table = table;
     PcfTableView *view = &metrics->table;
@@ -36,7 +28,7 @@ bool pcf_locate_metrics(const PcfTableView &table, PcfMetricsTable *metrics, Pcf
     return true;
 }
 
-void pcf_copy_metrics(PcfTableView *table, uint64_t offset, CharMetrics *m) {
+void pcf_copy_metrics_by_field(PcfTableView *table, uint64_t offset, CharMetrics *m) {
     pcf_table_seek(table, offset);
     m->left_bearing = static_cast<int16_t>(pcf_table_next(table, 2));
     m->right_bearing = static_cast<int16_t>(pcf_table_next(table, 2));
@@ -46,22 +38,12 @@ void pcf_copy_metrics(PcfTableView *table, uint64_t offset, CharMetrics *m) {
     m->attributes = static_cast<int16_t>(pcf_table_next(table, 2));
 }
 
-void pcf_unpack_metrics(PcfTableView *table, uint64_t offset, CharMetrics *m) {
+void pcf_unpack_metrics_by_field(PcfTableView *table, uint64_t offset, CharMetrics *m) {
     pcf_table_seek(table, offset);
-    m->left_bearing = unbias(pcf_table_next(table, 1));
-    m->right_bearing = unbias(pcf_table_next(table, 1));
-    m->width = unbias(pcf_table_next(table, 1));
-    m->ascent = unbias(pcf_table_next(table, 1));
-    m->descent = unbias(pcf_table_next(table, 1));
+    m->left_bearing = pcf_unbias(pcf_table_next(table, 1));
+    m->right_bearing = pcf_unbias(pcf_table_next(table, 1));
+    m->width = pcf_unbias(pcf_table_next(table, 1));
+    m->ascent = pcf_unbias(pcf_table_next(table, 1));
+    m->descent = pcf_unbias(pcf_table_next(table, 1));
     m->attributes = 0;
-}
-
-CharMetrics pcf_glyph_metrics(PcfMetricsTable *metrics, uint32_t glyph) {
-    uint64_t at = metrics->entries_at + metrics->entry_size * glyph;
-    CharMetrics m;
-    if (metrics->compressed)
-        pcf_unpack_metrics(&metrics->table, at, &m);
-    else
-        pcf_copy_metrics(&metrics->table, at, &m);
-    return m;
 }

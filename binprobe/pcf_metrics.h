@@ -39,11 +39,56 @@ inline uint64_t pcf_metrics_end(const PcfMetricsTable &metrics) {
 // either does not fit.
 bool pcf_locate_metrics(const PcfTableView &table, PcfMetricsTable *metrics, PcfStop *stop);
 
+// The entries read field by field through the cursor, for an entry that does
+// not lie whole in the file: the fields in the file read as they stand.
+void pcf_copy_metrics_by_field(PcfTableView *table, uint64_t offset, CharMetrics *metrics);
+void pcf_unpack_metrics_by_field(PcfTableView *table, uint64_t offset, CharMetrics *metrics);
+
 // The full-layout entry at offset in the table: signed 16-bit values and 16
-// bits of attributes, read through the cursor in the table's byte order.
-void pcf_copy_metrics(PcfTableView *table, uint64_t offset, CharMetrics *metrics);
+// bits of attributes, in the table's byte order, read as the cursor reads
+// them; the cursor then stands behind the entry. An entry that lies whole in
+// the file, the common case, is decoded where it lies after one check.
+// Inline, as every glyph's metrics come through it.
+inline void pcf_copy_metrics(PcfTableView *table, uint64_t offset, CharMetrics *m) {
+    const unsigned char *entry = pcf_table_in_file(*table, offset, PCF_METRICS_SIZE);
+    if (entry == nullptr || table->failed)
+        return pcf_copy_metrics_by_field(table, offset, m);
+    uint32_t format = table->format;
+    m->left_bearing = static_cast<int16_t>(pcf_field(entry, 2, format));
+    m->right_bearing = static_cast<int16_t>(pcf_field(entry + 2, 2, format));
+    m->width = static_cast<int16_t>(pcf_field(entry + 4, 2, format));
+    m->ascent = static_cast<int16_t>(pcf_field(entry + 6, 2, format));
+    m->descent = static_cast<int16_t>(pcf_field(entry + 8, 2, format));
+    m->attributes = static_cast<int16_t>(pcf_field(entry + 10, 2, format));
+    pcf_table_seek(table, offset + PCF_METRICS_SIZE);
+}
+
+// A compressed byte holds its value plus 128.
+inline int16_t pcf_unbias(uint32_t byte) {
+    return static_cast<int16_t>(static_cast<int32_t>(byte) - 128);
+}
+
 // The compressed entry at offset in the table; attributes 0.
-void pcf_unpack_metrics(PcfTableView *table, uint64_t offset, CharMetrics *metrics);
+inline void pcf_unpack_metrics(PcfTableView *table, uint64_t offset, CharMetrics *m) {
+    const unsigned char *entry = pcf_table_in_file(*table, offset, PCF_COMPRESSED_METRICS_SIZE);
+    if (entry == nullptr || table->failed)
+        return pcf_unpack_metrics_by_field(table, offset, m);
+    m->left_bearing = pcf_unbias(pcf_get8(entry));
+    m->right_bearing = pcf_unbias(pcf_get8(entry + 1));
+    m->width = pcf_unbias(pcf_get8(entry + 2));
+    m->ascent = pcf_unbias(pcf_get8(entry + 3));
+    m->descent = pcf_unbias(pcf_get8(entry + 4));
+    m->attributes = 0;
+    pcf_table_seek(table, offset + PCF_COMPRESSED_METRICS_SIZE);
+}
 
 // The metrics of a glyph below the table's count, by its layout.
-CharMetrics pcf_glyph_metrics(PcfMetricsTable *metrics, uint32_t glyph);
+inline CharMetrics pcf_glyph_metrics(PcfMetricsTable *metrics, uint32_t glyph) {
+    uint64_t at = metrics->entries_at + metrics->entry_size * glyph;
+    CharMetrics m;
+    if (metrics->compressed)
+        pcf_unpack_metrics(&metrics->table, at, &m);
+    else
+        pcf_copy_metrics(&metrics->table, at, &m);
+    return m;
+}

@@ -24,7 +24,15 @@ uint64_t draw_seed() {
 } // namespace
 
 uint64_t name_hash_basis() {
-    static const uint64_t basis = fnv_offset_basis ^ draw_seed();
+    // Plain statics, set on the first call: a static initialised by a call
+    // would need the C++ runtime's guard, and the programs link no C++
+    // runtime.
+    static bool drawn = false;
+    static uint64_t basis = 0;
+    if (!drawn) {
+        basis = fnv_offset_basis ^ draw_seed();
+        drawn = true;
+    }
     return basis;
 }
 
