@@ -25,8 +25,8 @@ uint64_t draw_seed() {
 
 uint64_t name_hash_basis() {
     // Plain statics, set on the first call: a static initialised by a call
-    // would need the C++ runtime's guard, and the programs link no C++
-    // runtime.
+    // takes a guard from the C++ runtime, which the programs otherwise do
+    // without.
     static bool drawn = false;
     static uint64_t basis = 0;
     if (!drawn) {
