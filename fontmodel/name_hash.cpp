@@ -15,7 +15,7 @@ uint64_t draw_seed() {
         // run's stack still differ from run to run.
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        seed = static_cast<uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^
+        seed = static_cast<uint64_t>(now.tv_nsec) * golden_ratio_64 ^
                reinterpret_cast<uintptr_t>(&now);
     }
     return seed;

@@ -11,6 +11,9 @@
 
 const uint64_t fnv_offset_basis = 0xcbf29ce484222325u;
 const uint64_t fnv_prime = 0x100000001b3u;
+// 2^64 over the golden ratio: a multiplier whose product's top bits depend on
+// every bit of what it multiplies.
+const uint64_t golden_ratio_64 = 0x9E3779B97F4A7C15u;
 
 // The FNV-1a steps over length bytes, from hash on.
 inline uint64_t fnv1a(uint64_t hash, const void *bytes, size_t length) {
@@ -34,12 +37,11 @@ inline uint64_t name_hash_text(const char *name) {
 // Where the probe run of a hash starts in a table of capacity buckets, a
 // power of two. FNV spreads the last bytes of a name over its hash poorly (its
 // low bits depend on the bytes' low bits alone, its top bits hardly on the
-// last byte), so the hash is multiplied once more, by 2^64 over the golden
-// ratio, whose top bits then depend on all of its bits.
+// last byte), so the hash is multiplied once more, by golden_ratio_64.
 inline size_t name_bucket(uint64_t hash, size_t capacity) {
     unsigned bits = static_cast<unsigned>(__builtin_ctzll(capacity));
     // Two shifts, so that a table of one bucket shifts by 64 without a fault.
-    return static_cast<size_t>((hash * 0x9E3779B97F4A7C15u) >> (63 - bits) >> 1);
+    return static_cast<size_t>((hash * golden_ratio_64) >> (63 - bits) >> 1);
 }
 
 // The bucket after bucket in a probe run (linear probing); counted.
