@@ -16,9 +16,9 @@ void print_message(const PcfStop &stop) {
 // The reader's one-line diagnostics go to standard output, ahead of the
 // report or of the walk's failure line: first the note of a directory that
 // ended early, then why the font could not be read.
-Font *read_font(const unsigned char *data, size_t size) {
+Font *read_font(const unsigned char *data, size_t size, const ReadContext &context) {
     PcfReadResult result;
-    Font *font = pcf_read_font(data, size, &result);
+    Font *font = pcf_read_font(data, size, context, &result);
     print_message(result.directory_note);
     print_message(result.stop);
     return font;

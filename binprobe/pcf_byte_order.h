@@ -13,6 +13,11 @@ const uint32_t PCF_MSB_BYTE_FIRST = 0x4u; // values and scan units most signific
 const uint32_t PCF_MSB_BIT_FIRST = 0x8u;  // leftmost pixel in the most significant bit
 const uint32_t PCF_UNIT_BITS = 0x30u;     // scan unit of bitmap data: 1 << value bytes
 
+// A one-byte field: the same byte as an unsigned number, whatever the format,
+// since a single byte has no byte order.
+inline uint32_t pcf_get8(const unsigned char *bytes) {
+    return bytes[0];
+}
 // value holds the field's bytes as read least significant byte first; the
 // result is that value in the format's byte order (only PCF_MSB_BYTE_FIRST
 // counts). Inline: every field of every table comes through them.
@@ -39,7 +44,7 @@ void pcf_swap_quads(unsigned char *buffer, int64_t length);
 // inside its block.
 inline uint32_t pcf_field(const unsigned char *bytes, unsigned width, uint32_t format) {
     if (width == 1)
-        return bytes[0];
+        return pcf_get8(bytes);
     if (width == 2)
         return pcf_get16(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)), format);
     return pcf_get32(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |

@@ -40,7 +40,8 @@ const char *pcf_status_message(PcfStatus status) {
     return status_messages[status];
 }
 
-Font *pcf_read_font(const unsigned char *data, size_t size, PcfReadResult *result) {
+Font *pcf_read_font(const unsigned char *data, size_t size, const ReadContext &context,
+                    PcfReadResult *result) {
     PcfReadResult unused;
     if (result == nullptr)
         result = &unused;
@@ -56,7 +57,8 @@ Font *pcf_read_font(const unsigned char *data, size_t size, PcfReadResult *resul
         return nullptr;
     }
     result->layout.table_count = tables.entries;
-    if (!pcf_read_properties(tables, font, result) || !pcf_read_glyphs(tables, font, result)) {
+    if (!pcf_read_properties(tables, font, result) ||
+        !pcf_read_glyphs(tables, context, font, result)) {
         font_free(font);
         return nullptr;
     }

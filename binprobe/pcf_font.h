@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "fontmodel/font.h"
+#include "fontmodel/read_context.h"
 
 // Why a read stopped. Each has one message text (pcf_status_message).
 enum PcfStatus {
@@ -118,9 +119,11 @@ struct PcfReadResult {
     PcfFileLayout layout;
 };
 
-// A new, complete Font, or null, from the size bytes at data: the whole file.
-// Nothing outside them is read. result, when not null, tells how the read went.
-Font *pcf_read_font(const unsigned char *data, size_t size, PcfReadResult *result);
+// A new, complete Font, or null, from the size bytes at data: the whole file,
+// of which context tells the stored size. Nothing outside them is read.
+// result, when not null, tells how the read went.
+Font *pcf_read_font(const unsigned char *data, size_t size, const ReadContext &context,
+                    PcfReadResult *result);
 
 // Whether the size bytes at data begin with the PCF magic.
 bool pcf_has_magic(const unsigned char *data, size_t size);

@@ -6,35 +6,23 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "binprobe/pcf_metrics.h"
 #include "binprobe/pcf_tables.h"
-#include "fontmodel/memory.h"
 #include "fontmodel/resource_limits.h"
 
 namespace {
 
 const uint32_t no_glyph = 0xFFFF;
 
-const PcfTableRules metrics_rules = {PCF_TYPE_METRICS, PCF_NO_METRICS, PCF_BAD_METRICS_FORMAT,
-                                     PCF_BAD_METRICS_SIZE, true};
 const PcfTableRules bitmaps_rules = {PCF_TYPE_BITMAPS, PCF_NO_BITMAPS, PCF_BAD_BITMAPS_FORMAT,
                                      PCF_BAD_BITMAPS_SIZE, false};
 const PcfTableRules encodings_rules = {PCF_TYPE_ENCODINGS, PCF_NO_ENCODINGS,
                                        PCF_BAD_ENCODINGS_FORMAT, PCF_BAD_ENCODINGS_SIZE, false};
 
-const uint64_t default_entry_size = 12;   // six 16-bit values
-const uint64_t compressed_entry_size = 5; // five bytes, each its value plus 128
 const uint64_t glyph_offset_size = 4;
 const uint64_t bitmap_sizes_size = 16;     // four 32-bit sizes, one for each glyph pad
 const uint64_t encodings_header_size = 10; // the code range and the default character
 const unsigned index_entry_size = 2;
-
-struct MetricsTable {
-    PcfTableView table;
-    bool compressed;
-    uint32_t count;
-    uint64_t entries_at;
-    uint64_t entry_size;
-};
 
 struct BitmapsTable {
     PcfTableView table;
@@ -54,50 +42,10 @@ struct EncodingsTable {
     uint64_t entry_count; // 0 when the declared range is empty
 };
 
-bool read_metrics_table(const PcfTables &tables, MetricsTable *metrics, PcfStop *stop) {
-    PcfTableView *table = &metrics->table;
-    if (!pcf_open_table(tables, metrics_rules, table, stop))
-        return false;
-    // Compressed metrics count their glyphs in 16 bits, full ones in 32.
-    metrics->compressed = pcf_layout_kind(*table) == PCF_KIND_COMPRESSED;
-    metrics->count = pcf_table_next(table, metrics->compressed ? 2 : 4);
-    if (table->failed)
-        return pcf_stop_short(stop, *table, "the glyph count needs");
-    metrics->entries_at = table->at;
-    metrics->entry_size = metrics->compressed ? compressed_entry_size : default_entry_size;
-    if (!pcf_table_holds(table, metrics->entries_at, metrics->entry_size * metrics->count))
-        return pcf_stop_short(stop, *table, "%" PRIu32 " entries of %" PRIu64 " bytes need",
-                              metrics->count, metrics->entry_size);
-    return true;
-}
-
-int16_t unbias(uint32_t byte) {
-    return static_cast<int16_t>(static_cast<int32_t>(byte) - 128);
-}
-
-// The metrics of a glyph below the count. Full entries hold signed 16-bit
-// values and 16 bits of attributes; compressed ones have attributes 0. The
-// fields of both follow one another in the order of CharMetrics.
-CharMetrics glyph_metrics(MetricsTable *metrics, uint32_t glyph) {
-    PcfTableView *table = &metrics->table;
-    pcf_table_seek(table, metrics->entries_at + metrics->entry_size * glyph);
-    CharMetrics m;
-    if (metrics->compressed) {
-        m.left_bearing = unbias(pcf_table_next(table, 1));
-        m.right_bearing = unbias(pcf_table_next(table, 1));
-        m.width = unbias(pcf_table_next(table, 1));
-        m.ascent = unbias(pcf_table_next(table, 1));
-        m.descent = unbias(pcf_table_next(table, 1));
-        m.attributes = 0;
-        return m;
-    }
-    m.left_bearing = static_cast<int16_t>(pcf_table_next(table, 2));
-    m.right_bearing = static_cast<int16_t>(pcf_table_next(table, 2));
-    m.width = static_cast<int16_t>(pcf_table_next(table, 2));
-    m.ascent = static_cast<int16_t>(pcf_table_next(table, 2));
-    m.descent = static_cast<int16_t>(pcf_table_next(table, 2));
-    m.attributes = static_cast<int16_t>(pcf_table_next(table, 2));
-    return m;
+bool read_metrics_table(const PcfTables &tables, PcfMetricsTable *metrics, PcfStop *stop) {
+    PcfTableView table;
+    return pcf_open_table(tables, pcf_metrics_rules, &table, stop) &&
+           pcf_locate_metrics(table, metrics, stop);
 }
 
 // How bitmap data stored with the given format comes to the model's order:
@@ -182,7 +130,7 @@ bool read_encodings_table(const PcfTables &tables, Font *font, EncodingsTable *e
 }
 
 struct GlyphTables {
-    MetricsTable metrics;
+    PcfMetricsTable metrics;
     BitmapsTable bitmaps;
     EncodingsTable encodings;
     uint64_t allowance; // glyph bitmap bytes the font may store
@@ -333,7 +281,7 @@ bool store_glyph(GlyphTables *tables, Font *font, int32_t row, int32_t col, uint
         note_skip(&result->warnings, PCF_SKIP_GLYPH_NUMBER, row, col, glyph);
         return true;
     }
-    CharMetrics m = glyph_metrics(&tables->metrics, glyph);
+    CharMetrics m = pcf_glyph_metrics(&tables->metrics, glyph);
     FileBitmap bitmap = file_bitmap(tables, glyph, m);
     if (has_pixels(bitmap) && !rows_inside_data(bitmap, tables->bitmaps.data_size)) {
         note_skip(&result->warnings, PCF_SKIP_ROWS_OUTSIDE, row, col, glyph);
@@ -378,14 +326,15 @@ void note_layout(const GlyphTables &glyphs, PcfFileLayout *layout) {
 
 } // namespace
 
-bool pcf_read_glyphs(const PcfTables &tables, Font *font, PcfReadResult *result) {
+bool pcf_read_glyphs(const PcfTables &tables, const ReadContext &context, Font *font,
+                     PcfReadResult *result) {
     GlyphTables glyphs;
     if (!read_metrics_table(tables, &glyphs.metrics, &result->stop) ||
         !read_bitmaps_table(tables, glyphs.metrics.count, &glyphs.bitmaps, &result->stop) ||
         !read_encodings_table(tables, font, &glyphs.encodings, &result->stop))
         return false;
     note_layout(glyphs, &result->layout);
-    glyphs.allowance = glyph_bitmap_allowance(glyphs.bitmaps.data_size, mem_file_stored_size());
+    glyphs.allowance = glyph_bitmap_allowance(glyphs.bitmaps.data_size, context.stored_size);
     glyphs.used = 0;
 
     // Index entries run row by row over the declared range, which glyph_set

@@ -15,15 +15,12 @@ const uint64_t entry_size = 16; // type, format, size, offset
 const unsigned value_size = 4;  // every header and directory value
 const uint64_t format_word_size = 4;
 
-// The types used, in the order of PcfTables::found.
-const uint32_t used_types[] = {PCF_TYPE_PROPERTIES, PCF_TYPE_METRICS, PCF_TYPE_BITMAPS,
-                               PCF_TYPE_ENCODINGS};
-
-// The place of a type in PcfTables::found, or -1 for a type the readers never
+// The place of a type in pcf_used_types, or -1 for a type the readers never
 // look at.
 int used_slot(uint32_t type) {
-    const uint32_t *found = std::find(std::begin(used_types), std::end(used_types), type);
-    return found == std::end(used_types) ? -1 : static_cast<int>(found - std::begin(used_types));
+    const uint32_t *found = std::find(std::begin(pcf_used_types), std::end(pcf_used_types), type);
+    return found == std::end(pcf_used_types) ? -1
+                                             : static_cast<int>(found - std::begin(pcf_used_types));
 }
 
 void append(char *text, size_t size, const char *format, va_list args) {
@@ -79,27 +76,44 @@ bool read_header_field(const FileBlock &file, uint64_t at, PcfStatus status, con
                     "the file ends after %" PRIu64 " of the 4 bytes of the %s", got, name);
 }
 
-// Takes a table as a view, unless the file cannot account for its size: no
-// table may declare more than the whole file, and the tables taken together
-// no more than twice the file, so that a small file cannot make the readers
-// walk gigabytes of the zeros that stand for bytes past its end. taken bytes
-// are those declared by the tables taken before. On refusal the note tells
-// why.
-bool take_table(const FileBlock &file, PcfTable *table, uint64_t taken, PcfStop *note) {
-    uint64_t length = file.size;
-    if (table->size > table_size_limit(length))
-        return pcf_stop(note, PCF_TABLE_TOO_LARGE, table->type, table->offset, 0,
-                        "directory entry %" PRIu32 " declares %" PRIu32
-                        " bytes, more than the file's %" PRIu64,
-                        table->entry, table->size, length);
-    if (taken + table->size > held_tables_limit(length))
-        return pcf_stop(note, PCF_TABLE_TOO_LARGE, table->type, table->offset, 0,
-                        "directory entry %" PRIu32 " declares %" PRIu32 " bytes; with the %" PRIu64
-                        " already held that is more than %" PRIu64 ", twice the file",
-                        table->entry, table->size, taken, held_tables_limit(length));
+// The table of a directory entry, placed in the file's block.
+void place_in_file(const FileBlock &file, PcfTable *table) {
     uint64_t start = std::min<uint64_t>(table->offset, file.size);
     table->data = file.data + start;
     table->present = static_cast<uint32_t>(bytes_in_file(file, table->offset, table->size));
+}
+
+// The directory entry number i: its type, format, size and offset in that
+// order, placed in the block.
+PcfTable read_entry(const FileBlock &file, uint32_t i) {
+    uint64_t at = header_size + entry_size * i;
+    uint32_t values[4];
+    for (uint32_t &value : values) {
+        value = directory_value(file, at);
+        at += value_size;
+    }
+    PcfTable table = {values[0], values[1], values[2], values[3], i, nullptr, 0};
+    place_in_file(file, &table);
+    return table;
+}
+
+// Whether the file can account for a table's size: no table may declare more
+// than the whole file, and the tables taken together no more than twice the
+// file, so that a small file cannot make the readers walk gigabytes of the
+// zeros that stand for bytes past its end. taken bytes are those declared by
+// the tables taken before. On refusal the note tells why.
+bool take_table(const FileBlock &file, const PcfTable &table, uint64_t taken, PcfStop *note) {
+    uint64_t length = file.size;
+    if (table.size > table_size_limit(length))
+        return pcf_stop(note, PCF_TABLE_TOO_LARGE, table.type, table.offset, 0,
+                        "directory entry %" PRIu32 " declares %" PRIu32
+                        " bytes, more than the file's %" PRIu64,
+                        table.entry, table.size, length);
+    if (taken + table.size > held_tables_limit(length))
+        return pcf_stop(note, PCF_TABLE_TOO_LARGE, table.type, table.offset, 0,
+                        "directory entry %" PRIu32 " declares %" PRIu32 " bytes; with the %" PRIu64
+                        " already held that is more than %" PRIu64 ", twice the file",
+                        table.entry, table.size, taken, held_tables_limit(length));
     return true;
 }
 
@@ -111,23 +125,13 @@ void note_second_table(PcfWarnings *warnings, uint32_t type, uint32_t offset) {
     }
 }
 
-// The directory entry number i, at position at: its type, format, size and
-// offset in that order, as a table not yet found in the block.
-PcfTable read_entry(const FileBlock &file, uint64_t at, uint32_t i) {
-    uint32_t values[4];
-    for (uint32_t &value : values) {
-        value = directory_value(file, at);
-        at += value_size;
-    }
-    return PcfTable{values[0], values[1], values[2], values[3], i, nullptr, 0};
-}
-
-// Reads the directory entries, taking the first table of each used type and
-// counting the rest. Stops early, with the directory note, at an entry cut
-// short or a table refused for its size.
+// Reads the directory entries, checking the first table of each used type and
+// counting the second ones. Stops early, with the directory note, at an entry
+// cut short or a table refused for its size.
 void read_directory(const FileBlock &file, uint32_t count, PcfTables *tables,
                     PcfReadResult *result) {
     uint64_t bytes_taken = 0;
+    bool taken[std::size(pcf_used_types)] = {};
     for (uint32_t i = 0; i < count; ++i) {
         uint64_t at = header_size + entry_size * i;
         uint64_t got = bytes_in_file(file, at, entry_size);
@@ -138,29 +142,27 @@ void read_directory(const FileBlock &file, uint32_t count, PcfTables *tables,
                      i, count, got);
             return;
         }
-        PcfTable entry = read_entry(file, at, i);
+        PcfTable entry = read_entry(file, i);
         int slot = used_slot(entry.type);
-        if (slot >= 0 && tables->found[slot].data != nullptr) {
+        if (slot >= 0 && taken[slot]) {
             note_second_table(&result->warnings, entry.type, entry.offset);
         } else if (slot >= 0) {
-            PcfTable *table = &tables->found[slot];
-            *table = entry;
-            if (!take_table(file, table, bytes_taken, &result->directory_note)) {
-                *table = PcfTable{};
+            if (!take_table(file, entry, bytes_taken, &result->directory_note))
                 return;
-            }
-            bytes_taken += table->size;
+            taken[slot] = true;
+            bytes_taken += entry.size;
         }
         ++tables->entries;
     }
 }
 
-// Counts the tables taken whose data the end of the file cuts short; the
+// Counts the tables used whose data the end of the file cuts short; the
 // warning names the first of them in directory order.
 void note_cut_tables(const PcfTables &tables, PcfWarnings *warnings) {
     uint32_t first_cut_entry = UINT32_MAX;
-    for (const PcfTable &table : tables.found) {
-        if (table.data == nullptr || table.present == table.size)
+    for (uint32_t type : pcf_used_types) {
+        PcfTable table;
+        if (!pcf_find_table(tables, type, &table) || table.present == table.size)
             continue;
         PcfCutTable &cut = warnings->cut_short;
         ++cut.count;
@@ -182,11 +184,21 @@ bool stop_missing(PcfStop *stop, const PcfTables &tables, const PcfTableRules &r
     return false;
 }
 
+// A view of the table's first size bytes, with its format word read: always
+// least significant byte first, so it is read while format is still 0.
+void open_view(const PcfTable &found, uint32_t size, PcfTableView *table) {
+    table->data = found.data;
+    table->size = size;
+    table->present = std::min(found.present, size);
+    table->offset = found.offset;
+    table->format = pcf_table_next(table, format_word_size);
+}
+
 } // namespace
 
 bool pcf_load_tables(const unsigned char *data, size_t size, PcfTables *tables,
                      PcfReadResult *result) {
-    *tables = PcfTables{};
+    *tables = PcfTables{data, size, 0};
     FileBlock file = {data, size};
     uint32_t magic = 0;
     uint32_t count = 0;
@@ -212,31 +224,52 @@ bool pcf_load_tables(const unsigned char *data, size_t size, PcfTables *tables,
     return true;
 }
 
+PcfTable pcf_directory_entry(const PcfTables &tables, uint32_t index) {
+    return read_entry(FileBlock{tables.file, tables.file_size}, index);
+}
+
+bool pcf_find_table(const PcfTables &tables, uint32_t type, PcfTable *table) {
+    FileBlock file = {tables.file, tables.file_size};
+    for (uint32_t i = 0; i < tables.entries; ++i) {
+        // The type is the entry's first value.
+        if (directory_value(file, header_size + entry_size * i) == type) {
+            *table = read_entry(file, i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool pcf_kind_taken(const PcfTableView &table, const PcfTableRules &rules) {
+    uint32_t kind = pcf_layout_kind(table);
+    return kind == PCF_KIND_DEFAULT || (rules.takes_compressed && kind == PCF_KIND_COMPRESSED);
+}
+
 bool pcf_open_table(const PcfTables &tables, const PcfTableRules &rules, PcfTableView *table,
                     PcfStop *stop) {
     *table = PcfTableView{};
     table->type = rules.type;
     table->bad_size = rules.bad_size;
-    int slot = used_slot(rules.type);
-    if (slot < 0 || tables.found[slot].data == nullptr)
+    PcfTable found;
+    if (!pcf_find_table(tables, rules.type, &found))
         return stop_missing(stop, tables, rules);
-    const PcfTable &found = tables.found[slot];
-    table->data = found.data;
-    table->size = found.size;
-    table->present = found.present;
-    table->offset = found.offset;
-    // Read while format is still 0: the format word is always least
-    // significant byte first.
-    table->format = pcf_table_next(table, format_word_size);
+    open_view(found, found.size, table);
     if (table->failed)
         return pcf_stop_short(stop, *table, "the format word needs");
-    uint32_t kind = pcf_layout_kind(*table);
-    if (kind == PCF_KIND_DEFAULT || (rules.takes_compressed && kind == PCF_KIND_COMPRESSED))
+    if (pcf_kind_taken(*table, rules))
         return true;
-    return pcf_stop_at(
-        stop, rules.bad_format, *table, 0,
-        "the format word 0x%08" PRIx32 " gives layout kind 0x%" PRIx32 "; the table has %s",
-        table->format, kind, rules.takes_compressed ? "kind 0 or 0x100" : "only kind 0");
+    return pcf_stop_at(stop, rules.bad_format, *table, 0,
+                       "the format word 0x%08" PRIx32 " gives layout kind 0x%" PRIx32
+                       "; the table has %s",
+                       table->format, pcf_layout_kind(*table),
+                       rules.takes_compressed ? "kind 0 or 0x100" : "only kind 0");
+}
+
+bool pcf_open_stored_part(const PcfTable &found, PcfTableView *table) {
+    *table = PcfTableView{};
+    table->type = found.type;
+    open_view(found, found.present, table);
+    return !table->failed;
 }
 
 uint32_t pcf_table_field_past_file(PcfTableView *table, uint64_t offset, unsigned width) {

@@ -20,6 +20,9 @@ const uint32_t PCF_TYPE_PROPERTIES = 1u;
 const uint32_t PCF_TYPE_METRICS = 4u;
 const uint32_t PCF_TYPE_BITMAPS = 8u;
 const uint32_t PCF_TYPE_ENCODINGS = 32u;
+// The types whose tables the readers read, each the first of its type.
+const uint32_t pcf_used_types[] = {PCF_TYPE_PROPERTIES, PCF_TYPE_METRICS, PCF_TYPE_BITMAPS,
+                                   PCF_TYPE_ENCODINGS};
 // The other table types a PCF file may hold, which only fontcheck looks at.
 const uint32_t PCF_TYPE_ACCELERATORS = 2u;
 const uint32_t PCF_TYPE_INK_METRICS = 16u;
@@ -48,23 +51,32 @@ struct PcfTable {
     uint32_t offset; // file position of the data
     uint32_t entry;  // position of its entry in the directory, from 0
     // Where the table starts in the block (its end, for a table that starts
-    // past it); null when the file has no table of this type.
+    // past it).
     const unsigned char *data;
     uint32_t present; // of its size, the bytes that the file holds
 };
 
-// The tables of one file that the readers use: the first table of each used
-// type, in the order of PCF_TYPE_PROPERTIES, _METRICS, _BITMAPS, _ENCODINGS.
-// Other entries of the directory are only counted.
+// The directory of one file as the reader read it: every entry, those of the
+// tables the readers use and those they pass over, taken where it lies in the
+// file's block. Nothing is copied, so nothing is held and nothing released.
 struct PcfTables {
-    PcfTable found[4];
-    uint32_t entries; // directory entries read whole
+    const unsigned char *file;
+    size_t file_size;
+    uint32_t entries; // directory entries read whole, up to where the directory ended
 };
 
-// Reads the header and the directory of the file in the block and finds the
-// tables the readers use. Sets the result's directory note and warnings.
-// False when no entry could be read or taken, with the stop set; the tables
-// then hold nothing. Allocates nothing.
+// Directory entry number index, below tables.entries, placed in the block.
+PcfTable pcf_directory_entry(const PcfTables &tables, uint32_t index);
+
+// The first table of the type in directory order; false when the entries read
+// hold none. A second table of a type that the readers use is never read.
+bool pcf_find_table(const PcfTables &tables, uint32_t type, PcfTable *table);
+
+// Reads the header and the directory of the file in the block, and checks the
+// first table of each type that the readers use against the file's size. Sets
+// the result's directory note and warnings. False when no entry could be read
+// or taken, with the stop set; the tables then hold nothing. Allocates
+// nothing.
 bool pcf_load_tables(const unsigned char *data, size_t size, PcfTables *tables,
                      PcfReadResult *result);
 
@@ -102,6 +114,15 @@ struct PcfTableView {
 // format word, or whose layout kind the rules do not take.
 bool pcf_open_table(const PcfTables &tables, const PcfTableRules &rules, PcfTableView *table,
                     PcfStop *stop);
+
+// Opens a table as far as the file holds it, for a caller that tells a table
+// cut short by the end of the file itself: reads past the end of the file fail
+// instead of reading as zero. The cursor stands behind the format word; false
+// when the format word is not in the file.
+bool pcf_open_stored_part(const PcfTable &found, PcfTableView *table);
+
+// Whether the rules take the table's layout kind.
+bool pcf_kind_taken(const PcfTableView &table, const PcfTableRules &rules);
 
 inline uint32_t pcf_layout_kind(const PcfTableView &table) {
     return table.format & PCF_KIND_BITS;
@@ -206,5 +227,7 @@ bool pcf_stop_short(PcfStop *stop, const PcfTableView &table, const char *part, 
 // Every property of the properties table, into the Font's property list.
 bool pcf_read_properties(const PcfTables &tables, Font *font, PcfReadResult *result);
 // Every encoded glyph, from the metrics, bitmaps and encodings tables, and the
-// glyph range that the encodings table declares. Fills the result's layout.
-bool pcf_read_glyphs(const PcfTables &tables, Font *font, PcfReadResult *result);
+// glyph range that the encodings table declares, within the glyph bitmap
+// allowance of the file that context describes. Fills the result's layout.
+bool pcf_read_glyphs(const PcfTables &tables, const ReadContext &context, Font *font,
+                     PcfReadResult *result);

@@ -1,6 +1,6 @@
 // The step that every program takes for one open font file: its bytes
-// prepared, the memory budget of its stored size set, the bytes read, the
-// budget lifted and the bytes released.
+// prepared, the memory budget of its stored size set, the bytes read with the
+// read context of the file, the budget lifted and the bytes released.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +9,11 @@
 
 #include "input/font_input.h"
 
-// What a program does with the bytes of one file, under its budget; context
-// is the caller's own.
-typedef void (*FileStepRead)(const FontBytes &bytes, void *context);
+#include "fontmodel/read_context.h"
+
+// What a program does with the bytes of one file, under its budget: file is
+// what its reader is told of the file; context is the caller's own.
+typedef void (*FileStepRead)(const FontBytes &bytes, const ReadContext &file, void *context);
 
 // Prepares the open file as font_input_open does (limit bounds what is held in
 // memory), runs read over its bytes under the memory budget of its stored

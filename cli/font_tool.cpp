@@ -9,6 +9,7 @@
 
 #include "cli/file_step.h"
 #include "cli/font_tool_internal.h"
+#include "fontmodel/memory.h"
 #include "fontmodel/report.h"
 
 namespace {
@@ -30,9 +31,9 @@ struct FontRead {
 };
 
 // The font is reported and released while the bytes are still held.
-void read_and_report(const FontBytes &bytes, void *context) {
+void read_and_report(const FontBytes &bytes, const ReadContext &file, void *context) {
     FontRead *read = static_cast<FontRead *>(context);
-    Font *font = read->reader(bytes.data, bytes.size);
+    Font *font = read->reader(bytes.data, bytes.size, file);
     read->failed = font == nullptr;
     if (font != nullptr) {
         errno = 0; // so that a failed write leaves its own reason
@@ -93,6 +94,7 @@ int run_font_tool(int argc, char **argv, const char *open_mode, FontReader reade
 int run_font_tool_limited(int argc, char **argv, const char *open_mode, FontReader reader,
                           const char *failure_format, FontToolOptions options,
                           size_t expanded_limit) {
+    mem_keep_released_memory();
     widen_output_pipe();
     for (int i = 1; i < argc; ++i) {
         FILE *file = std::fopen(argv[i], open_mode);

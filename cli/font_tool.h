@@ -11,9 +11,10 @@
 #include <cstdio>
 
 #include "fontmodel/font.h"
+#include "fontmodel/read_context.h"
 
 // Reads a font from the whole of a file's bytes; data[size] is 0.
-typedef Font *(*FontReader)(const unsigned char *data, size_t size);
+typedef Font *(*FontReader)(const unsigned char *data, size_t size, const ReadContext &context);
 
 // Where a compressed file that cannot be expanded is explained. Either way the
 // program's failure line for the file follows, on standard error in the walk.
@@ -36,6 +37,6 @@ void read_font_file(FILE *file, const char *path, FontReader reader, const char 
 
 // open_mode is "r" or "rb"; failure_format holds one %s for the file name and is
 // written to standard error when the reader returns null or a compressed file
-// cannot be expanded.
+// cannot be expanded. Sets the allocator's policy for the run first.
 int run_font_tool(int argc, char **argv, const char *open_mode, FontReader reader,
                   const char *failure_format, FontToolOptions options = FontToolOptions());

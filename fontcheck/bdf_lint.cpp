@@ -10,6 +10,7 @@
 #include "fontcheck/findings.h"
 #include "fontcheck/xlfd_lint.h"
 #include "fontmodel/memory.h"
+#include "fontmodel/name_hash.h"
 
 namespace {
 
@@ -46,25 +47,12 @@ struct NameSet {
     bool frozen;
 };
 
-const uint64_t hash_start = 1469598103934665603u;
-
-uint64_t hash_bytes(uint64_t hash, const void *bytes, size_t length) {
-    const unsigned char *p = static_cast<const unsigned char *>(bytes);
-    for (size_t i = 0; i < length; ++i)
-        hash = (hash ^ p[i]) * 1099511628211u;
-    return hash;
-}
-
-uint64_t name_hash(BdfText name) {
-    return hash_bytes(hash_start, name.start, name.length);
-}
-
 NameEntry *name_slot(NameEntry *entries, size_t capacity, BdfText name) {
-    size_t i = static_cast<size_t>(name_hash(name)) & (capacity - 1);
+    size_t i = name_bucket(name_hash(name.start, name.length), capacity);
     while (entries[i].start != nullptr &&
            !(entries[i].length == name.length &&
              std::memcmp(entries[i].start, name.start, name.length) == 0))
-        i = (i + 1) & (capacity - 1);
+        i = name_next_bucket(i, capacity);
     return &entries[i];
 }
 
@@ -126,17 +114,17 @@ void hash_glyph_event(const BdfEvent &e, const BdfHeader &, void *context) {
         return;
     if (e.kind == BDF_EVENT_ROW) {
         BdfText row = trim_end(e.text);
-        content->hash = hash_bytes(content->hash, row.start, row.length);
-        content->hash = hash_bytes(content->hash, "\n", 1);
+        content->hash = fnv1a(content->hash, row.start, row.length);
+        content->hash = fnv1a(content->hash, "\n", 1);
     } else if (e.kind == BDF_EVENT_GLYPH_END) {
-        content->hash = hash_bytes(content->hash, e.glyph->dwidth, sizeof e.glyph->dwidth);
-        content->hash = hash_bytes(content->hash, e.glyph->bbx, sizeof e.glyph->bbx);
+        content->hash = fnv1a(content->hash, e.glyph->dwidth, sizeof e.glyph->dwidth);
+        content->hash = fnv1a(content->hash, e.glyph->bbx, sizeof e.glyph->bbx);
         content->ended = true;
     }
 }
 
 uint64_t glyph_content(const unsigned char *data, size_t size, const char *glyph_start) {
-    GlyphContent content = {hash_start, false};
+    GlyphContent content = {name_hash_basis(), false};
     bdf_walk_glyph(data, size, glyph_start, hash_glyph_event, &content);
     return content.hash;
 }

@@ -132,13 +132,14 @@ void add_summary(FileFindings *findings, Font *font, const BdfReadResult &result
 
 } // namespace
 
-void check_bdf(const unsigned char *data, size_t size, FileFindings *findings) {
+void check_bdf(const unsigned char *data, size_t size, const ReadContext &context,
+               FileFindings *findings) {
     BdfReadResult result;
     // Nothing here looks at the glyphs' pixels: the lint reads the rows from
     // the text itself.
     BdfReadOptions options{};
     options.skip_bitmaps = true;
-    Font *font = bdf_read_font(data, size, &result, options);
+    Font *font = bdf_read_font(data, size, context, &result, options);
     add_warnings(findings, result.warnings);
     if (font == nullptr)
         add_stop(findings, result.stop);

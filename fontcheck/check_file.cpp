@@ -14,12 +14,12 @@ namespace {
 
 // The bytes go to the binary reader when they begin with the PCF magic, else
 // to the text reader.
-void check_bytes(const FontBytes &bytes, void *context) {
+void check_bytes(const FontBytes &bytes, const ReadContext &file, void *context) {
     FileFindings *findings = static_cast<FileFindings *>(context);
     if (pcf_has_magic(bytes.data, bytes.size))
-        check_pcf(bytes.data, bytes.size, findings);
+        check_pcf(bytes.data, bytes.size, file, findings);
     else
-        check_bdf(bytes.data, bytes.size, findings);
+        check_bdf(bytes.data, bytes.size, file, findings);
 }
 
 ssize_t read_from(void *cookie, char *buffer, size_t size) {

@@ -129,9 +129,10 @@ void add_summary(FileFindings *findings, const PcfFileLayout &layout) {
 
 } // namespace
 
-void check_pcf(const unsigned char *data, size_t size, FileFindings *findings) {
+void check_pcf(const unsigned char *data, size_t size, const ReadContext &context,
+               FileFindings *findings) {
     PcfReadResult result;
-    Font *font = pcf_read_font(data, size, &result);
+    Font *font = pcf_read_font(data, size, context, &result);
     add_warnings(findings, result);
     if (font == nullptr) {
         add_stop(findings, result.stop);

@@ -5,6 +5,7 @@
 
 #include "fontcheck/findings.h"
 #include "fontcheck/walk.h"
+#include "fontmodel/memory.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ int main(int argc, char **argv) {
         std::fputs(usage_text, stderr);
         return 2;
     }
+    mem_keep_released_memory();
     RunTotals totals{};
     for (int i = options.first_file; i < argc; ++i)
         check_argument(argv[i], options.walk, options.report, &totals);

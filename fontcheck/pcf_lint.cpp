@@ -1,10 +1,13 @@
 // The lint of a PCF file: what the binary reader accepts but a font developer
-// must hear, as warnings. The file is read here with checks of its own, every
-// offset and count against the block, since the reader looks only at the
-// tables it needs.
+// must hear, as warnings. The directory, the table views and the metrics
+// decoders are the reader's; the tables are read only as far as the file
+// holds them, since a table cut short is told of as such.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
+#include "binprobe/pcf_metrics.h"
 #include "binprobe/pcf_tables.h"
 #include "fontcheck/analysis.h"
 #include "fontcheck/findings.h"
@@ -13,117 +16,69 @@
 
 namespace {
 
+// The tables that only the lint reads. An accelerators table: its flags (the
+// constant-width flag at byte 7), the font's ascent, descent and maximum
+// overlap, then the bounds of the glyphs as full metrics entries: the least
+// and the greatest, and with ACCEL_WITH_INK_BOUNDS those of their ink as well.
 const uint32_t ACCEL_WITH_INK_BOUNDS = 0x100u;
-const size_t header_size = 8, entry_size = 16;
-
-// The bytes of one table that lie in the file, read with checks: every read
-// that would pass them fails.
-struct TableView {
-    const unsigned char *data;
-    uint64_t size;
-    uint32_t format;
-    bool msb;
-};
-
-bool view_get(const TableView &t, uint64_t at, unsigned bytes, uint32_t *value) {
-    if (at > t.size || t.size - at < bytes)
-        return false;
-    uint32_t v = 0;
-    for (unsigned i = 0; i < bytes; ++i) {
-        unsigned shift = t.msb ? 8 * (bytes - 1 - i) : 8 * i;
-        v |= static_cast<uint32_t>(t.data[at + i]) << shift;
-    }
-    *value = v;
-    return true;
+const uint64_t accel_constant_width_at = 7;
+const uint64_t accel_bounds_at = 24;
+enum AccelBounds { MIN_BOUNDS, MAX_BOUNDS, INK_MIN_BOUNDS, INK_MAX_BOUNDS };
+uint64_t accel_bounds(AccelBounds which) {
+    return accel_bounds_at + PCF_METRICS_SIZE * which;
 }
+// Scalable widths and glyph names: a 32-bit count behind the format word,
+// then 4 bytes per glyph; the names follow with the size of their strings.
+const uint64_t count_at = 4;
+const uint64_t per_glyph_at = 8;
+const uint64_t per_glyph_size = 4;
 
-bool view_int16(const TableView &t, uint64_t at, int32_t *value) {
-    uint32_t v = 0;
-    if (!view_get(t, at, 2, &v))
-        return false;
-    *value = static_cast<int16_t>(static_cast<uint16_t>(v));
-    return true;
-}
-
-struct Entry {
-    uint32_t type, format, size, offset;
-};
-
-struct Pcf {
-    const unsigned char *data;
-    size_t size;
-    uint32_t entries; // directory entries that lie whole in the file
-};
-
-bool entry_at(const Pcf &pcf, uint32_t index, Entry *entry) {
-    if (index >= pcf.entries)
-        return false;
-    const unsigned char *p = pcf.data + header_size + entry_size * static_cast<size_t>(index);
-    uint32_t v[4];
-    for (int i = 0; i < 4; ++i)
-        v[i] = static_cast<uint32_t>(p[4 * i]) | static_cast<uint32_t>(p[4 * i + 1]) << 8 |
-               static_cast<uint32_t>(p[4 * i + 2]) << 16 |
-               static_cast<uint32_t>(p[4 * i + 3]) << 24;
-    *entry = {v[0], v[1], v[2], v[3]};
-    return true;
-}
-
-// The first table of a type, as its bytes in the file; false when there is
+// The first table of a type as far as the file holds it; false when there is
 // none or its format word is not in the file.
-bool find_table(const Pcf &pcf, uint32_t type, TableView *view) {
-    Entry e;
-    for (uint32_t i = 0; entry_at(pcf, i, &e); ++i) {
-        if (e.type != type)
-            continue;
-        if (e.offset >= pcf.size)
-            return false;
-        uint64_t present = pcf.size - e.offset;
-        view->data = pcf.data + e.offset;
-        view->size = e.size < present ? e.size : present;
-        uint32_t format = 0;
-        TableView lsb = {view->data, view->size, 0, false};
-        if (!view_get(lsb, 0, 4, &format))
-            return false;
-        view->format = format;
-        view->msb = (format & PCF_MSB_BYTE_FIRST) != 0;
-        return true;
-    }
-    return false;
+bool find_stored(const PcfTables &tables, uint32_t type, PcfTableView *view) {
+    PcfTable table;
+    return pcf_find_table(tables, type, &table) && pcf_open_stored_part(table, view);
+}
+
+// The field at offset, read on a cursor of its own: one field that is not in
+// the file does not stop the reads of the others.
+bool field_at(PcfTableView view, uint64_t offset, unsigned width, uint32_t *value) {
+    pcf_table_seek(&view, offset);
+    *value = pcf_table_next(&view, width);
+    return !view.failed;
 }
 
 // How many bytes a table's layout needs, from its format and counts where
 // they lie in the file; its declared size for a kind that is not known here
 // or whose counts are not there. Writers commonly declare the last table
 // longer than its layout, so the layout is what must fit in the file.
-uint64_t layout_size(const Pcf &pcf, const Entry &e) {
-    if (e.offset >= pcf.size)
+uint64_t layout_size(const PcfTable &e) {
+    PcfTableView t;
+    if (!pcf_open_stored_part(e, &t))
         return e.size;
-    TableView t = {pcf.data + e.offset, pcf.size - e.offset, 0, false};
-    uint32_t format = 0, count = 0, strings = 0;
-    if (!view_get(t, 0, 4, &format))
-        return e.size;
-    t.format = format;
-    t.msb = (format & PCF_MSB_BYTE_FIRST) != 0;
-    bool compressed = (format & PCF_KIND_BITS) == PCF_KIND_COMPRESSED;
+    uint32_t count = 0, strings = 0;
     uint64_t needed = e.size;
+    PcfMetricsTable ink;
+    PcfStop unused;
     switch (e.type) {
     case PCF_TYPE_ACCELERATORS:
     case PCF_TYPE_BDF_ACCELERATORS:
-        needed = (format & ACCEL_WITH_INK_BOUNDS) != 0 ? 72 : 48;
+        needed =
+            accel_bounds((t.format & ACCEL_WITH_INK_BOUNDS) != 0 ? INK_MAX_BOUNDS : MAX_BOUNDS) +
+            PCF_METRICS_SIZE;
         break;
     case PCF_TYPE_SWIDTHS:
-        if (view_get(t, 4, 4, &count))
-            needed = 8 + 4 * static_cast<uint64_t>(count);
+        if (field_at(t, count_at, 4, &count))
+            needed = per_glyph_at + per_glyph_size * count;
         break;
     case PCF_TYPE_GLYPH_NAMES:
-        if (view_get(t, 4, 4, &count) &&
-            view_get(t, 8 + 4 * static_cast<uint64_t>(count), 4, &strings))
-            needed = 12 + 4 * static_cast<uint64_t>(count) + strings;
+        if (field_at(t, count_at, 4, &count) &&
+            field_at(t, per_glyph_at + per_glyph_size * count, 4, &strings))
+            needed = per_glyph_at + per_glyph_size * count + 4 + strings;
         break;
     case PCF_TYPE_INK_METRICS:
-        if (view_get(t, 4, compressed ? 2 : 4, &count))
-            needed = compressed ? 6 + 5 * static_cast<uint64_t>(count)
-                                : 8 + 12 * static_cast<uint64_t>(count);
+        if (pcf_place_metrics(t, &ink, &unused))
+            needed = pcf_metrics_end(ink);
         break;
     default:
         break;
@@ -133,31 +88,32 @@ uint64_t layout_size(const Pcf &pcf, const Entry &e) {
 
 // Every table the directory names that reaches past the end of the file. The
 // reader tells it of the first table of each kind it reads; these are the rest.
-void check_table_ends(const Pcf &pcf, FileFindings *findings) {
-    bool used_seen[4] = {false, false, false, false};
-    const uint32_t used[4] = {PCF_TYPE_PROPERTIES, PCF_TYPE_METRICS, PCF_TYPE_BITMAPS,
-                              PCF_TYPE_ENCODINGS};
-    Entry e;
-    for (uint32_t i = 0; entry_at(pcf, i, &e); ++i) {
-        bool told_by_reader = false;
-        for (int k = 0; k < 4; ++k)
-            if (e.type == used[k] && !used_seen[k])
-                told_by_reader = used_seen[k] = true;
-        uint64_t needed = layout_size(pcf, e);
-        if (told_by_reader || static_cast<uint64_t>(e.offset) + needed <= pcf.size)
+void check_table_ends(const PcfTables &tables, size_t file_size, FileFindings *findings) {
+    uint32_t read_entries[std::size(pcf_used_types)];
+    for (size_t k = 0; k < std::size(pcf_used_types); ++k) {
+        PcfTable first;
+        read_entries[k] =
+            pcf_find_table(tables, pcf_used_types[k], &first) ? first.entry : UINT32_MAX;
+    }
+    for (uint32_t i = 0; i < tables.entries; ++i) {
+        PcfTable e = pcf_directory_entry(tables, i);
+        bool told_by_reader = std::find(std::begin(read_entries), std::end(read_entries), i) !=
+                              std::end(read_entries);
+        uint64_t needed = layout_size(e);
+        if (told_by_reader || static_cast<uint64_t>(e.offset) + needed <= file_size)
             continue;
-        if (e.offset >= pcf.size)
+        if (e.offset >= file_size)
             add_finding(findings, RULE_TABLE_PAST_END, 0,
                         "%s table (directory entry %u) at offset 0x%x lies past the end of the "
                         "file (%zu bytes): none of its %llu bytes is there",
-                        pcf_table_name(e.type), i, e.offset, pcf.size,
+                        pcf_table_name(e.type), i, e.offset, file_size,
                         static_cast<unsigned long long>(needed));
         else
             add_finding(findings, RULE_TABLE_PAST_END, 0,
                         "%s table (directory entry %u) at offset 0x%x is cut short by the end of "
                         "the file: %llu of %llu bytes",
                         pcf_table_name(e.type), i, e.offset,
-                        static_cast<unsigned long long>(pcf.size - e.offset),
+                        static_cast<unsigned long long>(file_size - e.offset),
                         static_cast<unsigned long long>(needed));
     }
 }
@@ -172,50 +128,31 @@ struct Bounds {
     int32_t min[metric_fields], max[metric_fields];
 };
 
-// The glyph count of a metrics table, and the entries' place and size.
-bool metrics_layout(const TableView &t, uint32_t *count, uint64_t *first, unsigned *stride) {
-    bool compressed = (t.format & PCF_KIND_BITS) == PCF_KIND_COMPRESSED;
-    if (!compressed && (t.format & PCF_KIND_BITS) != 0)
-        return false;
-    if (!view_get(t, 4, compressed ? 2 : 4, count))
-        return false;
-    *first = compressed ? 6 : 8;
-    *stride = compressed ? 5 : 12;
-    return t.size >= *first && (t.size - *first) / *stride >= *count;
+void metric_values(const CharMetrics &m, int32_t values[metric_fields]) {
+    const int16_t fields[metric_fields] = {m.left_bearing, m.right_bearing, m.width, m.ascent,
+                                           m.descent};
+    std::copy(std::begin(fields), std::end(fields), values);
 }
 
-// The five metrics of one glyph; the entry is checked against the table once.
-bool glyph_metrics(const TableView &t, uint64_t first, unsigned stride, uint32_t glyph,
-                   int32_t values[metric_fields]) {
-    uint64_t at = first + static_cast<uint64_t>(stride) * glyph;
-    unsigned bytes = stride == 5 ? metric_fields : 2 * metric_fields;
-    if (at > t.size || t.size - at < bytes)
-        return false;
-    const unsigned char *p = t.data + at;
-    for (int k = 0; k < metric_fields; ++k) {
-        if (stride == 5) {
-            values[k] = static_cast<int32_t>(p[k]) - 128;
-            continue;
-        }
-        unsigned high = p[2 * k + (t.msb ? 0 : 1)], low = p[2 * k + (t.msb ? 1 : 0)];
-        values[k] = static_cast<int16_t>(static_cast<uint16_t>(high << 8 | low));
-    }
-    return true;
+// A metrics table of a layout kind the reader takes, with its entries in the
+// file.
+bool metrics_held(const PcfTableView &t, PcfMetricsTable *metrics) {
+    PcfStop unused;
+    return pcf_kind_taken(t, pcf_metrics_rules) && pcf_locate_metrics(t, metrics, &unused);
 }
 
 // The bounds over the glyphs of a metrics table, passing over glyphs whose
 // metrics are all 0, as the accelerators are made; false when the table does
 // not hold its entries.
-bool table_bounds(const TableView &t, bool skip_empty, Bounds *bounds, uint32_t *count) {
-    uint64_t first = 0;
-    unsigned stride = 0;
+bool table_bounds(const PcfTableView &t, bool skip_empty, Bounds *bounds, uint32_t *count) {
     *bounds = Bounds{};
-    if (!metrics_layout(t, count, &first, &stride))
+    PcfMetricsTable metrics;
+    if (!metrics_held(t, &metrics))
         return false;
+    *count = metrics.count;
     for (uint32_t g = 0; g < *count; ++g) {
         int32_t v[metric_fields];
-        if (!glyph_metrics(t, first, stride, g, v))
-            return false;
+        metric_values(pcf_glyph_metrics(&metrics, g), v);
         bool empty = true;
         for (int k = 0; k < metric_fields; ++k)
             empty = empty && v[k] == 0;
@@ -234,23 +171,27 @@ bool table_bounds(const TableView &t, bool skip_empty, Bounds *bounds, uint32_t 
 
 // The fields of a set of bounds that differ from the glyphs', as "ascent 5
 // (the glyphs: 0), ...".
-bool differing_fields(const TableView &t, uint64_t at, const int32_t glyphs[metric_fields],
-                      char *out, size_t size) {
+bool differing_fields(PcfTableView t, uint64_t at, const int32_t glyphs[metric_fields], char *out,
+                      size_t size) {
     size_t used = 0;
     out[0] = '\0';
+    // Only the five metrics are compared; the attributes may lie past the file.
+    if (!pcf_table_holds(&t, at, 2 * metric_fields))
+        return false;
+    CharMetrics m;
+    pcf_copy_metrics(&t, at, &m);
+    int32_t stored[metric_fields];
+    metric_values(m, stored);
     for (int k = 0; k < metric_fields; ++k) {
-        int32_t stored = 0;
-        if (!view_int16(t, at + 2u * static_cast<unsigned>(k), &stored))
-            return false;
-        if (stored != glyphs[k] && used < size)
+        if (stored[k] != glyphs[k] && used < size)
             used += static_cast<size_t>(
                 std::snprintf(out + used, size - used, "%s%s %d (the glyphs: %d)",
-                              used == 0 ? "" : ", ", field_names[k], stored, glyphs[k]));
+                              used == 0 ? "" : ", ", field_names[k], stored[k], glyphs[k]));
     }
     return used != 0;
 }
 
-void check_bound_set(const TableView &t, uint32_t type, uint64_t at, const char *which,
+void check_bound_set(const PcfTableView &t, uint32_t type, uint64_t at, const char *which,
                      const int32_t glyphs[metric_fields], FileFindings *findings) {
     char fields[512];
     if (differing_fields(t, at, glyphs, fields, sizeof fields))
@@ -267,11 +208,12 @@ struct TableBounds {
     uint32_t count;
 };
 
-const TableBounds &bounds_of(const Pcf &pcf, uint32_t type, bool skip_empty, TableBounds *cache) {
+const TableBounds &bounds_of(const PcfTables &tables, uint32_t type, bool skip_empty,
+                             TableBounds *cache) {
     if (!cache->known) {
-        TableView table;
+        PcfTableView table;
         cache->known = true;
-        cache->held = find_table(pcf, type, &table) &&
+        cache->held = find_stored(tables, type, &table) &&
                       table_bounds(table, skip_empty, &cache->bounds, &cache->count);
     }
     return *cache;
@@ -282,19 +224,21 @@ struct GlyphBounds {
     TableBounds metrics, ink;
 };
 
-void check_accelerators(const Pcf &pcf, uint32_t type, GlyphBounds *cache, FileFindings *findings) {
-    TableView accel;
-    if (!find_table(pcf, type, &accel))
+void check_accelerators(const PcfTables &tables, uint32_t type, GlyphBounds *cache,
+                        FileFindings *findings) {
+    PcfTableView accel;
+    if (!find_stored(tables, type, &accel))
         return;
-    const TableBounds &metrics = bounds_of(pcf, PCF_TYPE_METRICS, true, &cache->metrics);
+    const TableBounds &metrics = bounds_of(tables, PCF_TYPE_METRICS, true, &cache->metrics);
     if (!metrics.held || !metrics.bounds.any)
         return;
     const Bounds &glyphs = metrics.bounds;
-    check_bound_set(accel, type, 24, "minbounds", glyphs.min, findings);
-    check_bound_set(accel, type, 36, "maxbounds", glyphs.max, findings);
+    check_bound_set(accel, type, accel_bounds(MIN_BOUNDS), "minbounds", glyphs.min, findings);
+    check_bound_set(accel, type, accel_bounds(MAX_BOUNDS), "maxbounds", glyphs.max, findings);
     uint32_t constant_width = 0;
     bool widths_equal = glyphs.min[2] == glyphs.max[2];
-    if (view_get(accel, 7, 1, &constant_width) && (constant_width != 0) != widths_equal)
+    if (field_at(accel, accel_constant_width_at, 1, &constant_width) &&
+        (constant_width != 0) != widths_equal)
         add_finding(findings, RULE_ACCELERATOR_BOUNDS, 0,
                     "%s table: %s, but the glyphs' widths run from %d to %d", pcf_table_name(type),
                     constant_width != 0 ? "every glyph is said to be as wide as the others"
@@ -302,58 +246,59 @@ void check_accelerators(const Pcf &pcf, uint32_t type, GlyphBounds *cache, FileF
                     glyphs.min[2], glyphs.max[2]);
     if ((accel.format & ACCEL_WITH_INK_BOUNDS) == 0)
         return;
-    const TableBounds &ink = bounds_of(pcf, PCF_TYPE_INK_METRICS, false, &cache->ink);
+    const TableBounds &ink = bounds_of(tables, PCF_TYPE_INK_METRICS, false, &cache->ink);
     if (ink.held && ink.bounds.any && ink.count == metrics.count) {
-        check_bound_set(accel, type, 48, "ink minbounds", ink.bounds.min, findings);
-        check_bound_set(accel, type, 60, "ink maxbounds", ink.bounds.max, findings);
+        check_bound_set(accel, type, accel_bounds(INK_MIN_BOUNDS), "ink minbounds", ink.bounds.min,
+                        findings);
+        check_bound_set(accel, type, accel_bounds(INK_MAX_BOUNDS), "ink maxbounds", ink.bounds.max,
+                        findings);
     }
 }
 
 // The tables that hold one entry per glyph against the metrics table's count.
-void check_glyph_counts(const Pcf &pcf, FileFindings *findings) {
-    TableView metrics, table;
-    uint32_t count = 0;
-    uint64_t first = 0;
-    unsigned stride = 0;
-    if (!find_table(pcf, PCF_TYPE_METRICS, &metrics) ||
-        !metrics_layout(metrics, &count, &first, &stride))
+void check_glyph_counts(const PcfTables &tables, FileFindings *findings) {
+    PcfTableView metrics_view, table;
+    PcfMetricsTable metrics;
+    if (!find_stored(tables, PCF_TYPE_METRICS, &metrics_view) ||
+        !metrics_held(metrics_view, &metrics))
         return;
     const struct {
         uint32_t type;
         const char *entries;
-    } tables[] = {{PCF_TYPE_GLYPH_NAMES, "names"},
-                  {PCF_TYPE_SWIDTHS, "widths"},
-                  {PCF_TYPE_INK_METRICS, "ink metrics"}};
-    for (const auto &t : tables) {
-        uint32_t held = 0;
-        if (!find_table(pcf, t.type, &table))
+    } counted[] = {{PCF_TYPE_GLYPH_NAMES, "names"},
+                   {PCF_TYPE_SWIDTHS, "widths"},
+                   {PCF_TYPE_INK_METRICS, "ink metrics"}};
+    for (const auto &t : counted) {
+        if (!find_stored(tables, t.type, &table))
             continue;
-        bool compressed = (table.format & PCF_KIND_BITS) == PCF_KIND_COMPRESSED;
-        unsigned bytes = t.type == PCF_TYPE_INK_METRICS && compressed ? 2 : 4;
-        if (view_get(table, 4, bytes, &held) && held != count)
+        // The ink metrics count their glyphs as the metrics table does.
+        uint32_t held = 0;
+        bool read = false;
+        if (t.type == PCF_TYPE_INK_METRICS) {
+            PcfMetricsTable ink;
+            PcfStop unused;
+            read = pcf_place_metrics(table, &ink, &unused);
+            held = ink.count;
+        } else {
+            read = field_at(table, count_at, 4, &held);
+        }
+        if (read && held != metrics.count)
             add_finding(findings, RULE_TABLE_GLYPH_COUNT, 0,
                         "%s table holds %u %s, the metrics table %u glyphs", pcf_table_name(t.type),
-                        held, t.entries, count);
+                        held, t.entries, metrics.count);
     }
 }
 
-const FontProperty *font_property(const Font *font, const char *name) {
-    for (int32_t i = 0; i < font->prop_count; ++i)
-        if (std::strcmp(font->props[i].name, name) == 0)
-            return &font->props[i];
-    return nullptr;
-}
-
-const Glyph *font_glyph(const Font *font, int32_t code) {
-    if (code < 0 || code > 0xFFFF || font->rows[code >> 8] == nullptr)
+// The glyph of a 16-bit code, or null.
+const Glyph *code_glyph(Font *font, int32_t code) {
+    if (code < 0 || code > 0xFFFF)
         return nullptr;
-    const Glyph *glyph = &font->rows[code >> 8]->cells[code & 0xFF];
-    return glyph->bitmap != nullptr ? glyph : nullptr;
+    return glyph_get(font, code >> 8, code & 0xFF);
 }
 
 // What a binary font's properties and glyphs say of each other: the XLFD
 // name's fields, DEFAULT_CHAR and SPACING, as for a text font.
-void check_font(const Font *font, FileFindings *findings) {
+void check_font(Font *font, FileFindings *findings) {
     XlfdProperty xlfd[XLFD_FIELDS] = {};
     for (int32_t i = 0; i < font->prop_count; ++i) {
         const FontProperty &p = font->props[i];
@@ -364,22 +309,22 @@ void check_font(const Font *font, FileFindings *findings) {
                 p.string_value, p.string_value != nullptr ? std::strlen(p.string_value) : 0,
                 p.int_value,    0};
     }
-    const FontProperty *name = font_property(font, "FONT");
+    const FontProperty *name = props_find(font, "FONT");
     if (name != nullptr && name->string_value != nullptr)
         lint_xlfd(name->string_value, std::strlen(name->string_value), 0, xlfd, findings);
-    const FontProperty *default_char = font_property(font, "DEFAULT_CHAR");
+    const FontProperty *default_char = props_find(font, "DEFAULT_CHAR");
     if (default_char != nullptr && default_char->string_value == nullptr &&
-        default_char->int_value != 0 && font_glyph(font, default_char->int_value) == nullptr)
+        default_char->int_value != 0 && code_glyph(font, default_char->int_value) == nullptr)
         add_finding(findings, RULE_DEFAULT_CHAR, 0, "DEFAULT_CHAR %d names no glyph of the font",
                     default_char->int_value);
-    const FontProperty *spacing = font_property(font, "SPACING");
+    const FontProperty *spacing = props_find(font, "SPACING");
     const char *kind = spacing != nullptr ? spacing->string_value : nullptr;
     if (kind == nullptr || std::strlen(kind) != 1 || std::strchr("MmCc", kind[0]) == nullptr)
         return;
     const Glyph *first = nullptr;
     int32_t first_code = 0;
     for (int32_t code = 0; code <= 0xFFFF; ++code) {
-        const Glyph *glyph = font_glyph(font, code);
+        const Glyph *glyph = code_glyph(font, code);
         if (glyph == nullptr)
             continue;
         if (first == nullptr) {
@@ -399,20 +344,16 @@ void check_font(const Font *font, FileFindings *findings) {
 } // namespace
 
 void lint_pcf(const unsigned char *data, size_t size, const Font *font, FileFindings *findings) {
-    if (size < header_size || std::memcmp(data,
-                                          "\x01"
-                                          "fcp",
-                                          4) != 0)
+    PcfTables tables;
+    PcfReadResult unused;
+    if (!pcf_has_magic(data, size) || !pcf_load_tables(data, size, &tables, &unused))
         return;
-    uint32_t count = static_cast<uint32_t>(data[4]) | static_cast<uint32_t>(data[5]) << 8 |
-                     static_cast<uint32_t>(data[6]) << 16 | static_cast<uint32_t>(data[7]) << 24;
-    size_t fit = (size - header_size) / entry_size;
-    Pcf pcf = {data, size, count < fit ? count : static_cast<uint32_t>(fit)};
-    check_table_ends(pcf, findings);
+    check_table_ends(tables, size, findings);
     GlyphBounds bounds{};
-    check_accelerators(pcf, PCF_TYPE_ACCELERATORS, &bounds, findings);
-    check_accelerators(pcf, PCF_TYPE_BDF_ACCELERATORS, &bounds, findings);
-    check_glyph_counts(pcf, findings);
+    check_accelerators(tables, PCF_TYPE_ACCELERATORS, &bounds, findings);
+    check_accelerators(tables, PCF_TYPE_BDF_ACCELERATORS, &bounds, findings);
+    check_glyph_counts(tables, findings);
+    // The model's lookups take the Font as a writer would; they change nothing.
     if (font != nullptr)
-        check_font(font, findings);
+        check_font(const_cast<Font *>(font), findings);
 }

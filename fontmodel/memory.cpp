@@ -24,7 +24,6 @@ uint64_t live_bytes = 0;
 // what was ever taken bounds it.
 uint64_t charged = 0;
 uint64_t budget = 0;
-uint64_t file_stored_size = stored_size_unknown;
 
 // The allocator keeps a size word in front of every block, and rounds each one
 // up to its usable size.
@@ -127,23 +126,9 @@ void mem_free(void *block) {
 void mem_set_budget(uint64_t bytes) {
     budget = bytes;
     charged = live_bytes;
-    file_stored_size = stored_size_unknown;
-}
-
-void mem_set_file_budget(uint64_t stored_size) {
-    mem_set_budget(memory_budget(stored_size));
-    file_stored_size = stored_size;
-}
-
-uint64_t mem_file_stored_size() {
-    return file_stored_size;
 }
 
 void mem_keep_released_memory() {
-    static bool kept = false;
-    if (kept)
-        return;
-    kept = true;
     // The thresholds are fixed, so glibc no longer moves them as blocks are
     // released: a trim threshold above what a run of fonts frees at the top of
     // the heap, and a mapping threshold above every installed font's blocks.

@@ -26,19 +26,12 @@ void mem_free(void *block);
 // released block gives nothing back, since the allocator may keep its memory.
 // An allocation that would pass the budget fails like exhausted memory. 0
 // lifts the bound. The per-file step of the programs (cli/file_step.h) sets
-// it for each file from the file's stored size.
+// it for each file to memory_budget of the file's stored size.
 void mem_set_budget(uint64_t bytes);
-// The budget of one file, memory_budget(stored_size), set as mem_set_budget
-// sets it; the size is kept for the bounds that the readers count on it
-// (glyph_bitmap_allowance) until the next budget is set.
-void mem_set_file_budget(uint64_t stored_size);
-// The stored size of the file whose budget is in force; stored_size_unknown
-// while none is, or when the budget was set by mem_set_budget.
-uint64_t mem_file_stored_size();
 uint64_t mem_live_bytes(); // what live blocks take, headers included
 // Has the allocator keep the memory that one file's blocks release for the
 // files that follow, instead of handing it back to the system after each font
 // and taking it again, page by page, for the next. Blocks of 4 MiB and more
 // still come and go on their own, so a large file's memory does not stay.
-// Taking effect once is enough; later calls do nothing.
+// A policy of the whole process: each program sets it once when it starts.
 void mem_keep_released_memory();

@@ -1,10 +1,8 @@
 #include <cstring>
-#include <ctime>
-
-#include <sys/random.h>
 
 #include "fontmodel/font.h"
 #include "fontmodel/memory.h"
+#include "fontmodel/name_hash.h"
 #include "fontmodel/properties_internal.h"
 
 namespace {
@@ -22,7 +20,6 @@ const int32_t index_threshold = 32;
 // The buckets, a power of two of them, follow the record in its block.
 struct PropertyIndex {
     int32_t buckets;
-    int shift; // 64 - log2(buckets)
 };
 
 namespace {
@@ -34,51 +31,11 @@ bool same_name(const char *a, const char *b) {
     return std::strcmp(a, b) == 0;
 }
 
-// Names are hashed with 64-bit FNV-1a, its offset basis mixed with a seed drawn
-// anew in each run: which names share a bucket changes from run to run, so a
-// file cannot be made to pile its names into one probe run.
-const uint64_t fnv_offset_basis = 0xcbf29ce484222325u;
-const uint64_t fnv_prime = 0x100000001b3u;
-
-uint64_t hash_seed() {
-    static bool drawn = false;
-    static uint64_t seed = 0;
-    if (!drawn) {
-        if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
-            // Without the kernel's randomness, the clock and the address of
-            // this run's stack still differ from run to run.
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            seed = static_cast<uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^
-                   reinterpret_cast<uintptr_t>(&now);
-        }
-        drawn = true;
-    }
-    return seed;
-}
-
-uint64_t name_hash(const char *name) {
-    uint64_t hash = fnv_offset_basis ^ hash_seed();
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p != 0; ++p) {
-        hash ^= *p;
-        hash *= fnv_prime;
-    }
-    return hash;
-}
-
-// Where the probe run of a hash starts. FNV spreads the last bytes of a name
-// over its hash poorly (its low bits depend on the bytes' low bits alone, its
-// top bits hardly on the last byte), so the hash is multiplied once more, by
-// 2^64 over the golden ratio, whose top bits then depend on all of its bits.
-uint32_t first_bucket(const PropertyIndex *index, uint64_t hash) {
-    return static_cast<uint32_t>(hash * 0x9E3779B97F4A7C15u >> index->shift);
-}
-
 // The bucket of name, or of the first empty bucket of its probe run.
 int32_t *index_bucket(Font *font, const char *name) {
     PropertyIndex *index = font->prop_index;
-    uint32_t mask = static_cast<uint32_t>(index->buckets) - 1;
-    for (uint32_t i = first_bucket(index, name_hash(name));; i = (i + 1) & mask) {
+    size_t buckets = static_cast<size_t>(index->buckets);
+    for (size_t i = name_bucket(name_hash_text(name), buckets);; i = name_next_bucket(i, buckets)) {
         int32_t *bucket = reinterpret_cast<int32_t *>(index + 1) + i;
         if (*bucket == 0 || same_name(font->props[*bucket - 1].name, name))
             return bucket;
@@ -90,11 +47,8 @@ int32_t *index_bucket(Font *font, const char *name) {
 // doubled. False, and the index there is kept, when it cannot be allocated.
 bool rebuild_index(Font *font, int32_t count) {
     int64_t buckets = 64;
-    int shift = 64 - 6;
-    while (buckets < int64_t(4) * count) {
+    while (buckets < int64_t(4) * count)
         buckets *= 2;
-        --shift;
-    }
     if (buckets > INT32_MAX)
         return false;
     size_t size = sizeof(PropertyIndex) + static_cast<size_t>(buckets) * sizeof(int32_t);
@@ -102,7 +56,6 @@ bool rebuild_index(Font *font, int32_t count) {
     if (index == nullptr)
         return false;
     index->buckets = static_cast<int32_t>(buckets);
-    index->shift = shift;
     props_drop_index(font);
     font->prop_index = index;
     for (int32_t slot = 0; slot < font->prop_count; ++slot)

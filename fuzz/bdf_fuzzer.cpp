@@ -9,9 +9,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 // Reads with a result record, as fontcheck does: where the reader stops and
 // the warnings it gathers.
-Font *read_with_result(const unsigned char *data, size_t size) {
+Font *read_with_result(const unsigned char *data, size_t size, const ReadContext &context) {
     BdfReadResult result;
-    return bdf_read_font(data, size, &result);
+    return bdf_read_font(data, size, context, &result, BdfReadOptions{});
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

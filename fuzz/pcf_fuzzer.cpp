@@ -9,9 +9,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 // Reads with a result record, as binprobe and fontcheck do, so that the
 // gathering of stops and warnings is fuzzed too.
-Font *read_with_result(const unsigned char *data, size_t size) {
+Font *read_with_result(const unsigned char *data, size_t size, const ReadContext &context) {
     PcfReadResult result;
-    return pcf_read_font(data, size, &result);
+    return pcf_read_font(data, size, context, &result);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -106,6 +106,7 @@ struct BdfReader {
     int64_t digit_width_sum; // 64 bits so that no count of digit glyphs overflows it
     int32_t digit_count;
     uint64_t bitmap_bytes; // allocated for glyph bitmaps so far
+    uint64_t stored_size;  // of the file, for the glyph bitmap allowance (ReadContext)
     bool skip_bitmaps;     // the rows are read, but not decoded (BdfReadOptions)
     // Where the stop and the warnings go; null when the caller wants neither,
     // and then none of the work for them is done.
@@ -640,7 +641,7 @@ bool store_glyph(BdfReader &r, const GlyphSection &g) {
     // wide and give each row as a two-digit line, so that every three bytes of
     // input take a page of memory once the row is written.
     if (r.bitmap_bytes + bitmap_size >
-        glyph_bitmap_allowance(line_reader_offset(&r.lines), mem_file_stored_size()))
+        glyph_bitmap_allowance(line_reader_offset(&r.lines), r.stored_size))
         return stop(r, BDF_BITMAP_ALLOWANCE);
     count_statistics(r, g);
     int32_t row = (g.code >> 8) & 0xFF;
@@ -774,10 +775,11 @@ bool read_font(BdfReader &r) {
 
 } // namespace
 
-Font *bdf_read_font(const unsigned char *data, size_t size, BdfReadResult *result,
-                    const BdfReadOptions &options) {
+Font *bdf_read_font(const unsigned char *data, size_t size, const ReadContext &context,
+                    BdfReadResult *result, const BdfReadOptions &options) {
     BdfReader r{};
     line_reader_open(&r.lines, data, size);
+    r.stored_size = context.stored_size;
     r.result = result;
     r.skip_bitmaps = options.skip_bitmaps;
     if (result != nullptr)

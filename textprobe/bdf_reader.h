@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "fontmodel/font.h"
+#include "fontmodel/read_context.h"
 
 // How the reader ended.
 enum BdfStatus {
@@ -145,16 +146,18 @@ struct BdfReadOptions {
 //
 // When result is not null it receives where and why the reader stopped and the
 // warnings gathered up to there. Only then are warnings gathered at all, at the
-// cost of a table of 256 KiB for the lines of the codes stored.
-Font *bdf_read_font(const unsigned char *data, size_t size, BdfReadResult *result,
-                    const BdfReadOptions &options);
+// cost of a table of 256 KiB for the lines of the codes stored. context tells
+// the file's stored size, on which the glyph bitmap allowance is counted.
+Font *bdf_read_font(const unsigned char *data, size_t size, const ReadContext &context,
+                    BdfReadResult *result, const BdfReadOptions &options);
 
-// bdf_read_font with the default options.
+// bdf_read_font with the default options, of bytes with no file's bounds in
+// force (the tests' own).
 inline Font *bdf_read_font(const unsigned char *data, size_t size, BdfReadResult *result) {
-    return bdf_read_font(data, size, result, BdfReadOptions{});
+    return bdf_read_font(data, size, ReadContext{}, result, BdfReadOptions{});
 }
 
 // bdf_read_font without a result, in the form the command-line walk takes.
-inline Font *bdf_read_font(const unsigned char *data, size_t size) {
-    return bdf_read_font(data, size, nullptr);
+inline Font *bdf_read_font(const unsigned char *data, size_t size, const ReadContext &context) {
+    return bdf_read_font(data, size, context, nullptr, BdfReadOptions{});
 }

@@ -383,9 +383,9 @@ TEST(GlyphTables, CodesSharingAGlyphStopSoonerWhenTheFileAsStoredIsSmall) {
     ReadOutcome read = read_pcf(file); // no file's bounds in force
     ASSERT_NE(read.font, nullptr);
     font_free(read.font);
-    mem_set_file_budget(stored);
-    read = read_pcf(file);
-    mem_set_budget(0);
+    ReadContext context;
+    context.stored_size = stored;
+    read = read_pcf(file, context);
     EXPECT_EQ(read.font, nullptr);
     EXPECT_EQ(read.messages, "bad size in Bitmaps\n");
     std::string detail = read.result.stop.detail;

@@ -19,12 +19,13 @@ std::string message_lines(const PcfReadResult &result) {
     return lines;
 }
 
-ReadOutcome read_pcf(const Bytes &bytes) {
+ReadOutcome read_pcf(const Bytes &bytes, const ReadContext &context) {
     ReadOutcome outcome = {nullptr, "", {}};
     ExactBlock block(bytes);
     // The reader itself prints nothing.
     EXPECT_EQ(stdout_of([&] {
-                  outcome.font = pcf_read_font(block.data.get(), block.size, &outcome.result);
+                  outcome.font =
+                      pcf_read_font(block.data.get(), block.size, context, &outcome.result);
               }),
               "");
     outcome.messages = message_lines(outcome.result);

@@ -29,7 +29,8 @@ struct ReadOutcome {
 // The message lines of a result as binprobe prints them: the directory note,
 // then the stop, each when its status has a text.
 std::string message_lines(const PcfReadResult &result);
-ReadOutcome read_pcf(const Bytes &bytes);
+// Without a context, no file's bounds are in force.
+ReadOutcome read_pcf(const Bytes &bytes, const ReadContext &context = ReadContext{});
 
 // What the program prints on standard output for one file: the reader's
 // messages, then the report when a font was read.

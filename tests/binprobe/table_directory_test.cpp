@@ -35,20 +35,19 @@ Loaded load(const Bytes &bytes) {
     return loaded;
 }
 
+// How many of the used types the directory read holds a table of.
 size_t found(const PcfTables &tables) {
     size_t count = 0;
-    for (const PcfTable &table : tables.found)
-        count += table.data != nullptr;
+    PcfTable table;
+    for (uint32_t type : pcf_used_types)
+        count += pcf_find_table(tables, type, &table);
     return count;
 }
 
-const PcfTable &found_table(const PcfTables &tables, uint32_t type) {
-    for (const PcfTable &table : tables.found) {
-        if (table.data != nullptr && table.type == type)
-            return table;
-    }
-    static const PcfTable none = {};
-    return none;
+PcfTable found_table(const PcfTables &tables, uint32_t type) {
+    PcfTable table = {};
+    pcf_find_table(tables, type, &table);
+    return table;
 }
 
 // Rules that take either layout kind, for looking at any table.
@@ -151,7 +150,7 @@ TEST(TableDirectory, FindsTheFirstTableOfEachUsedTypeWithItsFields) {
     // The tables are views into the block: nothing is allocated for them.
     EXPECT_EQ(loaded.allocations, 0);
     for (size_t i = 0; i < blobs.size(); ++i) {
-        const PcfTable &table = found_table(loaded.tables, blobs[i].type);
+        PcfTable table = found_table(loaded.tables, blobs[i].type);
         ASSERT_NE(table.data, nullptr) << blobs[i].type;
         EXPECT_EQ(table.size, blobs[i].bytes.size());
         EXPECT_EQ(table.present, table.size);
@@ -232,6 +231,39 @@ TEST(TableDirectory, FieldsCutByTheEndOfTheFileReadAsZeroBehindIt) {
     pcf_table_seek(&view, 4);
     EXPECT_EQ(pcf_table_next(&view, 1), 0u);
     EXPECT_EQ(view.failed_offset, 9u);
+}
+
+// A caller that tells a cut table itself opens the part the file holds: the
+// same cut field that reads as zero through the reader's view fails there.
+// Tables of types the readers pass over are found like the others, the first
+// of a type in directory order.
+TEST(TableDirectory, TheStoredPartOfATableEndsWithTheFile) {
+    PcfTableBlob first = pcf_other_table(PCF_TYPE_ACCELERATORS, 8);
+    PcfTableBlob second = pcf_other_table(PCF_TYPE_ACCELERATORS, 8);
+    PcfTableBlob cut = {PCF_TYPE_METRICS, {0x00, 0x01, 0x00, 0x00, 0x12, 0x34, 0x56}, 12, {}};
+    std::vector<PcfTableBlob> blobs = {first, second, cut};
+    Loaded loaded = load(pcf_file(blobs));
+    ASSERT_TRUE(loaded.loaded);
+    PcfTable found;
+    ASSERT_TRUE(pcf_find_table(loaded.tables, PCF_TYPE_ACCELERATORS, &found));
+    EXPECT_EQ(found.entry, 0u);
+    EXPECT_EQ(found.offset, pcf_file_offset(blobs, 0));
+    EXPECT_FALSE(pcf_find_table(loaded.tables, PCF_TYPE_SWIDTHS, &found));
+
+    ASSERT_TRUE(pcf_find_table(loaded.tables, PCF_TYPE_METRICS, &found));
+    PcfTableView stored;
+    ASSERT_TRUE(pcf_open_stored_part(found, &stored));
+    EXPECT_EQ(stored.format, PCF_KIND_COMPRESSED);
+    EXPECT_EQ(stored.size, 7u);
+    EXPECT_EQ(pcf_table_next(&stored, 2), 0x3412u);
+    EXPECT_FALSE(stored.failed);
+    EXPECT_EQ(pcf_table_next(&stored, 2), 0u);
+    EXPECT_TRUE(stored.failed);
+    EXPECT_EQ(stored.failed_offset, 6u);
+
+    // Past the end of the file the format word itself is missing.
+    found.present = 3;
+    EXPECT_FALSE(pcf_open_stored_part(found, &stored));
 }
 
 TEST(TableDirectory, SecondTablesOfAUsedTypeAreCountedNotHeld) {
@@ -424,7 +456,7 @@ std::string probe_followed(const Bytes &file) {
     Bytes longer = file;
     longer.insert(longer.end(), 64, 0xA5);
     PcfReadResult result;
-    Font *font = pcf_read_font(longer.data(), file.size(), &result);
+    Font *font = pcf_read_font(longer.data(), file.size(), ReadContext{}, &result);
     std::string text = message_lines(result);
     if (font != nullptr)
         text += report_text(font);

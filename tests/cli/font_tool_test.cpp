@@ -18,14 +18,17 @@
 
 namespace {
 
-// What the fake reader was given, one entry per call.
+// What the fake reader was given, one entry per call: the bytes, and the
+// stored size that the read context told.
 std::vector<std::string> seen;
+std::vector<uint64_t> stored_sizes;
 
 // Takes the whole block, as a reader does, and returns an empty font named
 // after the number of bytes, so the report shows which file it came from.
-Font *whole_block_reader(const unsigned char *data, size_t size) {
+Font *whole_block_reader(const unsigned char *data, size_t size, const ReadContext &context) {
     EXPECT_EQ(data[size], 0) << "no 0 byte after the block";
     seen.emplace_back(reinterpret_cast<const char *>(data), size);
+    stored_sizes.push_back(context.stored_size);
     Font *font = font_new();
     std::string name = "read " + std::to_string(size);
     replace_string(&font->name, name.c_str());
@@ -53,6 +56,7 @@ CapturedOutput run_tool(const std::vector<const TempFile *> &files, FontToolOpti
         argv.push_back(&arg[0]);
     argv.push_back(nullptr);
     seen.clear();
+    stored_sizes.clear();
     int status = -1;
     CapturedOutput output = output_of([&] {
         status =
@@ -71,11 +75,15 @@ FontToolOptions explained() {
 
 const std::string bdf_text = "STARTFONT 2.1\nFONT -x-fixed-\nSIZE 13 75 75\nENDFONT\n";
 
+// The bytes are the plain file's, the stored size is the file's as it lies:
+// the bounds of a compressed file count on its compressed size.
 TEST(FontTool, ReadersGetTheBytesOfThePlainFileInEitherForm) {
     TempFile plain(bdf_text);
-    TempFile packed(gzip_member(bdf_text, GZIP_ALL_FIELDS));
+    const std::string member = gzip_member(bdf_text, GZIP_ALL_FIELDS);
+    TempFile packed(member);
     CapturedOutput run = run_tool({&plain, &packed}, explained());
     EXPECT_EQ(seen, std::vector<std::string>(2, bdf_text));
+    EXPECT_EQ(stored_sizes, (std::vector<uint64_t>{bdf_text.size(), member.size()}));
     EXPECT_EQ(run.out, report_of_bytes(bdf_text.size()) + report_of_bytes(bdf_text.size()));
     EXPECT_EQ(run.err, "");
 }

@@ -331,10 +331,19 @@ TEST(FontcheckLint, PcfTablesAreCheckedBeyondTheOnesRead) {
     patch_msb(&accelerators, table_offset(sample, 2) + 7, 1, 1);      // constant width
     patch_msb(&names, table_offset(sample, 128) + 4, 74, 4);
     patch_msb(&widths, table_offset(sample, 64) + 4, 76, 4);
+    // The last table ends inside its maxbounds, behind the five metrics that
+    // are compared: they still are.
+    std::string cut_bounds = sample.substr(0, sample.size() - 2);
+    patch_msb(&cut_bounds, table_offset(sample, 256) + 36 + 6, 9, 2);
     const Case cases[] = {
         {"the last table cut short", cut,
          ": warning: BDF accelerators table (directory entry 7) at offset 0x1120 is cut short by "
          "the end of the file: 8 of 48 bytes [table-past-end]\n"},
+        {"the last bounds cut behind their metrics", cut_bounds,
+         ": warning: BDF accelerators table (directory entry 7) at offset 0x1120 is cut short by "
+         "the end of the file: 46 of 48 bytes [table-past-end]\n"
+         ": warning: BDF accelerators table: maxbounds: ascent 9 (the glyphs: 7) "
+         "[accelerator-bounds]\n"},
         {"accelerators that disagree with the glyphs", accelerators,
          ": warning: accelerators table: maxbounds: ascent 9 (the glyphs: 7) "
          "[accelerator-bounds]\n"

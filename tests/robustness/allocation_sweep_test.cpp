@@ -19,7 +19,6 @@
 #include "allocation_failures.h"
 #include "binprobe/pcf_font.h"
 #include "captured_output.h"
-#include "textprobe/bdf_reader.h"
 #include "cli/font_tool.h"
 #include "fontmodel/fontmodel.h"
 #include "fontmodel/memory_testing.h"
@@ -27,6 +26,7 @@
 #include "input/font_input.h"
 #include "pcf_writer.h"
 #include "program_run.h"
+#include "textprobe/bdf_reader.h"
 
 namespace {
 
@@ -39,9 +39,9 @@ struct Tool {
 };
 
 // The PCF reader with its note and stop lines printed, as binprobe's main does.
-Font *read_pcf_font(const unsigned char *data, size_t size) {
+Font *read_pcf_font(const unsigned char *data, size_t size, const ReadContext &context) {
     PcfReadResult result;
-    Font *font = pcf_read_font(data, size, &result);
+    Font *font = pcf_read_font(data, size, context, &result);
     for (const PcfStop *stop : {&result.directory_note, &result.stop}) {
         if (pcf_status_message(stop->status)[0] != '\0')
             std::printf("%s\n", pcf_status_message(stop->status));
@@ -218,7 +218,7 @@ std::set<std::string> string_property_names(const Tool &tool, const std::string 
     Font *font = nullptr;
     stdout_of([&] {
         if (font_input_open(file, input_size_limit, &bytes) == EXPAND_OK)
-            font = tool.reader(bytes.data, bytes.size);
+            font = tool.reader(bytes.data, bytes.size, ReadContext{});
     });
     if (font != nullptr) {
         for (int32_t i = 0; i < font->prop_count; ++i) {

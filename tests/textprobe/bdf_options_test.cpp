@@ -19,7 +19,7 @@ Font *read_blank(const std::string &text, BdfReadResult *result) {
     std::vector<unsigned char> block = block_of(text);
     BdfReadOptions options{};
     options.skip_bitmaps = true;
-    return bdf_read_font(block.data(), text.size(), result, options);
+    return bdf_read_font(block.data(), text.size(), ReadContext{}, result, options);
 }
 
 void expect_same_result(const BdfReadResult &blank, const BdfReadResult &full) {
