@@ -159,8 +159,9 @@ std::string example_output(const RuleExample &example, const std::string &dir) {
         return stdout_of([&] {
             static FileFindings findings; // large: kept off the stack
             findings_begin(&findings, example.file, &options);
+            ReadContext context = {bytes.size()};
             check_pcf(reinterpret_cast<const unsigned char *>(bytes.c_str()), bytes.size(),
-                      &findings);
+                      context, &findings);
             findings_end(&findings);
         });
     }
