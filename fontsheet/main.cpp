@@ -261,9 +261,10 @@ int run_diff(const Arguments &args) {
             removed += (diffs[i].flags & DIFF_REMOVED) != 0;
         }
         int32_t properties = print_property_diffs(stdout, old_font, new_font);
-        std::printf("%d %s differ: %d added, %d removed, %d changed; %d %s differ\n", count,
-                    count == 1 ? "glyph" : "glyphs", added, removed, count - added - removed,
-                    properties, properties == 1 ? "property" : "properties");
+        std::printf("%d %s: %d added, %d removed, %d changed; %d %s\n", count,
+                    count == 1 ? "glyph differs" : "glyphs differ", added, removed,
+                    count - added - removed, properties,
+                    properties == 1 ? "property differs" : "properties differ");
         std::fflush(stdout);
         char name[PATH_MAX];
         const char *out = args.out;

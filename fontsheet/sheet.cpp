@@ -413,9 +413,10 @@ void draw_advance(Band *band, Box area, int32_t origin_x, const Glyph *glyph, in
                          COLOUR_GUIDE);
 }
 
-// One cell: its glyph (over the other for an overlay) and its guides behind.
+// One cell: its glyph, or for an overlay OLD's glyph and NEW's over it, and
+// the guides behind.
 void draw_cell(Band *band, const SheetPlan &plan, const SheetOptions &options, int32_t x0,
-               int32_t y0, const Glyph *glyph, const Glyph *over) {
+               int32_t y0, const Glyph *glyph, const Glyph *over, bool overlay) {
     Box area = {x0, y0, x0 + cell_columns(plan.cell) * plan.scale,
                 y0 + cell_rows(plan.cell) * plan.scale};
     int32_t origin_x = x0 + plan.cell.left * plan.scale;
@@ -425,7 +426,7 @@ void draw_cell(Band *band, const SheetPlan &plan, const SheetOptions &options, i
     // only NEW has ink, black where both have.
     if (glyph != nullptr)
         clipped |= band_glyph(band, *glyph, origin_x, baseline_y, plan.scale, area, INK_PLAIN,
-                              over != nullptr ? COLOUR_OLD_ONLY : COLOUR_INK);
+                              overlay ? COLOUR_OLD_ONLY : COLOUR_INK);
     if (over != nullptr)
         clipped |= band_glyph(band, *over, origin_x, baseline_y, plan.scale, area, INK_OVER_OLD,
                               COLOUR_NEW_ONLY);
@@ -464,7 +465,7 @@ void draw_row(Band *band, const SheetSource &source, const SheetPlan &plan,
             continue;
         const Glyph *glyph = glyph_of(source.font, code);
         if (glyph != nullptr)
-            draw_cell(band, plan, options, cell_x(plan, c), 1, glyph, nullptr);
+            draw_cell(band, plan, options, cell_x(plan, c), 1, glyph, nullptr, false);
     }
 }
 
@@ -480,9 +481,9 @@ void draw_diff(Band *band, const SheetSource &source, const SheetPlan &plan,
     }
     const Glyph *old_glyph = glyph_of(source.old_font, diff.code);
     const Glyph *new_glyph = glyph_of(source.font, diff.code);
-    draw_cell(band, plan, options, cell_x(plan, 0), 1, old_glyph, nullptr);
-    draw_cell(band, plan, options, cell_x(plan, 1), 1, new_glyph, nullptr);
-    draw_cell(band, plan, options, cell_x(plan, 2), 1, old_glyph, new_glyph);
+    draw_cell(band, plan, options, cell_x(plan, 0), 1, old_glyph, nullptr, false);
+    draw_cell(band, plan, options, cell_x(plan, 1), 1, new_glyph, nullptr, false);
+    draw_cell(band, plan, options, cell_x(plan, 2), 1, old_glyph, new_glyph, true);
 }
 
 void draw_header(Band *band, const SheetSource &source, const SheetPlan &plan,

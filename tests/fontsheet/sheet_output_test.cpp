@@ -1,0 +1,187 @@
+// How images leave: the default names, standard output, a pipe or standard
+// input as the font, refusals, and every way a write can fail, which must
+// leave no half-written file behind.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "program_run.h"
+#include "sheet_test_support.h"
+
+namespace {
+
+const std::string samples = std::string(SOURCE_DIR) + "/samples/";
+
+std::set<std::string> files_in(const std::string &dir) {
+    std::set<std::string> names;
+    DIR *folder = opendir(dir.c_str());
+    if (folder == nullptr)
+        return names;
+    while (dirent *entry = readdir(folder)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.insert(name);
+    }
+    closedir(folder);
+    return names;
+}
+
+std::string fresh_dir(const std::string &name) {
+    std::string dir = scratch_dir(name);
+    run_shell(dir, "rm -rf ./* ./.[!.]*");
+    return dir;
+}
+
+TEST(SheetOutput, EachFontGetsItsBaseNameHere) {
+    std::string dir = fresh_dir("sheet_names");
+    write_file(dir + "/copy.pcf.gz", file_text(samples + "probe6x9.pcf"));
+    ProgramRun run = run_program(fontsheet_path, dir,
+                                 {samples + "probe6x9.bdf", samples + "probe-unicode.pcf",
+                                  "copy.pcf.gz"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "probe6x9.png\nprobe-unicode.png\ncopy.png\n");
+    EXPECT_EQ(files_in(dir), (std::set<std::string>{"copy.pcf.gz", "probe6x9.png",
+                                                    "probe-unicode.png", "copy.png"}));
+}
+
+TEST(SheetOutput, StandardOutputPipesAndStandardInputGiveTheSameImage) {
+    std::string dir = fresh_dir("sheet_streams");
+    std::string font = samples + "probe6x9.pcf";
+    ASSERT_EQ(run_program(fontsheet_path, dir, {font, "-o", "file.png"}).status, 0);
+    std::string from_file = file_text(dir + "/file.png");
+    // The title names the font file, so each form is given the same name.
+    struct {
+        const char *how;
+        std::string command;
+    } forms[] = {
+        {"to standard output", "F=" + shell_quoted(font) + "; S=" + shell_quoted(fontsheet_path) +
+                                   "; \"$S\" \"$F\" -o - > out.png"},
+        {"standard input", "cp " + shell_quoted(font) + " f.pcf; " + shell_quoted(fontsheet_path) +
+                               " - -o out.png < f.pcf"},
+        {"a pipe", "gzip -c " + shell_quoted(font) + " | " + shell_quoted(fontsheet_path) +
+                       " /dev/stdin -o out.png"},
+    };
+    for (const auto &form : forms) {
+        ProgramRun run = run_shell(dir, form.command);
+        ASSERT_EQ(run.status, 0) << form.how << ": " << run.err;
+        DecodedImage expected = decode_png_bytes(from_file);
+        DecodedImage got = decode_png(dir + "/out.png");
+        ASSERT_EQ(got.height, expected.height) << form.how;
+        // Below the title, which names the file as given and may make the
+        // image wider, the pixels agree.
+        size_t title = 0;
+        while (title < got.pixels.size() && got.pixels[title] != COLOUR_FRAME)
+            ++title;
+        int32_t width = std::min(got.width, expected.width);
+        int differ = 0;
+        for (int32_t y = static_cast<int32_t>(title / got.width); y < got.height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                differ += got.at(x, y) != expected.at(x, y);
+        EXPECT_EQ(differ, 0) << form.how;
+    }
+}
+
+TEST(SheetOutput, ATerminalGetsNoImage) {
+    std::string dir = fresh_dir("sheet_tty");
+    ProgramRun check = run_shell(dir, "command -v script");
+    if (check.status != 0)
+        GTEST_SKIP() << "no script(1) to give the program a terminal";
+    ProgramRun run = run_shell(dir, "script -qec " +
+                                        shell_quoted(shell_quoted(fontsheet_path) + " " +
+                                                     shell_quoted(samples + "probe6x9.bdf") +
+                                                     " -o -") +
+                                        " /dev/null");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.out.find("will not write an image to a terminal"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("PNG"), std::string::npos);
+}
+
+TEST(SheetOutput, ARefusedFontWritesNoImageAndSaysWhy) {
+    std::string dir = fresh_dir("sheet_refused");
+    std::string good = file_text(samples + "probe6x9.bdf");
+    std::string blank = good;
+    size_t at = blank.find("STARTPROPERTIES");
+    std::string line = std::to_string(std::count(blank.begin(), blank.begin() + at, '\n') + 1);
+    blank.insert(at, "\n");
+    write_file(dir + "/blank.bdf", blank);
+    std::string cut = file_text(samples + "probe6x9.pcf").substr(0, 200);
+    write_file(dir + "/cut.pcf", cut);
+    ProgramRun binprobe = run_program(BINPROBE_PATH, dir, {"cut.pcf"});
+    ProgramRun run = run_program(fontsheet_path, dir,
+                                 {"blank.bdf", "cut.pcf", samples + "probe6x9.pcf"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "probe6x9.png\n"); // the good font after them is still drawn
+    // The probes' lines, then the reason with fontcheck's hint.
+    std::string expected_bdf = "failed to get BDF font in blank.bdf\n"
+                               "blank.bdf:" + line + ": expected a STARTPROPERTIES line, found an empty line "
+                               "(fontcheck blank.bdf tells more)\n";
+    EXPECT_EQ(run.err.substr(0, expected_bdf.size()), expected_bdf);
+    std::string pcf_part = run.err.substr(expected_bdf.size());
+    EXPECT_EQ(pcf_part.substr(0, binprobe.out.size()), binprobe.out);
+    EXPECT_NE(pcf_part.find(binprobe.err), std::string::npos) << pcf_part;
+    EXPECT_NE(pcf_part.find("(fontcheck cut.pcf tells more)\n"), std::string::npos);
+    EXPECT_EQ(files_in(dir), (std::set<std::string>{"blank.bdf", "cut.pcf", "probe6x9.png"}));
+}
+
+TEST(SheetOutput, AFailedWriteSaysWhyExitsTwoAndLeavesNoFile) {
+    std::string dir = fresh_dir("sheet_fail");
+    std::string font = shell_quoted(samples + "probe6x9.bdf");
+    std::string program = shell_quoted(fontsheet_path);
+    write_file(dir + "/kept.png", "the earlier image");
+    struct {
+        const char *what;
+        std::string command;
+        const char *reason;
+    } cases[] = {
+        {"no such folder", program + " " + font + " -o no/such/x.png", "No such file or directory"},
+        {"a full device", program + " " + font + " -o /dev/full", "No space left on device"},
+        // A file size limit makes the write fail part way, as a full disk does.
+        {"a file cut short", "trap '' XFSZ; ulimit -f 2; " + program + " --scale 16 " + font +
+                                 " -o kept.png",
+         "File too large"},
+        {"a folder", program + " " + font + " -o .", "Is a directory"},
+    };
+    for (const auto &c : cases) {
+        ProgramRun run = run_shell(dir, c.command);
+        EXPECT_EQ(run.status, 2) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_EQ(files_in(dir), std::set<std::string>{"kept.png"}) << c.what;
+        EXPECT_EQ(file_text(dir + "/kept.png"), "the earlier image") << c.what;
+    }
+}
+
+TEST(SheetOutput, BadOptionsExitTwo) {
+    std::string font = samples + "probe6x9.bdf";
+    std::vector<std::vector<std::string>> cases = {
+        {"--scale", "0", font},      {"--scale=17", font},          {"--scale", "2x", font},
+        {"--columns", "0", font},    {"--columns=257", font},       {"--range", "0x5a-0x41", font},
+        {"--range=U+10000", font},   {"--range", "-5", font},       {"--bogus", font},
+        {font, font, "-o", "x.png"}, {},                            {"--text", "x", "--diff", font, font},
+        {"--scale"},
+    };
+    std::string dir = fresh_dir("sheet_usage");
+    for (const auto &args : cases) {
+        ProgramRun run = run_program(fontsheet_path, dir, args);
+        EXPECT_EQ(run.status, 2) << testing::PrintToString(args);
+        EXPECT_NE(run.err.find("Try 'fontsheet --help'"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(files_in(dir), std::set<std::string>{});
+}
+
+TEST(SheetOutput, HelpAndVersion) {
+    ProgramRun help = run_program(fontsheet_path, ".", {"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char *option : {"--scale", "--columns", "--range", "--no-guides", "--text",
+                               "--text-only", "--diff", "--output", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    ProgramRun version = run_program(fontsheet_path, ".", {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.substr(0, 24), "fontsheet (fontprobes) 0");
+}
+
+} // namespace
