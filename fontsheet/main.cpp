@@ -139,7 +139,7 @@ int parse(int argc, char **argv, Arguments *args) {
             std::fputs(usage_text, stdout);
             return 0;
         } else if (std::strcmp(arg, "--version") == 0) {
-            std::printf("fontsheet (fontprobes) %s\n", FONTPROBES_VERSION);
+            std::printf("fontsheet %s\n", FONTPROBES_VERSION);
             return 0;
         } else if (std::strcmp(arg, "--diff") == 0) {
             args->diff = true;

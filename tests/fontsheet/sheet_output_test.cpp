@@ -181,7 +181,7 @@ TEST(SheetOutput, HelpAndVersion) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     ProgramRun version = run_program(fontsheet_path, ".", {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out.substr(0, 24), "fontsheet (fontprobes) 0");
+    EXPECT_EQ(version.out.substr(0, 11), "fontsheet 0");
 }
 
 } // namespace

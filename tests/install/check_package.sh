@@ -60,6 +60,7 @@ expected=$(
         echo "./usr/share/man/man1/$program.1.gz"
     done
     echo ./usr/share/bash-completion/completions/fontcheck
+    echo ./usr/share/bash-completion/completions/fontsheet
     echo ./usr/share/doc/fontprobes/changelog.gz
     echo ./usr/share/doc/fontprobes/copyright
 )
