@@ -290,15 +290,14 @@ int32_t widest_label(const SheetSource &source, const SheetPlan &plan) {
     return max32(widest, label_width("U+FFFF", plan.label_scale));
 }
 
-// Whether the title, at its widest, and the text are wider than the grid.
+// The title's width at its widest, on the last page.
 int32_t title_width(const SheetSource &source, const SheetPlan &plan) {
     char text[PATH_MAX + 200];
     int32_t widest = 0;
     for (int line = 0; line < 2; ++line) {
-        title_line(source, plan, line, 0, text, sizeof text);
+        title_line(source, plan, line, plan.page_count - 1, text, sizeof text);
         widest = max32(widest, label_width(text, plan.label_scale));
     }
-    widest += label_width(", page 999 of 999", plan.label_scale);
     return widest + 2 * plan.margin;
 }
 
