@@ -36,21 +36,78 @@ uint8_t *row_at(const Band &band, int32_t y) {
     return band.pixels + static_cast<size_t>(y) * static_cast<size_t>(band.width);
 }
 
-// Sets the pixels [x, right) of one band row where the bitmap row has ink:
-// font pixel i of the row covers [origin + i * scale, origin + (i + 1) * scale).
-void ink_span(uint8_t *row, const unsigned char *bits, int32_t first, int32_t last, int32_t origin,
-              int scale, int32_t x, int32_t right, InkMode mode, uint8_t colour) {
+// The widest span of one glyph row that a band can show, with room for the
+// font pixels cut at both of its ends and for the eight bytes that the
+// expansion of a bitmap byte writes at once.
+const int32_t span_room = 16384 + 2 * 16 + 8;
+
+// Each bitmap byte as eight pixels, 1 for ink: multiplied by 0xff, a mask of
+// the ink's bytes.
+struct ByteSpread {
+    uint64_t pixels[256];
+    ByteSpread() {
+        for (int b = 0; b < 256; ++b) {
+            uint64_t spread = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                if (b & (0x80 >> bit))
+                    spread |= uint64_t(1) << (8 * bit);
+            }
+            pixels[b] = spread;
+        }
+    }
+};
+const ByteSpread byte_spread;
+
+// One glyph row's font pixels first to last, scale image pixels each, into
+// span as a mask: 0xff for ink, 0 for none. Bits past last are not read.
+void spread_row(const unsigned char *bits, int32_t first, int32_t last, int scale,
+                uint8_t *span) {
+    if (scale == 1 && (first & 7) == 0) {
+        int32_t count = last - first;
+        const unsigned char *from = bits + (first >> 3);
+        for (int32_t k = 0; k * 8 < count; ++k) {
+            unsigned byte = from[k];
+            int32_t left = count - k * 8;
+            if (left < 8)
+                byte &= 0xff00u >> left; // bits past the row's width are never shown
+            uint64_t pixels = byte_spread.pixels[byte] * 0xff;
+            std::memcpy(span + k * 8, &pixels, 8);
+        }
+        return;
+    }
+    for (int32_t i = first; i < last; ++i) {
+        bool ink = (bits[i >> 3] & (0x80 >> (i & 7))) != 0;
+        std::memset(span + (i - first) * scale, ink ? 0xff : 0, static_cast<size_t>(scale));
+    }
+}
+
+// Sets count pixels at row to colour where mask has 0xff, eight at a time.
+void lay_mask(uint8_t *row, const uint8_t *mask, int32_t count, uint8_t colour) {
+    const uint64_t colours = 0x0101010101010101u * colour;
+    int32_t p = 0;
+    for (; p + 8 <= count; p += 8) {
+        uint64_t pixels, ink;
+        std::memcpy(&pixels, row + p, 8);
+        std::memcpy(&ink, mask + p, 8);
+        pixels = (pixels & ~ink) | (colours & ink);
+        std::memcpy(row + p, &pixels, 8);
+    }
+    for (; p < count; ++p)
+        row[p] = mask[p] != 0 ? colour : row[p];
+}
+
+// Lays a glyph row over an earlier glyph drawn in COLOUR_OLD_ONLY, in the
+// pixels [x, right) of one band row: font pixel i of the row covers
+// [origin + i * scale, origin + (i + 1) * scale).
+void ink_over_old(uint8_t *row, const unsigned char *bits, int32_t first, int32_t last,
+                  int32_t origin, int scale, int32_t x, int32_t right) {
     for (int32_t i = first; i < last; ++i) {
         if ((bits[i >> 3] & (0x80 >> (i & 7))) == 0)
             continue;
         int32_t from = max32(origin + i * scale, x);
         int32_t to = min32(origin + (i + 1) * scale, right);
-        for (int32_t p = from; p < to; ++p) {
-            if (mode == INK_OVER_OLD)
-                row[p] = row[p] == COLOUR_OLD_ONLY ? COLOUR_INK : COLOUR_NEW_ONLY;
-            else
-                row[p] = colour;
-        }
+        for (int32_t p = from; p < to; ++p)
+            row[p] = row[p] == COLOUR_OLD_ONLY ? COLOUR_INK : COLOUR_NEW_ONLY;
     }
 }
 
@@ -104,18 +161,33 @@ bool band_glyph(Band *band, const Glyph &glyph, int32_t origin_x, int32_t baseli
         last = width;
     if (last_row > height)
         last_row = height;
+    if ((last - first) * scale > span_room - 8) // cannot be: no band is that wide
+        last = first + (span_room - 8) / scale;
     int32_t stride = bitmap_stride(m.left_bearing, m.right_bearing);
     int32_t origin = static_cast<int32_t>(left);
+    // The span of image pixels the visible font pixels cover, before the
+    // visible part is cut from it.
+    int32_t span_x = origin + static_cast<int32_t>(first) * scale;
+    uint8_t span[span_room];
     for (int64_t j = first_row; j < last_row; ++j) {
         const unsigned char *bits = glyph.bitmap + j * stride;
         int64_t from = top + j * scale;
         int32_t y0 = static_cast<int32_t>(from < visible.y ? visible.y : from);
         int32_t y1 = static_cast<int32_t>(
             from + scale > visible.bottom ? visible.bottom : from + scale);
+        if (mode == INK_OVER_OLD) {
+            for (int32_t y = y0; y < y1; ++y)
+                ink_over_old(row_at(*band, y - band->top), bits, static_cast<int32_t>(first),
+                             static_cast<int32_t>(last), origin, scale, visible.x, visible.right);
+            continue;
+        }
+        // Ink is spread once for the row and laid on each of its scale rows;
+        // pixels without ink keep what is under them.
+        spread_row(bits, static_cast<int32_t>(first), static_cast<int32_t>(last), scale, span);
+        int32_t x0 = max32(span_x, visible.x);
+        int32_t x1 = min32(span_x + static_cast<int32_t>(last - first) * scale, visible.right);
         for (int32_t y = y0; y < y1; ++y)
-            ink_span(row_at(*band, y - band->top), bits, static_cast<int32_t>(first),
-                     static_cast<int32_t>(last), origin, scale, visible.x, visible.right, mode,
-                     colour);
+            lay_mask(row_at(*band, y - band->top) + x0, span + (x0 - span_x), x1 - x0, colour);
     }
     return clipped;
 }

@@ -82,8 +82,9 @@ int32_t pixel_size(Font *font) {
     return font->max_bounds.ascent + font->max_bounds.descent;
 }
 
-// The title's lines: 0 the font's name (for what changed, the two files), 1
-// what the sheet shows. Line 2 of what changed is the colours' legend.
+// The title's lines. A sheet: 0 the font's name, 1 the file, 2 what the sheet
+// shows. What changed: 0 the two files, 1 the count, 2 the colours' legend
+// (drawn by draw_title).
 void title_line(const SheetSource &source, const SheetPlan &plan, int line, int32_t page,
                 char *out, size_t size) {
     char pages[48] = "";
@@ -97,24 +98,23 @@ void title_line(const SheetSource &source, const SheetPlan &plan, int line, int3
                           source.diff_count == 1 ? "code" : "codes", plan.scale, pages);
         return;
     }
-    if (line == 0) {
+    if (line == 0)
         std::snprintf(out, size, "%s", source.font->name != nullptr ? source.font->name : "(null)");
-    } else if (plan.glyphs_shown == 0) {
-        std::snprintf(out, size, "%s: no glyph, scale %d", source.name, plan.scale);
-    } else {
-        std::snprintf(out, size, "%s: %d %s, %d px, U+%04X-U+%04X, scale %d%s", source.name,
-                      plan.glyphs_shown, plan.glyphs_shown == 1 ? "glyph" : "glyphs",
-                      pixel_size(source.font), static_cast<unsigned>(plan.first_code),
-                      static_cast<unsigned>(plan.last_code), plan.scale, pages);
-    }
+    else if (line == 1)
+        std::snprintf(out, size, "%s", source.name);
+    else if (plan.glyphs_shown == 0)
+        std::snprintf(out, size, "no glyph, scale %d", plan.scale);
+    else
+        std::snprintf(out, size, "%d %s, %d px, U+%04X-U+%04X, scale %d%s", plan.glyphs_shown,
+                      plan.glyphs_shown == 1 ? "glyph" : "glyphs", pixel_size(source.font),
+                      static_cast<unsigned>(plan.first_code), static_cast<unsigned>(plan.last_code),
+                      plan.scale, pages);
 }
 
 const char *const legend[3] = {"orange: only in OLD", "blue: only in NEW", "black: in both"};
 const uint8_t legend_colours[3] = {COLOUR_OLD_ONLY, COLOUR_NEW_ONLY, COLOUR_INK};
 
-int title_lines(const SheetSource &source) {
-    return is_diff(source) ? 3 : 2;
-}
+const int title_lines = 3;
 
 // The labels of a grid column and of a row, in hexadecimal.
 void column_label(const SheetSource &source, int32_t columns, int32_t column, char *out,
@@ -186,11 +186,10 @@ struct Heights {
     int32_t title, text, header, row, gap, end, diff;
 };
 
-Heights strip_heights(const SheetSource &source, const SheetOptions &options,
-                      const SheetPlan &plan) {
+Heights strip_heights(const SheetOptions &options, const SheetPlan &plan) {
     Heights h;
     int ls = plan.label_scale;
-    h.title = plan.margin + title_lines(source) * plan.line_height + 2 * ls;
+    h.title = plan.margin + title_lines * plan.line_height + 2 * ls;
     h.text = options.text != nullptr ? cell_rows(plan.cell) * plan.scale + plan.margin : 0;
     h.header = plan.line_height;
     h.row = 1 + plan.cell_height;
@@ -294,9 +293,15 @@ int32_t widest_label(const SheetSource &source, const SheetPlan &plan) {
 int32_t title_width(const SheetSource &source, const SheetPlan &plan) {
     char text[PATH_MAX + 200];
     int32_t widest = 0;
-    for (int line = 0; line < 2; ++line) {
+    for (int line = 0; line < (is_diff(source) ? 2 : title_lines); ++line) {
         title_line(source, plan, line, plan.page_count - 1, text, sizeof text);
         widest = max32(widest, label_width(text, plan.label_scale));
+    }
+    if (is_diff(source)) {
+        int32_t legend_width = 0;
+        for (const char *words : legend)
+            legend_width += label_width(words, plan.label_scale) + label_width("   ", plan.label_scale);
+        widest = max32(widest, legend_width);
     }
     return widest + 2 * plan.margin;
 }
@@ -330,7 +335,7 @@ Fit build_plan(const SheetSource &source, const SheetOptions &options, const Cel
         // A line wider than the side limit is cut there.
         text_width = (max_x - min_x) * scale + 2 * plan->margin;
     }
-    Heights h = strip_heights(source, options, *plan);
+    Heights h = strip_heights(options, *plan);
     StripList list = {plan, 0, 0, 0, false};
     Fit fit = FIT_OK;
     if (options.text_only) {
@@ -499,9 +504,9 @@ void draw_header(Band *band, const SheetSource &source, const SheetPlan &plan,
 void draw_title(Band *band, const SheetSource &source, const SheetPlan &plan, int32_t page) {
     char text[PATH_MAX + 200];
     int32_t right = plan.width - plan.margin;
-    for (int line = 0; line < title_lines(source); ++line) {
+    for (int line = 0; line < title_lines; ++line) {
         int32_t baseline = plan.margin + line * plan.line_height + label_ascent * plan.label_scale;
-        if (line == 2) {
+        if (line == 2 && is_diff(source)) {
             int32_t x = plan.margin;
             for (int i = 0; i < 3; ++i)
                 x = band_label(band, legend[i], x, baseline, plan.label_scale, right,
