@@ -5,8 +5,9 @@
 set -eu
 
 # dpkg-dev and file: make package finds the programs' dependencies with
-# dpkg-shlibdeps, on the files that file says are programs.
-packages="cmake ninja-build g++ libgtest-dev zlib1g-dev dpkg-dev file $*"
+# dpkg-shlibdeps, on the files that file says are programs. libpng-dev:
+# fontsheet writes its images with libpng.
+packages="cmake ninja-build g++ libgtest-dev zlib1g-dev libpng-dev dpkg-dev file $*"
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "ensure-packages: no dpkg here; make sure these are installed: $packages" >&2
