@@ -28,8 +28,7 @@ bool is_empty(Box box) {
 }
 
 Box intersect(Box a, Box b) {
-    return {max32(a.x, b.x), max32(a.y, b.y), min32(a.right, b.right),
-            min32(a.bottom, b.bottom)};
+    return {max32(a.x, b.x), max32(a.y, b.y), min32(a.right, b.right), min32(a.bottom, b.bottom)};
 }
 
 uint8_t *row_at(const Band &band, int32_t y) {
@@ -60,8 +59,7 @@ const ByteSpread byte_spread;
 
 // One glyph row's font pixels first to last, scale image pixels each, into
 // span as a mask: 0xff for ink, 0 for none. Bits past last are not read.
-void spread_row(const unsigned char *bits, int32_t first, int32_t last, int scale,
-                uint8_t *span) {
+void spread_row(const unsigned char *bits, int32_t first, int32_t last, int scale, uint8_t *span) {
     if (scale == 1 && (first & 7) == 0) {
         int32_t count = last - first;
         const unsigned char *from = bits + (first >> 3);
@@ -173,8 +171,8 @@ bool band_glyph(Band *band, const Glyph &glyph, int32_t origin_x, int32_t baseli
         const unsigned char *bits = glyph.bitmap + j * stride;
         int64_t from = top + j * scale;
         int32_t y0 = static_cast<int32_t>(from < visible.y ? visible.y : from);
-        int32_t y1 = static_cast<int32_t>(
-            from + scale > visible.bottom ? visible.bottom : from + scale);
+        int32_t y1 =
+            static_cast<int32_t>(from + scale > visible.bottom ? visible.bottom : from + scale);
         if (mode == INK_OVER_OLD) {
             for (int32_t y = y0; y < y1; ++y)
                 ink_over_old(row_at(*band, y - band->top), bits, static_cast<int32_t>(first),

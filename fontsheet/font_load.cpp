@@ -1,8 +1,8 @@
 #include "fontsheet/font_load.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -67,7 +67,7 @@ void explain_bdf(const char *path, const BdfStop &stop) {
     } else {
         std::fprintf(stderr, ":%u: expected %s, found %s", stop.line,
                      bdf_expected_line(stop.expected),
-                     stop.at_end ? "the end of the file"
+                     stop.at_end              ? "the end of the file"
                      : stop.found_length == 0 ? "an empty line"
                                               : "another line");
     }

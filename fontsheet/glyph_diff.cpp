@@ -181,8 +181,8 @@ int32_t print_only_in(FILE *out, Font *from, Font *to, const char *which) {
 
 } // namespace
 
-GlyphDiff *diff_glyphs(Font *old_font, Font *new_font, int32_t first, int32_t last,
-                       int32_t *count, bool *failed) {
+GlyphDiff *diff_glyphs(Font *old_font, Font *new_font, int32_t first, int32_t last, int32_t *count,
+                       bool *failed) {
     *count = 0;
     *failed = false;
     int32_t capacity = 0;

@@ -29,8 +29,8 @@ struct GlyphDiff {
 // The differences of the codes first to last; *count gets their number. The
 // array is the caller's to release with mem_free; null with *count 0 when
 // nothing differs or memory ran out (*failed tells which).
-GlyphDiff *diff_glyphs(Font *old_font, Font *new_font, int32_t first, int32_t last,
-                       int32_t *count, bool *failed);
+GlyphDiff *diff_glyphs(Font *old_font, Font *new_font, int32_t first, int32_t last, int32_t *count,
+                       bool *failed);
 
 // Prints one line for a difference: "U+0041: 3 pixels only in NEW, width 6 -> 7".
 void print_glyph_diff(FILE *out, Font *old_font, Font *new_font, const GlyphDiff &diff);

@@ -123,8 +123,8 @@ const char *option_value(const char *arg, const char *name, int argc, char **arg
 
 // Parses the command line; returns -1 to go on, else the exit status.
 int parse(int argc, char **argv, Arguments *args) {
-    static const char *const valued[] = {"--output", "--scale", "--columns", "--range",
-                                         "--text", "--text-only"};
+    static const char *const valued[] = {"--output", "--scale", "--columns",
+                                         "--range",  "--text",  "--text-only"};
     int fonts = 0;
     bool options_done = false;
     for (int i = 1; i < argc; ++i) {
@@ -191,7 +191,8 @@ int parse(int argc, char **argv, Arguments *args) {
     args->font_list = argv + 1;
     args->font_count = fonts;
     if (fonts == 0)
-        return usage_error("%s", args->diff ? "--diff needs two fonts, OLD and NEW" : "no font named");
+        return usage_error("%s",
+                           args->diff ? "--diff needs two fonts, OLD and NEW" : "no font named");
     if (args->diff && fonts != 2)
         return usage_error("%s", "--diff needs two fonts, OLD and NEW");
     if (args->diff && args->sheet.text != nullptr)
@@ -291,7 +292,8 @@ int main(int argc, char **argv) {
         return status;
     status = args.diff ? run_diff(args) : run_sheets(args);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "fontsheet: write error: %s\n", std::strerror(errno != 0 ? errno : EIO));
+        std::fprintf(stderr, "fontsheet: write error: %s\n",
+                     std::strerror(errno != 0 ? errno : EIO));
         return 2;
     }
     return status;

@@ -61,8 +61,8 @@ void pack_row(const uint8_t *pixels, int32_t width, int depth, png_byte *out) {
     int32_t whole = width / per_byte;
     if (depth == 2) {
         for (int32_t i = 0; i < whole; ++i, pixels += 4)
-            out[i] = static_cast<png_byte>(pixels[0] << 6 | pixels[1] << 4 | pixels[2] << 2 |
-                                           pixels[3]);
+            out[i] =
+                static_cast<png_byte>(pixels[0] << 6 | pixels[1] << 4 | pixels[2] << 2 | pixels[3]);
     } else if (depth == 4) {
         for (int32_t i = 0; i < whole; ++i, pixels += 2)
             out[i] = static_cast<png_byte>(pixels[0] << 4 | pixels[1]);
@@ -91,8 +91,8 @@ void release(PngStream *stream) {
 
 } // namespace
 
-PngStream *png_stream_open(FILE *file, int32_t width, int32_t height,
-                           const PaletteEntry *palette, int colours, int level, int *error) {
+PngStream *png_stream_open(FILE *file, int32_t width, int32_t height, const PaletteEntry *palette,
+                           int colours, int level, int *error) {
     *error = 0;
     PngStream *stream = static_cast<PngStream *>(mem_zalloc(1, sizeof(PngStream)));
     if (stream == nullptr)

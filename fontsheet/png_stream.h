@@ -22,8 +22,8 @@ const int png_default_level = 1;
 // of colours entries (2 to 16), on file. Null when memory ran out or the
 // header could not be written; *error then holds the reason (an errno value,
 // 0 for memory). The smallest bit depth that holds the palette is used.
-PngStream *png_stream_open(FILE *file, int32_t width, int32_t height,
-                           const PaletteEntry *palette, int colours, int level, int *error);
+PngStream *png_stream_open(FILE *file, int32_t width, int32_t height, const PaletteEntry *palette,
+                           int colours, int level, int *error);
 // Writes the next row: width indices, one byte each. False on failure.
 bool png_stream_row(PngStream *stream, const uint8_t *pixels);
 // Ends the image after its last row and releases the stream. False when the

@@ -85,8 +85,8 @@ int32_t pixel_size(Font *font) {
 // The title's lines. A sheet: 0 the font's name, 1 the file, 2 what the sheet
 // shows. What changed: 0 the two files, 1 the count, 2 the colours' legend
 // (drawn by draw_title).
-void title_line(const SheetSource &source, const SheetPlan &plan, int line, int32_t page,
-                char *out, size_t size) {
+void title_line(const SheetSource &source, const SheetPlan &plan, int line, int32_t page, char *out,
+                size_t size) {
     char pages[48] = "";
     if (plan.page_count > 1)
         std::snprintf(pages, sizeof pages, ", page %d of %d", page + 1, plan.page_count);
@@ -170,7 +170,8 @@ void begin_page(StripList *list) {
     SheetPlan *plan = list->plan;
     if (plan->page_count + 1 >= list->page_capacity) {
         int32_t capacity = list->page_capacity == 0 ? 16 : list->page_capacity * 2;
-        void *grown = mem_realloc(plan->page_first, static_cast<size_t>(capacity) * sizeof(int32_t));
+        void *grown =
+            mem_realloc(plan->page_first, static_cast<size_t>(capacity) * sizeof(int32_t));
         if (grown == nullptr) {
             list->failed = true;
             return;
@@ -300,7 +301,8 @@ int32_t title_width(const SheetSource &source, const SheetPlan &plan) {
     if (is_diff(source)) {
         int32_t legend_width = 0;
         for (const char *words : legend)
-            legend_width += label_width(words, plan.label_scale) + label_width("   ", plan.label_scale);
+            legend_width +=
+                label_width(words, plan.label_scale) + label_width("   ", plan.label_scale);
         widest = max32(widest, legend_width);
     }
     return widest + 2 * plan.margin;
@@ -401,7 +403,8 @@ void draw_frames(Band *band, const SheetPlan &plan, int32_t height, bool top_lin
 
 // A mark in the top right corner of a cell whose glyph is drawn clipped.
 void draw_clip_mark(Band *band, const SheetPlan &plan, Box area) {
-    int32_t size = min32(4 * plan.label_scale + 2, min32(area.right - area.x, area.bottom - area.y));
+    int32_t size =
+        min32(4 * plan.label_scale + 2, min32(area.right - area.x, area.bottom - area.y));
     for (int32_t r = 0; r < size; ++r)
         band_fill(band, {area.right - (size - r), area.y + r, area.right, area.y + r + 1},
                   COLOUR_INK);
@@ -412,9 +415,9 @@ void draw_advance(Band *band, Box area, int32_t origin_x, const Glyph *glyph, in
         return;
     int64_t x = origin_x + int64_t(glyph->metrics.width) * scale;
     if (x >= area.x && x < area.right)
-        band_fill_behind(band, {static_cast<int32_t>(x), area.y, static_cast<int32_t>(x) + 1,
-                                area.bottom},
-                         COLOUR_GUIDE);
+        band_fill_behind(
+            band, {static_cast<int32_t>(x), area.y, static_cast<int32_t>(x) + 1, area.bottom},
+            COLOUR_GUIDE);
 }
 
 // One cell: its glyph, or for an overlay OLD's glyph and NEW's over it, and
@@ -480,7 +483,8 @@ void draw_diff(Band *band, const SheetSource &source, const SheetPlan &plan,
     char text[160];
     for (int line = 0; line < 2; ++line) {
         diff_label(diff, line, text, sizeof text);
-        int32_t baseline = 1 + (line + 1) * plan.line_height - (label_descent + 1) * plan.label_scale;
+        int32_t baseline =
+            1 + (line + 1) * plan.line_height - (label_descent + 1) * plan.label_scale;
         band_label(band, text, plan.margin, baseline, plan.label_scale, plan.grid_x, COLOUR_INK);
     }
     const Glyph *old_glyph = glyph_of(source.old_font, diff.code);
@@ -490,8 +494,7 @@ void draw_diff(Band *band, const SheetSource &source, const SheetPlan &plan,
     draw_cell(band, plan, options, cell_x(plan, 2), 1, old_glyph, new_glyph, true);
 }
 
-void draw_header(Band *band, const SheetSource &source, const SheetPlan &plan,
-                 const Strip &strip) {
+void draw_header(Band *band, const SheetSource &source, const SheetPlan &plan, const Strip &strip) {
     char text[16];
     int32_t baseline = strip.height - (label_descent + 1) * plan.label_scale;
     for (int32_t c = 0; c < plan.columns; ++c) {
@@ -647,8 +650,7 @@ bool origin_of(const SheetPlan &plan, int32_t item, int32_t column, int32_t *pag
 
 } // namespace
 
-bool sheet_cell_origin(const SheetPlan &plan, int32_t code, int32_t *page, int32_t *x,
-                       int32_t *y) {
+bool sheet_cell_origin(const SheetPlan &plan, int32_t code, int32_t *page, int32_t *x, int32_t *y) {
     if (code < 0 || code > 0xffff)
         return false;
     return origin_of(plan, code / plan.columns, code % plan.columns, page, x, y);

@@ -60,16 +60,16 @@ struct SheetPlan {
     int label_scale;    // of the labels and the title
     int32_t cell_limit; // font pixels a cell shows each way
     bool scale_lowered;
-    CellGeometry cell;       // font pixels shown around the origin
-    int32_t cell_width;      // image pixels inside a cell's frame
-    int32_t cell_height;     // the same, down
-    int32_t columns;         // cells in a grid row (3 for what changed)
-    int32_t margin;          // around everything
-    int32_t line_height;     // of a line of labels
-    int32_t grid_x;          // the left frame line of the first cell
-    int32_t width;           // of every page
-    int64_t text_origin;     // the line of text's first pen position, in image pixels
-    Strip *strips;           // every page's, in order
+    CellGeometry cell;   // font pixels shown around the origin
+    int32_t cell_width;  // image pixels inside a cell's frame
+    int32_t cell_height; // the same, down
+    int32_t columns;     // cells in a grid row (3 for what changed)
+    int32_t margin;      // around everything
+    int32_t line_height; // of a line of labels
+    int32_t grid_x;      // the left frame line of the first cell
+    int32_t width;       // of every page
+    int64_t text_origin; // the line of text's first pen position, in image pixels
+    Strip *strips;       // every page's, in order
     int32_t strip_count;
     int32_t *page_first; // page p holds strips page_first[p] to page_first[p + 1] - 1
     int32_t page_count;

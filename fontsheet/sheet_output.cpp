@@ -19,8 +19,8 @@ bool page_name(const char *out, int32_t page, int32_t pages, char *name, size_t 
     if (ends_with(out, length, ".png"))
         length -= 4;
     int digits = pages >= 1000 ? 4 : pages >= 100 ? 3 : 2;
-    int written = std::snprintf(name, size, "%.*s-%0*d.png", static_cast<int>(length), out, digits,
-                                page + 1);
+    int written =
+        std::snprintf(name, size, "%.*s-%0*d.png", static_cast<int>(length), out, digits, page + 1);
     return written > 0 && static_cast<size_t>(written) < size;
 }
 
@@ -42,8 +42,9 @@ void print_notes(const SheetPlan &plan, const SheetOptions &options, const char 
                      what, plan.scale, options.scale, sheet_side_limit,
                      static_cast<unsigned long long>(sheet_pixel_limit));
     if (plan.cell_limit < sheet_cell_limit)
-        std::fprintf(stderr, "fontsheet: %s: cells cut to %d pixels a side to stay within %llu "
-                             "pixels; clipped glyphs are marked\n",
+        std::fprintf(stderr,
+                     "fontsheet: %s: cells cut to %d pixels a side to stay within %llu "
+                     "pixels; clipped glyphs are marked\n",
                      what, plan.cell_limit, static_cast<unsigned long long>(sheet_pixel_limit));
 }
 
@@ -68,8 +69,7 @@ bool default_image_name(const char *path, const char *suffix, char *out, size_t 
         base = "font";
         length = 4;
     }
-    int written =
-        std::snprintf(out, size, "%.*s%s.png", static_cast<int>(length), base, suffix);
+    int written = std::snprintf(out, size, "%.*s%s.png", static_cast<int>(length), base, suffix);
     return written > 0 && static_cast<size_t>(written) < size;
 }
 
@@ -93,8 +93,8 @@ int write_picture(const SheetSource &source, const SheetOptions &options, const 
         sheet_plan_free(&plan);
         return 2;
     }
-    ImageFile *images = static_cast<ImageFile *>(mem_zalloc(static_cast<size_t>(pages),
-                                                            sizeof(ImageFile)));
+    ImageFile *images =
+        static_cast<ImageFile *>(mem_zalloc(static_cast<size_t>(pages), sizeof(ImageFile)));
     if (images == nullptr) {
         print_failure(what, out, 0);
         sheet_plan_free(&plan);

@@ -13,7 +13,11 @@ int32_t utf8_next(const char **text) {
     unsigned lead = p[0];
     if (lead == 0)
         return 0;
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    int length = lead < 0x80         ? 1
+                 : (lead >> 5) == 6  ? 2
+                 : (lead >> 4) == 14 ? 3
+                 : (lead >> 3) == 30 ? 4
+                                     : 0;
     if (length == 0) {
         ++*text;
         return -1;

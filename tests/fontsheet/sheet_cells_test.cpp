@@ -147,8 +147,8 @@ TEST(SheetPages, ATallSheetIsCutIntoPagesOfWholeRows) {
     std::string dir = scratch_dir("sheet_pages");
     std::string font = dir + "/tall.bdf";
     write_file(font, tall_font(300));
-    ProgramRun run =
-        run_program(fontsheet_path, dir, {"--columns", "1", "--scale", "4", font, "-o", "many.png"});
+    ProgramRun run = run_program(fontsheet_path, dir,
+                                 {"--columns", "1", "--scale", "4", font, "-o", "many.png"});
     ASSERT_EQ(run.status, 0) << run.err;
     // 300 rows of 65 pixels pass one side of 16,384 pixels.
     EXPECT_EQ(run.out, "many-01.png\nmany-02.png\n");
@@ -226,7 +226,8 @@ TEST(SheetGaps, RowsWithoutGlyphsAreLeftOutAndMarked) {
 
 TEST(SheetReadme, TheCommittedImageIsWhatTheProgramWrites) {
     // The README shows doc/probe6x9.png; the build writes it anew.
-    EXPECT_TRUE(file_text(README_IMAGE_BUILT) == file_text(std::string(SOURCE_DIR) + "/doc/probe6x9.png"))
+    EXPECT_TRUE(file_text(README_IMAGE_BUILT) ==
+                file_text(std::string(SOURCE_DIR) + "/doc/probe6x9.png"))
         << "doc/probe6x9.png is not what fontsheet writes now; copy " << README_IMAGE_BUILT;
 }
 

@@ -73,8 +73,7 @@ void expect_cell(const DecodedImage &image, const SheetPlan &plan, int32_t ox, i
             int want = expected(x, y);
             for (int d = 0; d < s * s; ++d) {
                 uint8_t got = image.at(ox + x * s + d % s, oy - (y + 1) * s + d / s);
-                bool ok = want >= 0 ? got == want
-                                    : got == COLOUR_BACKGROUND || got == COLOUR_GUIDE;
+                bool ok = want >= 0 ? got == want : got == COLOUR_BACKGROUND || got == COLOUR_GUIDE;
                 if (!ok && failures++ < 5)
                     ADD_FAILURE() << what << " pixel (" << x << ", " << y << "): colour "
                                   << int(got) << ", expected " << want;
@@ -109,8 +108,8 @@ TEST(SheetDiff, AnEditedCopyShowsExactlyItsThreeChanges) {
     bool failed;
     GlyphDiff *diffs = diff_glyphs(old_font.get(), new_font.get(), 0, 0xffff, &count, &failed);
     ASSERT_EQ(count, 3);
-    SheetSource source = {new_font.get(), old_font.get(), diffs, count, "edited.bdf",
-                          old_path.c_str()};
+    SheetSource source = {new_font.get(), old_font.get(), diffs,
+                          count,          "edited.bdf",   old_path.c_str()};
     SheetOptions options;
     options.scale = 3;
     SheetPlan plan;
@@ -126,18 +125,21 @@ TEST(SheetDiff, AnEditedCopyShowsExactlyItsThreeChanges) {
         int32_t page, x, y;
         std::string what = "U+" + std::to_string(code);
         ASSERT_TRUE(sheet_diff_origin(plan, entry, 0, &page, &x, &y));
-        expect_cell(image, plan, x, y,
-                    [&](int px, int py) { return was.ink(px, py) ? COLOUR_INK : -1; }, what + " OLD");
+        expect_cell(
+            image, plan, x, y, [&](int px, int py) { return was.ink(px, py) ? COLOUR_INK : -1; },
+            what + " OLD");
         ASSERT_TRUE(sheet_diff_origin(plan, entry, 1, &page, &x, &y));
-        expect_cell(image, plan, x, y,
-                    [&](int px, int py) { return now.ink(px, py) ? COLOUR_INK : -1; }, what + " NEW");
+        expect_cell(
+            image, plan, x, y, [&](int px, int py) { return now.ink(px, py) ? COLOUR_INK : -1; },
+            what + " NEW");
         ASSERT_TRUE(sheet_diff_origin(plan, entry, 2, &page, &x, &y));
-        expect_cell(image, plan, x, y,
-                    [&](int px, int py) {
-                        bool a = was.ink(px, py), b = now.ink(px, py);
-                        return a && b ? COLOUR_INK : a ? COLOUR_OLD_ONLY : b ? COLOUR_NEW_ONLY : -1;
-                    },
-                    what + " overlay");
+        expect_cell(
+            image, plan, x, y,
+            [&](int px, int py) {
+                bool a = was.ink(px, py), b = now.ink(px, py);
+                return a && b ? COLOUR_INK : a ? COLOUR_OLD_ONLY : b ? COLOUR_NEW_ONLY : -1;
+            },
+            what + " overlay");
     }
     // Below the title (whose legend names the colours in them), orange and
     // blue stand only where one font has ink: the one pixel of A is the only

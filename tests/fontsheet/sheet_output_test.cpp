@@ -39,9 +39,9 @@ std::string fresh_dir(const std::string &name) {
 TEST(SheetOutput, EachFontGetsItsBaseNameHere) {
     std::string dir = fresh_dir("sheet_names");
     write_file(dir + "/copy.pcf.gz", file_text(samples + "probe6x9.pcf"));
-    ProgramRun run = run_program(fontsheet_path, dir,
-                                 {samples + "probe6x9.bdf", samples + "probe-unicode.pcf",
-                                  "copy.pcf.gz"});
+    ProgramRun run =
+        run_program(fontsheet_path, dir,
+                    {samples + "probe6x9.bdf", samples + "probe-unicode.pcf", "copy.pcf.gz"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "probe6x9.png\nprobe-unicode.png\ncopy.png\n");
     EXPECT_EQ(files_in(dir), (std::set<std::string>{"copy.pcf.gz", "probe6x9.png",
@@ -90,11 +90,11 @@ TEST(SheetOutput, ATerminalGetsNoImage) {
     ProgramRun check = run_shell(dir, "command -v script");
     if (check.status != 0)
         GTEST_SKIP() << "no script(1) to give the program a terminal";
-    ProgramRun run = run_shell(dir, "script -qec " +
-                                        shell_quoted(shell_quoted(fontsheet_path) + " " +
-                                                     shell_quoted(samples + "probe6x9.bdf") +
-                                                     " -o -") +
-                                        " /dev/null");
+    ProgramRun run =
+        run_shell(dir, "script -qec " +
+                           shell_quoted(shell_quoted(fontsheet_path) + " " +
+                                        shell_quoted(samples + "probe6x9.bdf") + " -o -") +
+                           " /dev/null");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.out.find("will not write an image to a terminal"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("PNG"), std::string::npos);
@@ -111,13 +111,15 @@ TEST(SheetOutput, ARefusedFontWritesNoImageAndSaysWhy) {
     std::string cut = file_text(samples + "probe6x9.pcf").substr(0, 200);
     write_file(dir + "/cut.pcf", cut);
     ProgramRun binprobe = run_program(BINPROBE_PATH, dir, {"cut.pcf"});
-    ProgramRun run = run_program(fontsheet_path, dir,
-                                 {"blank.bdf", "cut.pcf", samples + "probe6x9.pcf"});
+    ProgramRun run =
+        run_program(fontsheet_path, dir, {"blank.bdf", "cut.pcf", samples + "probe6x9.pcf"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "probe6x9.png\n"); // the good font after them is still drawn
     // The probes' lines, then the reason with fontcheck's hint.
     std::string expected_bdf = "failed to get BDF font in blank.bdf\n"
-                               "blank.bdf:" + line + ": expected a STARTPROPERTIES line, found an empty line "
+                               "blank.bdf:" +
+                               line +
+                               ": expected a STARTPROPERTIES line, found an empty line "
                                "(fontcheck blank.bdf tells more)\n";
     EXPECT_EQ(run.err.substr(0, expected_bdf.size()), expected_bdf);
     std::string pcf_part = run.err.substr(expected_bdf.size());
@@ -140,8 +142,8 @@ TEST(SheetOutput, AFailedWriteSaysWhyExitsTwoAndLeavesNoFile) {
         {"no such folder", program + " " + font + " -o no/such/x.png", "No such file or directory"},
         {"a full device", program + " " + font + " -o /dev/full", "No space left on device"},
         // A file size limit makes the write fail part way, as a full disk does.
-        {"a file cut short", "trap '' XFSZ; ulimit -f 2; " + program + " --scale 16 " + font +
-                                 " -o kept.png",
+        {"a file cut short",
+         "trap '' XFSZ; ulimit -f 2; " + program + " --scale 16 " + font + " -o kept.png",
          "File too large"},
         {"a folder", program + " " + font + " -o .", "Is a directory"},
     };
@@ -158,10 +160,18 @@ TEST(SheetOutput, AFailedWriteSaysWhyExitsTwoAndLeavesNoFile) {
 TEST(SheetOutput, BadOptionsExitTwo) {
     std::string font = samples + "probe6x9.bdf";
     std::vector<std::vector<std::string>> cases = {
-        {"--scale", "0", font},      {"--scale=17", font},          {"--scale", "2x", font},
-        {"--columns", "0", font},    {"--columns=257", font},       {"--range", "0x5a-0x41", font},
-        {"--range=U+10000", font},   {"--range", "-5", font},       {"--bogus", font},
-        {font, font, "-o", "x.png"}, {},                            {"--text", "x", "--diff", font, font},
+        {"--scale", "0", font},
+        {"--scale=17", font},
+        {"--scale", "2x", font},
+        {"--columns", "0", font},
+        {"--columns=257", font},
+        {"--range", "0x5a-0x41", font},
+        {"--range=U+10000", font},
+        {"--range", "-5", font},
+        {"--bogus", font},
+        {font, font, "-o", "x.png"},
+        {},
+        {"--text", "x", "--diff", font, font},
         {"--scale"},
     };
     std::string dir = fresh_dir("sheet_usage");

@@ -126,8 +126,7 @@ FontPtr read_font_file(const std::string &path) {
 }
 
 void expect_cells_match(const DecodedImage &image, const SheetPlan &plan, int32_t page,
-                        const std::map<int32_t, ReportGlyph> &glyphs, int32_t first,
-                        int32_t last) {
+                        const std::map<int32_t, ReportGlyph> &glyphs, int32_t first, int32_t last) {
     int s = plan.scale;
     int failures = 0;
     for (const auto &[code, glyph] : glyphs) {
@@ -154,10 +153,10 @@ void expect_cells_match(const DecodedImage &image, const SheetPlan &plan, int32_
                         bool ok = ink ? colour == COLOUR_INK
                                       : colour == COLOUR_BACKGROUND || colour == COLOUR_GUIDE;
                         if (!ok && failures++ < 10)
-                            ADD_FAILURE() << "code " << code << " pixel (" << x << ", " << y
-                                          << ") at (" << px << ", " << py << ") is colour "
-                                          << int(colour) << ", the report has "
-                                          << (ink ? "ink" : "none");
+                            ADD_FAILURE()
+                                << "code " << code << " pixel (" << x << ", " << y << ") at (" << px
+                                << ", " << py << ") is colour " << int(colour)
+                                << ", the report has " << (ink ? "ink" : "none");
                     }
                 }
             }

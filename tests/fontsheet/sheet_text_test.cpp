@@ -37,8 +37,8 @@ void draw_line(const std::string &font, const std::string &text, bool only, int 
     ASSERT_TRUE(sheet_plan(source, options, &line->plan));
     int32_t strip = only ? 0 : 1;
     ASSERT_EQ(line->plan.strips[strip].kind, STRIP_TEXT);
-    line->baseline = line->plan.strips[strip].y + line->plan.margin / 2 +
-                     line->plan.cell.above * scale;
+    line->baseline =
+        line->plan.strips[strip].y + line->plan.margin / 2 + line->plan.cell.above * scale;
     EXPECT_EQ(line->image.width, line->plan.width);
 }
 
@@ -90,7 +90,10 @@ TEST(SheetText, ACodeWithoutGlyphOrDefaultIsAnEmptyBoxOfTheFontsWidth) {
     std::string dir = scratch_dir("sheet_text_box");
     write_file(dir + "/nodefault.bdf", text);
     Line line;
-    draw_line(dir + "/nodefault.bdf", "A\xe2\x82\xac" "A", true, 2, &line);
+    draw_line(dir + "/nodefault.bdf",
+              "A\xe2\x82\xac"
+              "A",
+              true, 2, &line);
     auto glyphs = report_glyphs(probe_report(dir + "/nodefault.bdf"));
     int64_t pen = expect_glyph_at(line, glyphs.at('A'), line.plan.text_origin);
     // The box: the widest advance (6) wide, over the cell's rows, an outline.

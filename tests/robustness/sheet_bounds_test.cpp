@@ -123,10 +123,10 @@ std::string lying_bdf() {
 
 struct BoundsCase {
     const char *name;
-    std::string file;            // the font as stored
+    std::string file; // the font as stored
     std::vector<std::string> options;
-    int status;                  // 0 drawn, 1 refused
-    const char *note;            // what standard error must say, or "" for nothing
+    int status;       // 0 drawn, 1 refused
+    const char *note; // what standard error must say, or "" for nothing
 };
 
 void PrintTo(const BoundsCase &c, std::ostream *os) {
@@ -138,18 +138,27 @@ std::vector<BoundsCase> bounds_cases() {
     std::string many = all_codes_pcf(metrics_only(0, 0, 256, 256, -256), 0xffff);
     return {
         // 12 MB of bitmap that gzip packs into a few kilobytes.
-        {"glyph_32000x3000", gzip_member(as_text(pcf_font_file(
-                                 TestFont{{}, {big_glyph(65, 32000, 3000)}, {}, {}, {}, {}}))),
-         {}, 0, ""},
+        {"glyph_32000x3000",
+         gzip_member(
+             as_text(pcf_font_file(TestFont{{}, {big_glyph(65, 32000, 3000)}, {}, {}, {}, {}}))),
+         {},
+         0,
+         ""},
         // Cells of 257 by 256 over every code, from metrics alone.
         {"65536_cells_256", many, {"--scale", "16"}, 0, "cells cut to 32 pixels"},
         {"65536_cells_256_columns1", many, {"--columns", "1"}, 0, "cells cut to 8 pixels"},
         // The same glyphs with their bitmaps: 512 MiB that the file cannot pay for.
-        {"65536_glyphs_256x256", all_codes_pcf(big_glyph(0, 256, 256), 0xffff), {}, 1,
+        {"65536_glyphs_256x256",
+         all_codes_pcf(big_glyph(0, 256, 256), 0xffff),
+         {},
+         1,
          "bad size in Bitmaps"},
         // Every metric at its extreme, both ways.
-        {"extreme_metrics", all_codes_pcf(metrics_only(-32768, -32768, 32767, 32767, -32767), 0x00ff),
-         {"--scale", "16"}, 0, "drawn at scale 3"},
+        {"extreme_metrics",
+         all_codes_pcf(metrics_only(-32768, -32768, 32767, 32767, -32767), 0x00ff),
+         {"--scale", "16"},
+         0,
+         "drawn at scale 3"},
         {"lying_bounds", lying_bdf(), {}, 0, ""},
         {"long_text", lying_bdf(), {"--text", std::string(100000, 'A'), "--scale", "16"}, 0, ""},
     };
@@ -223,7 +232,8 @@ TEST(SheetBounds, AClippedGlyphIsMarkedAndAWholeOneIsNot) {
         int32_t top = y - plan.cell.above * plan.scale;
         // The mark: a triangle whose corner pixel is ink and whose edge
         // along the cell's top runs left from it.
-        bool marked = image.at(right, top) == COLOUR_INK && image.at(right - 3, top) == COLOUR_INK &&
+        bool marked = image.at(right, top) == COLOUR_INK &&
+                      image.at(right - 3, top) == COLOUR_INK &&
                       image.at(right, top + 3) == COLOUR_INK;
         if (font == big) {
             EXPECT_EQ(plan.cell.right, sheet_cell_limit);
