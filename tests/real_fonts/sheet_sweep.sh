@@ -9,7 +9,8 @@
 set -u
 build=$(realpath "$1")
 check=$build/tests/real_fonts/sheet_sweep_check
-packages="xfonts-base xfonts-75dpi xfonts-100dpi xfonts-terminus xfonts-unifont xfonts-efont-unicode"
+# shellcheck source=SCRIPTDIR/font_packages.sh
+. "$(dirname "$0")/font_packages.sh"
 
 skip() {
     echo "sheet sweep: SKIPPED: $*"
@@ -17,29 +18,13 @@ skip() {
 }
 
 [ -x "$check" ] || { echo "sheet sweep: no sheet_sweep_check in $1" >&2; exit 1; }
-command -v dpkg-query >/dev/null 2>&1 || skip "no dpkg here to find the font packages"
 command -v pngcheck >/dev/null 2>&1 || skip "no pngcheck here"
-
-missing=""
-for package in $packages; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
-        missing="$missing $package"
-done
-if [ -n "$missing" ]; then
-    [ "$(id -u)" -eq 0 ] || skip "packages missing and not root to install them:$missing"
-    if ! { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-        --no-install-recommends $missing; } >/dev/null 2>&1; then
-        skip "could not install$missing"
-    fi
-fi
+ensure_font_packages "sheet sweep"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for package in $packages; do
-    dpkg-query -L "$package" | grep '\.pcf\.gz$'
-done | sort -u >"$work/fonts"
+list_font_files "$work/fonts"
 total=$(wc -l <"$work/fonts")
-[ "$total" -gt 0 ] || skip "the packages hold no PCF fonts"
 
 # Any sanitizer report ends the program with a failing status.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
