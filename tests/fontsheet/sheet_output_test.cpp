@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "allocation_failures.h"
 #include "program_run.h"
 #include "sheet_test_support.h"
 
@@ -192,6 +193,69 @@ TEST(SheetOutput, HelpAndVersion) {
     ProgramRun version = run_program(fontsheet_path, ".", {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.substr(0, 11), "fontsheet 0");
+}
+
+} // namespace
+
+namespace {
+
+// Each allocation of planning and writing a sheet (the plan's strips, the
+// band, libpng's own blocks) made to fail in turn: the write then fails
+// cleanly, with nothing left allocated, and every run that gets through
+// writes the same image as one without failures.
+TEST(SheetOutput, EveryAllocationFailureEndsTheWriteCleanly) {
+    std::string path = samples + "probe-unicode.bdf";
+    FontPtr font = read_font_file(path);
+    SheetSource source = {font.get(), nullptr, nullptr, 0, "probe-unicode.bdf", nullptr};
+    SheetOptions options;
+    options.text = "A\xce\xb1";
+    std::string expected;
+    std::string written;
+    auto run = [&]() {
+        written.clear();
+        SheetPlan plan;
+        if (!sheet_plan(source, options, &plan))
+            return;
+        char *bytes = nullptr;
+        size_t size = 0;
+        FILE *file = open_memstream(&bytes, &size);
+        int error = 0;
+        bool ok = sheet_write_page(source, plan, options, 0, file, &error);
+        std::fclose(file);
+        if (ok)
+            written.assign(bytes, size);
+        std::free(bytes);
+        sheet_plan_free(&plan);
+    };
+    long count = allocations_of([&]() {
+        run();
+        expected = written;
+    });
+    ASSERT_GT(count, 3);
+    ASSERT_FALSE(expected.empty());
+    fail_each_allocation(count, run, [&](long n) {
+        if (!written.empty()) {
+            EXPECT_EQ(written, expected) << "allocation " << n;
+        }
+    });
+}
+
+TEST(SheetOutput, PagesCannotGoToStandardOutput) {
+    std::string dir = fresh_dir("sheet_pages_stdout");
+    std::string text = "STARTFONT 2.1\nFONT t\nSIZE 9 75 75\nFONTBOUNDINGBOX 8 16 0 -4\n"
+                       "STARTPROPERTIES 2\nFONT_ASCENT 12\nFONT_DESCENT 4\nENDPROPERTIES\n"
+                       "CHARS 300\n";
+    for (int code = 0; code < 300; ++code)
+        text += "STARTCHAR g\nENCODING " + std::to_string(code) +
+                "\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\n";
+    write_file(dir + "/tall.bdf", text + "ENDFONT\n");
+    ProgramRun run = run_shell(dir, shell_quoted(fontsheet_path) +
+                                        " --columns 1 --scale 16 tall.bdf -o - > out");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("the picture takes 2 pages, which standard output cannot hold apart"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(file_text(dir + "/out"), "");
 }
 
 } // namespace
