@@ -166,6 +166,8 @@ void add_strip(StripList *list, StripKind kind, int32_t item, int32_t height) {
     list->page_height += height;
 }
 
+// Starts a page's strips; page_first keeps room for one entry more, the end of
+// the last page.
 void begin_page(StripList *list) {
     SheetPlan *plan = list->plan;
     if (plan->page_count + 1 >= list->page_capacity) {
@@ -375,12 +377,7 @@ Fit build_plan(const SheetSource &source, const SheetOptions &options, const Cel
     }
     plan->width = static_cast<int32_t>(width < sheet_side_limit ? width : sheet_side_limit);
 
-    if (plan->page_count + 1 > list.page_capacity) {
-        begin_page(&list); // room for the end mark of the last page
-        if (list.failed)
-            return FIT_NO_MEMORY;
-        --plan->page_count;
-    }
+    // begin_page left room behind the last page for its end.
     plan->page_first[plan->page_count] = plan->strip_count;
     plan->pixels = 0;
     for (int32_t page = 0; page < plan->page_count; ++page)
