@@ -17,15 +17,6 @@ namespace {
 
 const std::string samples = std::string(SOURCE_DIR) + "/samples/";
 
-// Every image the program writes must pass pngcheck where it is installed.
-void expect_pngcheck(const std::string &path) {
-    ProgramRun check = run_shell(".", "command -v pngcheck >/dev/null || exit 77; pngcheck -q " +
-                                          shell_quoted(path));
-    if (check.status != 77) {
-        EXPECT_EQ(check.status, 0) << "pngcheck: " << check.out << check.err;
-    }
-}
-
 // The sample in its four forms, made in dir: plain and gzip, BDF and PCF.
 std::vector<std::string> four_forms(const std::string &dir, const std::string &font) {
     std::vector<std::string> paths;

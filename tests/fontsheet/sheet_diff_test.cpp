@@ -94,6 +94,7 @@ TEST(SheetDiff, AnEditedCopyShowsExactlyItsThreeChanges) {
                                              "U+0043: removed\n");
     std::string counts = "3 glyphs differ: 0 added, 1 removed, 2 changed; ";
     EXPECT_EQ(last_line(run.out).substr(0, counts.size()), counts);
+    expect_pngcheck(dir + "/d.png");
     DecodedImage image = decode_png(dir + "/d.png");
     EXPECT_EQ(image.bit_depth, 4);
     ASSERT_GE(image.palette.size(), 6u);

@@ -77,6 +77,14 @@ DecodedImage decode_png(const std::string &path) {
     return image;
 }
 
+void expect_pngcheck(const std::string &path) {
+    ProgramRun check = run_shell(".", "command -v pngcheck >/dev/null || exit 77; pngcheck -q " +
+                                          shell_quoted(path));
+    if (check.status != 77) {
+        EXPECT_EQ(check.status, 0) << "pngcheck: " << check.out << check.err;
+    }
+}
+
 bool ReportGlyph::ink(int x, int y) const {
     int column = x - left;
     int row = ascent - 1 - y;

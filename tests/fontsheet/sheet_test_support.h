@@ -29,6 +29,10 @@ DecodedImage decode_png(const std::string &path);
 // The same from the bytes of a PNG (standard output caught).
 DecodedImage decode_png_bytes(const std::string &bytes);
 
+// Fails the test unless pngcheck finds the image valid; nothing is checked
+// where pngcheck is not installed.
+void expect_pngcheck(const std::string &path);
+
 // A glyph of a report: its code, metrics, and bitmap rows of '#' and '-'.
 struct ReportGlyph {
     int32_t code;

@@ -27,6 +27,7 @@ void draw_line(const std::string &font, const std::string &text, bool only, int 
                                  {only ? "--text-only" : "--text", text, "--scale",
                                   std::to_string(scale), font, "-o", "line.png"});
     ASSERT_EQ(run.status, 0) << run.err;
+    expect_pngcheck(dir + "/line.png");
     line->image = decode_png(dir + "/line.png");
     line->font = read_font_file(font);
     SheetSource source = {line->font.get(), nullptr, nullptr, 0, font.c_str(), nullptr};
