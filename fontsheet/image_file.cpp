@@ -76,6 +76,7 @@ bool image_file_open(const char *path, ImageFile *image, int *error) {
     image->temporary[0] = '\0';
     image->file = nullptr;
     image->to_stdout = false;
+    image->regular = false;
     if (std::strcmp(path, "-") == 0) {
         if (isatty(STDOUT_FILENO)) {
             *error = ENOTTY;
@@ -111,6 +112,7 @@ bool image_file_open(const char *path, ImageFile *image, int *error) {
         return false;
     }
     std::memcpy(image->temporary, temporary, sizeof temporary);
+    image->regular = true;
     return true;
 }
 

@@ -11,6 +11,7 @@ struct ImageFile {
     char temporary[PATH_MAX]; // the file written beside it; empty when written in place
     FILE *file;
     bool to_stdout;
+    bool regular; // a regular file, written beside its name and renamed
 };
 
 // Opens the image's destination ("-" is standard output). False with *error

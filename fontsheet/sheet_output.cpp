@@ -134,7 +134,7 @@ int write_picture(const SheetSource &source, const SheetOptions &options, const 
     for (int32_t page = 0; page < opened; ++page) {
         if (status != 0)
             image_file_discard(&images[page]);
-        else if (names_out != nullptr && !images[page].to_stdout)
+        else if (names_out != nullptr && images[page].regular)
             std::fprintf(names_out, "%s\n", images[page].final);
     }
     mem_free(images);

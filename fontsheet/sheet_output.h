@@ -13,7 +13,9 @@
 bool default_image_name(const char *path, const char *suffix, char *out, size_t size);
 
 // Plans and writes the picture to out ("-" for standard output). When
-// names_out is not null the names written are printed there, one a line.
+// names_out is not null the names of the files written are printed there,
+// one a line; a device or pipe written in place (/dev/stdout) is not named,
+// as the name would follow the image into it.
 // Messages go to standard error, naming what. Returns 0, or 2 when the
 // picture could not be planned or written, in which case no file is left.
 int write_picture(const SheetSource &source, const SheetOptions &options, const char *out,

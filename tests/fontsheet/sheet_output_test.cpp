@@ -58,17 +58,31 @@ TEST(SheetOutput, StandardOutputPipesAndStandardInputGiveTheSameImage) {
     struct {
         const char *how;
         std::string command;
+        bool same_bytes; // the font named as for file.png: the very same image
     } forms[] = {
-        {"to standard output", "F=" + shell_quoted(font) + "; S=" + shell_quoted(fontsheet_path) +
-                                   "; \"$S\" \"$F\" -o - > out.png"},
-        {"standard input", "cp " + shell_quoted(font) + " f.pcf; " + shell_quoted(fontsheet_path) +
-                               " - -o out.png < f.pcf"},
-        {"a pipe", "gzip -c " + shell_quoted(font) + " | " + shell_quoted(fontsheet_path) +
-                       " /dev/stdin -o out.png"},
+        {"to standard output",
+         "F=" + shell_quoted(font) + "; S=" + shell_quoted(fontsheet_path) +
+             "; \"$S\" \"$F\" -o - > out.png",
+         true},
+        {"/dev/stdout",
+         "F=" + shell_quoted(font) + "; S=" + shell_quoted(fontsheet_path) +
+             "; \"$S\" \"$F\" -o /dev/stdout > out.png",
+         true},
+        {"standard input",
+         "cp " + shell_quoted(font) + " f.pcf; " + shell_quoted(fontsheet_path) +
+             " - -o out.png < f.pcf",
+         false},
+        {"a pipe",
+         "gzip -c " + shell_quoted(font) + " | " + shell_quoted(fontsheet_path) +
+             " /dev/stdin -o out.png",
+         false},
     };
     for (const auto &form : forms) {
         ProgramRun run = run_shell(dir, form.command);
         ASSERT_EQ(run.status, 0) << form.how << ": " << run.err;
+        if (form.same_bytes) {
+            EXPECT_TRUE(file_text(dir + "/out.png") == from_file) << form.how;
+        }
         DecodedImage expected = decode_png_bytes(from_file);
         DecodedImage got = decode_png(dir + "/out.png");
         ASSERT_EQ(got.height, expected.height) << form.how;
