@@ -66,7 +66,7 @@ TEST(SheetOutput, StandardOutputPipesAndStandardInputGiveTheSameImage) {
          true},
         {"/dev/stdout",
          "F=" + shell_quoted(font) + "; S=" + shell_quoted(fontsheet_path) +
-             "; \"$S\" \"$F\" -o /dev/stdout > out.png",
+             "; \"$S\" \"$F\" -o /dev/stdout | cat > out.png",
          true},
         {"standard input",
          "cp " + shell_quoted(font) + " f.pcf; " + shell_quoted(fontsheet_path) +
