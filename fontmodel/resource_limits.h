@@ -141,7 +141,8 @@ inline uint64_t property_copy_allowance(uint64_t string_area_size) {
 // - All pages of one sheet together hold at most sheet_pixel_limit pixels.
 //   A sheet that would hold more is first drawn at a lower scale, then with
 //   smaller cells, so 65,536 glyphs of 256 by 256 pixels still give a sheet
-//   of bounded size. Unifont at scale 3 (190 million pixels) fits.
+//   of bounded size. Unifont's sheet fits at scale 3 (152 million pixels in
+//   11 pages); asked for at scale 4, it is drawn at 3.
 // - The image is written a band of pixel rows at a time, at most
 //   sheet_band_bytes of them, so its memory does not grow with the sheet:
 //   drawing takes the band and the PNG writer's few hundred KiB besides the

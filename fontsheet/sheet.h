@@ -13,7 +13,7 @@
 
 // The default scale, 2: the pixels of a screen font are drawn as squares of
 // 2 by 2, which a screen of today's density shows about as large as the
-// font is meant to be seen, and Unifont's sheet stays at 80 million pixels.
+// font is meant to be seen, and Unifont's sheet stays at 70 million pixels.
 const int sheet_default_scale = 2;
 
 struct SheetOptions {
