@@ -23,8 +23,6 @@
 
 namespace {
 
-const uint64_t mib = uint64_t(1) << 20;
-
 struct MeasuredRun {
     int status;
     uint64_t peak_bytes;
@@ -180,7 +178,7 @@ TEST_P(SheetBounds, ImagesAndMemoryStayWithinTheirBounds) {
     else
         EXPECT_NE(run.err.find(c.note), std::string::npos) << run.err;
 #if SHEET_PEAK_CHECKED
-    EXPECT_LE(run.peak_bytes, 64 * mib + 16 * c.file.size());
+    EXPECT_LE(run.peak_bytes, (uint64_t(64) << 20) + 16 * c.file.size());
 #endif
     if (c.status != 0) {
         EXPECT_NE(run.err.find("failed to get PCF font in font"), std::string::npos) << run.err;
