@@ -29,8 +29,8 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 PACKAGE_TOOLS = debhelper
 # What make test needs beyond the build: the package build and its checks
 # (lintian, hardening-check of devscripts) for the package test, man and
-# bash-completion for the install tests.
-TEST_PACKAGES = $(PACKAGE_TOOLS) lintian devscripts man-db bash-completion
+# bash-completion for the install tests, pngcheck for fontsheet's images.
+TEST_PACKAGES = $(PACKAGE_TOOLS) lintian devscripts man-db bash-completion pngcheck
 
 configure: packages
 	$(CONFIGURE)
@@ -57,9 +57,12 @@ sanitize-build:
 	cmake --build $(SANITIZE_BUILD)
 
 # Every PCF font of Debian's bitmap font packages through the sanitizer build
-# of binprobe; installs the packages when run as root.
+# of binprobe, then through fontsheet, whose images are read back and compared
+# with binprobe's reports; installs the packages when run as root.
 real-fonts: sanitize-build
+	@scripts/ensure-packages.sh pngcheck
 	$(SANITIZER_ENV) tests/real_fonts/sweep.sh $(SANITIZE_BUILD)/binprobe/binprobe
+	$(SANITIZER_ENV) tests/real_fonts/sheet_sweep.sh $(SANITIZE_BUILD)
 
 # Each libFuzzer target for FUZZ_SECONDS on its seed corpus.
 fuzz:

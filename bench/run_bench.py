@@ -21,7 +21,12 @@ The targets, each printed next to its figure:
 - every installed font (/usr/share/fonts/X11/*/*.pcf.gz) in one binprobe run
   through a pipe, against cat of the report of that run;
 - linearity: processor time per glyph of synthetic fonts from 1,024 to
-  65,536 glyphs, and per glyph added from one size to the next.
+  65,536 glyphs, and per glyph added from one size to the next;
+- fontsheet's sheet of unifont.pcf, every page, at scale 1 and at the
+  default scale, against `binprobe unifont.pcf > /dev/null`, processor time,
+  pinned to one processor; the images' pages and bytes, fontsheet's peak
+  memory against 64 MiB plus 16 times the file, and the processor time and
+  size of the sheet at each zlib level (sheet_levels).
 
 unifont.pcf is Debian's Unifont expanded, unifont.pcf.gz the installed file,
 unifont.bdf pcf2bdf's form of it (without the blank lines between sections,
@@ -464,14 +469,62 @@ def compare_builds(launcher, runs, cpu, unifont, programs, against):
 
 
 def program_paths(folder):
-    """The three programs in a build folder (PROGRAM/PROGRAM) or side by side."""
+    """The programs in a build folder (PROGRAM/PROGRAM) or side by side; fontsheet
+    may be missing from an older build."""
     paths = {}
-    for name in ("textprobe", "binprobe", "fontcheck"):
+    for name in ("textprobe", "binprobe", "fontcheck", "fontsheet"):
         nested = os.path.join(folder, name, name)
         paths[name] = nested if os.path.exists(nested) else os.path.join(folder, name)
         if not os.access(paths[name], os.X_OK):
+            if name == "fontsheet":
+                del paths[name]
+                continue
             sys.exit(f"run_bench: no {name} in {folder}")
     return paths
+
+
+def sheet_images(out_dir, stem):
+    """The pages fontsheet wrote for stem, and their bytes together."""
+    pages = sorted(glob.glob(os.path.join(out_dir, stem + "*.png")))
+    return pages, sum(os.path.getsize(page) for page in pages)
+
+
+def print_sheet_targets(targets, fonts, fontsheet, binprobe, build):
+    """fontsheet's sheet of Unifont (every page) against binprobe's report into
+    /dev/null, processor time on one processor, at scale 1 and at the default
+    scale; its peak memory; then the zlib levels of the image."""
+    if "unifont.pcf" not in fonts:
+        return
+    font = fonts["unifont.pcf"]
+    print()
+    print(f"fontsheet: medians of {targets.runs} alternating pairs, processor time on "
+          f"processor {targets.one_cpu}, against binprobe {os.path.basename(font)} > /dev/null")
+    for scale, target in (("1", 1.0), (None, None)):
+        stem = "sheet-" + (scale or "default")
+        out = os.path.join(targets.out_dir, stem + ".png")
+        argv = [fontsheet] + (["--scale", scale] if scale else []) + [font, "-o", out]
+        ours, theirs = paired(targets.launcher, targets.runs, argv, [binprobe, font], False,
+                              targets.one_cpu)
+        a, b = median_of(ours, CPU), median_of(theirs, CPU)
+        pages, size = sheet_images(targets.out_dir, stem)
+        label = f"fontsheet --scale {scale}" if scale else "fontsheet (scale 2)"
+        targets.line(label + " / binprobe cpu", f"{a / b:.2f}x",
+                     f"<= {target:.1f}x" if target else "", a / b <= target if target else None,
+                     f"{a * 1e3:.1f} ms vs {b * 1e3:.1f} ms cpu; {len(pages)} pages, "
+                     f"{size / 1e6:.2f} MB")
+        runs = targets.launcher.runs(0, 3, os.devnull, argv)
+        peak = max(r[PEAK] for r in runs)
+        stored = os.path.getsize(font)
+        bound = 64 * MIB + 16 * stored
+        targets.line(f"peak RSS {label}", f"{peak / MIB:.1f} MiB", f"{bound / MIB:.1f} MiB",
+                     peak <= bound, "64 MiB + 16 x the file; largest of 3 runs")
+    tool = os.path.join(build, "bench", "sheet_levels")
+    if os.path.exists(tool):
+        print()
+        sys.stdout.flush()
+        for scale in ("1", "2"):
+            subprocess.run(["taskset", "-c", targets.one_cpu, tool, "--runs", "5", "--scale",
+                            scale, font], check=True)
 
 
 def default_cpus():
@@ -524,6 +577,8 @@ def main():
                                              ("fontcheck", [programs["fontcheck"]],
                                               "unifont.bdf")))
         targets.print_installed_target(binprobe)
+        if "fontsheet" in programs:
+            print_sheet_targets(targets, unifont, programs["fontsheet"], binprobe, args.build)
         targets.print_linearity(fonts_dir, args.sizes, textprobe, binprobe)
         if not args.targets_only:
             compare_with_converters(launcher, args.runs, out_dir, fonts_dir, args.sizes,

@@ -129,3 +129,28 @@ inline uint64_t held_tables_limit(uint64_t file_length) {
 inline uint64_t property_copy_allowance(uint64_t string_area_size) {
     return 4 * string_area_size + (uint64_t(1) << 20);
 }
+
+// The bounds of the pictures fontsheet draws. An image of any font, however
+// crafted, stays within them, and so do the memory and time it takes to draw,
+// since drawing costs about as much as the pixels it writes.
+// - No side of one image passes sheet_side_limit, the widest that common
+//   viewers open; a taller sheet is cut into pages of whole grid rows.
+// - A cell shows at most sheet_cell_limit font pixels each way; a glyph that
+//   reaches beyond its cell is drawn clipped, with a mark in the cell's corner.
+//   Real fonts are far smaller (Unifont's cells are 16 by 16 pixels).
+// - All pages of one sheet together hold at most sheet_pixel_limit pixels.
+//   A sheet that would hold more is first drawn at a lower scale, then with
+//   smaller cells, so 65,536 glyphs of 256 by 256 pixels still give a sheet
+//   of bounded size. Unifont's sheet fits at scale 3 (152 million pixels in
+//   11 pages); asked for at scale 4, it is drawn at 3.
+// - The image is written a band of pixel rows at a time, at most
+//   sheet_band_bytes of them, so its memory does not grow with the sheet:
+//   drawing takes the band and the PNG writer's few hundred KiB besides the
+//   fonts, within 16 MiB beyond the memory budget of the file read.
+// - A line of text drawn with --text is cut at the side limit.
+const int32_t sheet_side_limit = 16384;
+const int32_t sheet_cell_limit = 256;
+const uint64_t sheet_pixel_limit = uint64_t(1) << 28;
+const size_t sheet_band_bytes = size_t(4) << 20;
+const int sheet_scale_max = 16;
+const int sheet_columns_max = 256;

@@ -1,15 +1,17 @@
 #!/bin/sh
 # A short tour of the programs on the sample fonts: the head of a report of
-# each probe, one glyph, one font in four files giving one report, and
-# fontcheck on a good file, a refused one and one with a warning (both made
-# from a sample in a scratch folder). With --full: every report in full.
+# each probe, one glyph, one font in four files giving one report, fontcheck
+# on a good file, a refused one and one with a warning (both made from a
+# sample in a scratch folder), and fontsheet's picture of a sample (left in
+# BUILD_DIR/demo/) and of what an edit changed. With --full: every report in
+# full.
 # Exits 1 when the files of one font do not give one report.
 # Usage: scripts/demo.sh BUILD_DIR [--full]
 set -u
 build=${1:-build}
 cd "$(dirname "$0")/.."
 build_path=$(cd "$build" && pwd) || exit 1
-PATH=$build_path/textprobe:$build_path/binprobe:$build_path/fontcheck:$PATH
+PATH=$build_path/textprobe:$build_path/binprobe:$build_path/fontcheck:$build_path/fontsheet:$PATH
 
 if [ "${2:-}" = --full ]; then
     for font in samples/*.bdf; do
@@ -55,7 +57,7 @@ without_properties() {
     awk 'NR <= 5 || body; /^$/ { body = 1 }' "$1"
 }
 
-echo "A tour of textprobe, binprobe and fontcheck (from $build/) on the fonts in samples/."
+echo "A tour of textprobe, binprobe, fontcheck and fontsheet (from $build/) on the fonts in samples/."
 
 section "The head of a report: the font line with the glyph range, the bounds, the properties"
 run "textprobe samples/probe6x9.bdf | head -n 8"
@@ -89,7 +91,14 @@ run "fontcheck probe6x9.pcf probe6x9.bdf"
 run "sed '/^FONTBOUNDINGBOX/G' probe6x9.bdf > blank-line.bdf; fontcheck blank-line.bdf"
 run "sed 's/^ENCODING 66\$/ENCODING 65/' probe6x9.bdf > code-twice.bdf; fontcheck code-twice.bdf"
 
+section "fontsheet: the glyphs as a picture, and what an edit changed (OLD, NEW, both)"
+mkdir -p "$build_path/demo"
+fontsheet "$OLDPWD/$font.bdf" -o "$build_path/demo/probe6x9.png" >/dev/null &&
+    echo "the sheet of $font.bdf: $build/demo/probe6x9.png"
+run "sed '/^STARTCHAR B\$/,/^ENDCHAR/s/^DWIDTH 6 0\$/DWIDTH 7 0/' probe6x9.bdf > wider-b.bdf"
+run "fontsheet --diff probe6x9.bdf wider-b.bdf -o wider-b.png"
+
 section "More"
-echo "Every report of every sample in full: scripts/demo.sh $build --full;"
-echo "the manual pages: man ./man/textprobe.1, man ./man/binprobe.1, man ./man/fontcheck.1."
+echo "Every report of every sample in full: scripts/demo.sh $build --full; the manual"
+echo "pages: man ./man/textprobe.1, ./man/binprobe.1, ./man/fontcheck.1, ./man/fontsheet.1."
 exit $status

@@ -7,8 +7,9 @@ set -eu
 
 # The build's own packages: debian/control's Build-Depends name the same (a
 # test compares them), but for what build-essential brings. dpkg-dev gives
-# the build its hardening flags (dpkg-buildflags).
-build_packages="cmake ninja-build g++ libgtest-dev zlib1g-dev dpkg-dev"
+# the build its hardening flags (dpkg-buildflags). libpng-dev: fontsheet writes
+# its images with libpng.
+build_packages="cmake ninja-build g++ libgtest-dev zlib1g-dev libpng-dev dpkg-dev"
 if [ "${1:-}" = --list ]; then
     echo "$build_packages"
     exit 0

@@ -24,17 +24,18 @@ fail() {
     exit 1
 }
 
-# Runs fontcheck's completion on the words given, the last being the one
-# completed, and prints the candidates sorted, one a line.
+# Runs the completion of the program named first on the words given (the
+# program's name among them), the last being the one completed, and prints
+# the candidates sorted, one a line.
 complete_words() {
     bash -c '
         . /usr/share/bash-completion/bash_completion
-        __load_completion fontcheck || exit 3
+        __load_completion "$1" || exit 3
         COMP_WORDS=("$@")
         COMP_CWORD=$(($# - 1))
         COMP_LINE="$*"
         COMP_POINT=${#COMP_LINE}
-        _fontcheck fontcheck "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+        "_$1" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
         printf "%s\n" "${COMPREPLY[@]}" | sort
     ' complete_words "$@"
 }
@@ -62,7 +63,7 @@ install)
         gzip -t "$page" || fail "$page is not gzip data"
     done
     for file in doc/fontprobes/copyright doc/fontprobes/changelog.gz \
-        bash-completion/completions/fontcheck; do
+        bash-completion/completions/fontcheck bash-completion/completions/fontsheet; do
         [ -f "$prefix/share/$file" ] || fail "missing share/$file"
     done
     ;;
@@ -84,7 +85,7 @@ completion)
     export XDG_DATA_DIRS="$prefix/share" BASH_COMPLETION_USER_DIR="$scratch/none"
     rm -rf "$scratch"
     mkdir -p "$scratch/fonts/folder"
-    for name in a.bdf b.pcf c.bdf.gz d.pcf.gz notes.txt e.pcf.bz2; do
+    for name in a.bdf b.pcf c.bdf.gz d.pcf.gz notes.txt e.pcf.bz2 sheet.png; do
         : >"$scratch/fonts/$name"
     done
     cd "$scratch" || fail "cannot enter $scratch"
@@ -114,6 +115,26 @@ json" fontcheck --format=
     expect_completion "" fontcheck fonts/a.bdf --st
     expect_completion "" fontcheck - --st
     expect_completion "" fontcheck --version fonts/
+    sheet_options='--
+--columns=
+--diff
+--help
+--no-guides
+--output=
+--range=
+--scale=
+--text-only=
+--text=
+--version
+-o'
+    expect_completion "$sheet_options" fontsheet -
+    expect_completion "--diff" fontsheet --di
+    expect_completion "$font_files" fontsheet --diff fonts/
+    expect_completion "$font_files" fontsheet --scale 3 fonts/
+    expect_completion "fonts/folder
+fonts/sheet.png" fontsheet fonts/a.bdf -o fonts/
+    expect_completion "" fontsheet --scale ""
+    expect_completion "" fontsheet --help fonts/
     ;;
 recipe)
     source=$2

@@ -8,7 +8,8 @@
 # Usage: tests/real_fonts/sweep.sh BINPROBE
 set -u
 binprobe=$(realpath "$1")
-packages="xfonts-base xfonts-75dpi xfonts-100dpi xfonts-terminus xfonts-unifont xfonts-efont-unicode"
+# shellcheck source=SCRIPTDIR/font_packages.sh
+. "$(dirname "$0")/font_packages.sh"
 
 skip() {
     echo "real-font sweep: SKIPPED: $*"
@@ -19,29 +20,12 @@ if [ ! -x "$binprobe" ]; then
     echo "real-font sweep: no binprobe at $1" >&2
     exit 1
 fi
-command -v dpkg-query >/dev/null 2>&1 || skip "no dpkg here to find the font packages"
-
-missing=""
-for package in $packages; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
-        missing="$missing $package"
-done
-if [ -n "$missing" ]; then
-    [ "$(id -u)" -eq 0 ] || skip "packages missing and not root to install them:$missing"
-    echo "real-font sweep: installing$missing"
-    if ! { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-        --no-install-recommends $missing; } >/dev/null 2>&1; then
-        skip "could not install$missing"
-    fi
-fi
+ensure_font_packages "real-font sweep"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for package in $packages; do
-    dpkg-query -L "$package" | grep '\.pcf\.gz$'
-done | sort -u >"$work/compressed.list"
+list_font_files "$work/compressed.list"
 total=$(wc -l <"$work/compressed.list")
-[ "$total" -gt 0 ] || skip "the packages hold no PCF fonts"
 
 # Each compressed font expanded into a file of its own, numbered because
 # packages may hold fonts of the same name.
