@@ -23,13 +23,13 @@ struct Read {
 
 // The bytes go to the binary reader when they begin with the PCF magic, else
 // to the text reader, as in fontcheck.
-void read_bytes(const FontBytes &bytes, void *context) {
+void read_bytes(const FontBytes &bytes, const ReadContext &file, void *context) {
     Read *read = static_cast<Read *>(context);
     read->pcf = pcf_has_magic(bytes.data, bytes.size);
     if (read->pcf)
-        read->font = pcf_read_font(bytes.data, bytes.size, &read->pcf_result);
+        read->font = pcf_read_font(bytes.data, bytes.size, file, &read->pcf_result);
     else
-        read->font = bdf_read_font(bytes.data, bytes.size, &read->bdf);
+        read->font = bdf_read_font(bytes.data, bytes.size, file, &read->bdf, BdfReadOptions{});
 }
 
 // The name shown in a message: bytes outside printable ASCII as \xhh, so a

@@ -286,6 +286,7 @@ int run_diff(const Arguments &args) {
 } // namespace
 
 int main(int argc, char **argv) {
+    mem_keep_released_memory();
     Arguments args;
     int status = parse(argc, argv, &args);
     if (status >= 0)

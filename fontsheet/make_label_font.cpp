@@ -42,7 +42,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "make_label_font: cannot read %s\n", argv[1]);
         return 1;
     }
-    Font *font = bdf_read_font(bytes.data(), bytes.size() - 1);
+    Font *font = bdf_read_font(bytes.data(), bytes.size() - 1, ReadContext{});
     Glyph *question = glyph_get(font, 0, '?');
     FontProperty *ascent = props_find(font, "FONT_ASCENT");
     FontProperty *descent = props_find(font, "FONT_DESCENT");
