@@ -1,5 +1,6 @@
 #include "fontcheck/printer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -8,10 +9,27 @@
 namespace {
 
 // One printer for each OutputFormat, in its order.
-const Printer *const printers[] = {&gnu_printer, &json_printer};
+const Printer *const printers[] = {&gnu_printer, &json_printer, &sarif_printer};
 static_assert(std::size(printers) == FORMAT_COUNT, "one printer for each format");
 
 } // namespace
+
+void print_json_string(FILE *out, const char *text, size_t length) {
+    static const char hex[] = "0123456789abcdef";
+    std::fputc('"', out);
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            std::fputc('\\', out);
+            std::fputc(c, out);
+        } else if (c < 0x20 || c > 0x7e) {
+            std::fprintf(out, "\\u00%c%c", hex[c >> 4], hex[c & 15]);
+        } else {
+            std::fputc(c, out);
+        }
+    }
+    std::fputc('"', out);
+}
 
 PrintedNote note_at(const NoteList &notes, uint32_t index) {
     const FindingEntry &entry = notes.entries[index];
@@ -30,4 +48,19 @@ bool format_from_name(const char *name, OutputFormat *format) {
         }
     }
     return false;
+}
+
+size_t rules_by_count(const uint64_t *rule_counts, int *out) {
+    size_t count = 0;
+    for (int rule = 0; rule < RULE_COUNT; ++rule) {
+        if (rule_counts[rule] != 0)
+            out[count++] = rule;
+    }
+    std::sort(out, out + count, [rule_counts](int a, int b) {
+        if (rule_counts[a] != rule_counts[b])
+            return rule_counts[a] > rule_counts[b];
+        return std::strcmp(rule_info(static_cast<Rule>(a)).name,
+                           rule_info(static_cast<Rule>(b)).name) < 0;
+    });
+    return count;
 }
