@@ -57,7 +57,8 @@ void walk_entry(int folder, const char *name, WalkPath *path, const ReportOption
                 RunTotals *totals) {
     int fd = open_without_blocking(folder, name, false);
     if (fd < 0) {
-        if (errno != ELOOP && errno != ENXIO) // not a link, a socket
+        // A link, a socket, or an entry gone since the folder was listed.
+        if (errno != ELOOP && errno != ENXIO && errno != ENOENT)
             report_unreadable(path->text, errno, options, totals);
         return;
     }
