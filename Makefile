@@ -25,8 +25,9 @@ packages:
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
 # What make test needs beyond the build: lintian for the package test, man and
-# bash-completion for the install tests.
-TEST_PACKAGES = lintian man-db bash-completion
+# bash-completion for the install tests, pcf2bdf and xfonts-base for the
+# README's examples, jq for the manual page's.
+TEST_PACKAGES = lintian man-db bash-completion pcf2bdf xfonts-base jq
 
 configure: packages
 	$(CONFIGURE)
