@@ -42,9 +42,19 @@ int not_dot_or_dot_dot(const dirent *entry) {
 void walk_folder(int folder, WalkPath *path, const ReportOptions &options, RunTotals *totals);
 
 // Whether an entry may be a font or a folder, so that it is worth opening:
-// its name says so, or its type is a folder's or not known.
+// a folder, a regular file of a font's name, or an entry whose type the
+// listing does not know. A link, pipe or device as listed is passed over
+// unopened; one swapped in after the listing is found out by the open.
 bool worth_opening(const dirent *entry) {
-    return has_font_suffix(entry->d_name) || entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN;
+    switch (entry->d_type) {
+    case DT_DIR:
+        return true;
+    case DT_REG:
+    case DT_UNKNOWN:
+        return has_font_suffix(entry->d_name) || entry->d_type == DT_UNKNOWN;
+    default:
+        return false;
+    }
 }
 
 // One entry of a folder being walked, opened before anything is asked of it:
