@@ -90,21 +90,16 @@ void print_line(const PrintTarget &target, const PrintedLine &line, const NoteLi
 
 void print_begin(const PrintTarget &) {}
 
+void print_rule_count(FILE *out, const RuleInfo &rule, unsigned long long count) {
+    std::fprintf(out, "%7llu %-7s %s\n", count, severity_name(rule.severity), rule.name);
+}
+
 // The totals line, then for --statistics a line for each rule with findings:
 // its count, severity and name.
 void print_end(const PrintTarget &target, const RunEnd &end) {
     if (end.show_totals)
         std::fprintf(target.out, "%s\n", end.text);
-    if (end.rule_counts == nullptr)
-        return;
-    int rules[RULE_COUNT];
-    size_t count = rules_by_count(end.rule_counts, rules);
-    for (size_t i = 0; i < count; ++i) {
-        const RuleInfo &info = rule_info(static_cast<Rule>(rules[i]));
-        std::fprintf(target.out, "%7llu %-7s %s\n",
-                     static_cast<unsigned long long>(end.rule_counts[rules[i]]),
-                     severity_name(info.severity), info.name);
-    }
+    print_rule_counts(target, end, print_rule_count);
 }
 
 } // namespace

@@ -48,6 +48,19 @@ void print_line(const PrintTarget &target, const PrintedLine &line, const NoteLi
 
 void print_begin(const PrintTarget &) {}
 
+void print_rule_count(FILE *out, const RuleInfo &rule, unsigned long long count) {
+    char message[160];
+    int length =
+        std::snprintf(message, sizeof message, "%llu %s", count, count == 1 ? rule.one : rule.many);
+    std::fprintf(out,
+                 "{\"file\":null,\"line\":null,\"severity\":\"statistics\",\"rule\":\"%s\","
+                 "\"message\":",
+                 rule.name);
+    size_t shown = length < 0 ? 0 : std::min(static_cast<size_t>(length), sizeof message - 1);
+    print_json_string(out, message, shown);
+    std::fprintf(out, ",\"notes\":[],\"count\":%llu}\n", count);
+}
+
 // The totals object, then for --statistics an object for each rule with
 // findings, its count as a number.
 void print_end(const PrintTarget &target, const RunEnd &end) {
@@ -62,23 +75,7 @@ void print_end(const PrintTarget &target, const RunEnd &end) {
                      "\"unreadable\":%u}\n",
                      t.files, t.ok, t.warned, t.refused, t.unreadable);
     }
-    if (end.rule_counts == nullptr)
-        return;
-    int rules[RULE_COUNT];
-    size_t count = rules_by_count(end.rule_counts, rules);
-    for (size_t i = 0; i < count; ++i) {
-        const RuleInfo &info = rule_info(static_cast<Rule>(rules[i]));
-        unsigned long long n = end.rule_counts[rules[i]];
-        char message[160];
-        int length =
-            std::snprintf(message, sizeof message, "%llu %s", n, n == 1 ? info.one : info.many);
-        std::fprintf(out,
-                     "{\"file\":null,\"line\":null,\"severity\":\"statistics\",\"rule\":\"%s\","
-                     "\"message\":",
-                     info.name);
-        print_json_string(out, message, std::min(static_cast<size_t>(length), sizeof message - 1));
-        std::fprintf(out, ",\"notes\":[],\"count\":%llu}\n", n);
-    }
+    print_rule_counts(target, end, print_rule_count);
 }
 
 } // namespace

@@ -50,17 +50,23 @@ bool format_from_name(const char *name, OutputFormat *format) {
     return false;
 }
 
-size_t rules_by_count(const uint64_t *rule_counts, int *out) {
-    size_t count = 0;
+void print_rule_counts(const PrintTarget &target, const RunEnd &end,
+                       void (*print)(FILE *out, const RuleInfo &rule, unsigned long long count)) {
+    const uint64_t *counts = end.rule_counts;
+    if (counts == nullptr)
+        return;
+    int rules[RULE_COUNT];
+    size_t found = 0;
     for (int rule = 0; rule < RULE_COUNT; ++rule) {
-        if (rule_counts[rule] != 0)
-            out[count++] = rule;
+        if (counts[rule] != 0)
+            rules[found++] = rule;
     }
-    std::sort(out, out + count, [rule_counts](int a, int b) {
-        if (rule_counts[a] != rule_counts[b])
-            return rule_counts[a] > rule_counts[b];
+    std::sort(rules, rules + found, [counts](int a, int b) {
+        if (counts[a] != counts[b])
+            return counts[a] > counts[b];
         return std::strcmp(rule_info(static_cast<Rule>(a)).name,
                            rule_info(static_cast<Rule>(b)).name) < 0;
     });
-    return count;
+    for (size_t i = 0; i < found; ++i)
+        print(target.out, rule_info(static_cast<Rule>(rules[i])), counts[rules[i]]);
 }

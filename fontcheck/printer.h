@@ -75,10 +75,11 @@ extern const Printer sarif_printer;
 // its value).
 void print_json_string(FILE *out, const char *text, size_t length);
 
-// The rules of the --statistics lines in the order they are printed: most
-// findings first, then by name. Returns how many of out's RULE_COUNT entries
-// it filled (the rules with findings).
-size_t rules_by_count(const uint64_t *rule_counts, int *out);
+// The --statistics lines of the end of a run, when it has counts: print for
+// each rule with findings, most findings first, then by name.
+struct RuleInfo;
+void print_rule_counts(const PrintTarget &target, const RunEnd &end,
+                       void (*print)(FILE *out, const RuleInfo &rule, unsigned long long count));
 
 // The printer of a format; that of FORMAT_GNU for a value out of range.
 const Printer &printer_for(OutputFormat format);
