@@ -29,8 +29,10 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 PACKAGE_TOOLS = debhelper
 # What make test needs beyond the build: the package build and its checks
 # (lintian, hardening-check of devscripts) for the package test, man and
-# bash-completion for the install tests, pngcheck for fontsheet's images.
-TEST_PACKAGES = $(PACKAGE_TOOLS) lintian devscripts man-db bash-completion pngcheck
+# bash-completion for the install tests, pngcheck for fontsheet's images,
+# pcf2bdf and xfonts-base for the README's examples, jq for the manual page's.
+TEST_PACKAGES = $(PACKAGE_TOOLS) lintian devscripts man-db bash-completion pngcheck \
+	pcf2bdf xfonts-base jq
 
 configure: packages
 	$(CONFIGURE)

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "binprobe/pcf_font.h"
 #include "cli/file_step.h"
@@ -83,38 +85,97 @@ void report_input_failure(FileFindings *findings, ExpandResult result, uint64_t 
     }
 }
 
+// Reads the file's bytes through the per-file step to its reader.
+void check_stream(FILE *file, bool is_stdin, FileFindings *findings) {
+    FILE *rest = is_stdin ? rest_of_file(file) : nullptr;
+    uint64_t stored_size = 0;
+    ExpandResult prepared = font_file_step(rest != nullptr ? rest : file, input_size_limit,
+                                           check_bytes, findings, &stored_size);
+    if (prepared != EXPAND_OK)
+        report_input_failure(findings, prepared, stored_size);
+    if (rest != nullptr)
+        std::fclose(rest);
+}
+
+// Standard input, read from where it stands; a closed one is no file at all.
+void check_standard_input(FileFindings *findings) {
+    struct stat status;
+    if (fstat(STDIN_FILENO, &status) != 0) {
+        add_unreadable(findings, RULE_CANNOT_READ, "cannot read: %s", std::strerror(errno));
+        return;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        add_unreadable(findings, RULE_CANNOT_READ, "cannot read: %s", std::strerror(EISDIR));
+        return;
+    }
+    check_stream(stdin, true, findings);
+}
+
+// A named pipe opened without blocking reads as ended while no writer has
+// it open. Opened again through the descriptor, it is the same pipe, and the
+// open waits for its writer as reading a named pipe does. The descriptor
+// given is closed; -1 when the pipe cannot be opened again.
+int wait_for_writer(int fd) {
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    int again = open(self, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    int error = errno;
+    close(fd);
+    errno = error;
+    return again;
+}
+
+// Checks the file open at fd; closes fd. A folder cannot be read; what else
+// the descriptor holds was judged by the caller.
+void check_descriptor(int fd, bool named, FileFindings *findings) {
+    struct stat status;
+    int unreadable = fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+    if (unreadable == 0 && named && S_ISFIFO(status.st_mode)) {
+        fd = wait_for_writer(fd);
+        if (fd < 0)
+            unreadable = errno;
+    }
+    int flags = fd >= 0 ? fcntl(fd, F_GETFL) : -1;
+    if (unreadable == 0 && (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0))
+        unreadable = errno;
+    FILE *file = unreadable == 0 ? fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        add_unreadable(findings, RULE_CANNOT_READ, "cannot read: %s",
+                       std::strerror(unreadable != 0 ? unreadable : errno));
+        if (fd >= 0)
+            close(fd);
+        return;
+    }
+    check_stream(file, false, findings);
+    std::fclose(file);
+}
+
 } // namespace
+
+int open_without_blocking(int folder, const char *name, bool follow_link) {
+    int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW);
+    return openat(folder, name, flags);
+}
 
 FileOutcome check_file(const char *path, const ReportOptions &options) {
     FileFindings findings;
     findings_begin(&findings, path, &options);
-    bool is_stdin = std::strcmp(path, "-") == 0;
-    FILE *file = is_stdin ? stdin : std::fopen(path, "rb");
-    if (file == nullptr) {
+    if (std::strcmp(path, "-") == 0) {
+        check_standard_input(&findings);
+        return findings_end(&findings);
+    }
+    int fd = open_without_blocking(AT_FDCWD, path, true);
+    if (fd < 0) {
         add_unreadable(&findings, RULE_CANNOT_OPEN, "cannot open: %s", std::strerror(errno));
         return findings_end(&findings);
     }
-    // A directory opens, but every read of it fails; a closed standard input
-    // is no file at all.
-    struct stat status;
-    int unreadable = fstat(fileno(file), &status) != 0 ? errno
-                     : S_ISDIR(status.st_mode)         ? EISDIR
-                                                       : 0;
-    if (unreadable != 0) {
-        add_unreadable(&findings, RULE_CANNOT_READ, "cannot read: %s", std::strerror(unreadable));
-        if (!is_stdin)
-            std::fclose(file);
-        return findings_end(&findings);
-    }
-    FILE *rest = is_stdin ? rest_of_file(file) : nullptr;
-    uint64_t stored_size = 0;
-    ExpandResult prepared = font_file_step(rest != nullptr ? rest : file, input_size_limit,
-                                           check_bytes, &findings, &stored_size);
-    if (prepared != EXPAND_OK)
-        report_input_failure(&findings, prepared, stored_size);
-    if (rest != nullptr)
-        std::fclose(rest);
-    if (!is_stdin)
-        std::fclose(file);
+    check_descriptor(fd, true, &findings);
+    return findings_end(&findings);
+}
+
+FileOutcome check_open_file(int fd, const char *path, bool named, const ReportOptions &options) {
+    FileFindings findings;
+    findings_begin(&findings, path, &options);
+    check_descriptor(fd, named, &findings);
     return findings_end(&findings);
 }

@@ -63,14 +63,18 @@ void add_verdict(FileFindings *f, Rule rule, uint32_t line, const char *format, 
 
 // Output.
 
-const char *severity_word(Severity severity) {
-    return severity == SEVERITY_ERROR ? "error" : "warning";
+PrintTarget target_of(const ReportOptions &options) {
+    return PrintTarget{stdout, options.colour};
+}
+
+void print_line(const FileFindings *f, const PrintedLine &printed, const NoteList &notes) {
+    printer_for(f->options->format).line(target_of(*f->options), printed, notes);
 }
 
 void print_line(const FileFindings *f, uint32_t line, const char *kind, const char *rule,
                 const char *text, size_t length, const NoteList &notes) {
-    PrintedLine printed = {f->path, line, kind, rule, text, length};
-    printer_for(f->options->format).line(stdout, printed, notes);
+    PrintedLine printed = {f->path, line, kind, rule, text, length, 0, 0};
+    print_line(f, printed, notes);
 }
 
 // Every stored finding in the order found, each with the notes that follow it.
@@ -84,7 +88,7 @@ void print_entries(const FileFindings *f) {
         NoteList list = {f->entries + i + 1, notes, f->text};
         if (!entry.is_note) {
             const RuleInfo &info = rule_info(entry.rule);
-            print_line(f, entry.line, severity_word(info.severity), info.name,
+            print_line(f, entry.line, severity_name(info.severity), info.name,
                        f->text + entry.text_offset, entry.text_length, list);
         }
         i += 1 + notes;
@@ -105,8 +109,15 @@ void print_more_lines(const FileFindings *f) {
         char message[findings_message_size];
         int length = std::snprintf(message, sizeof message, "%u more %s",
                                    static_cast<unsigned>(more), more == 1 ? info.one : info.many);
-        print_line(f, 0, severity_word(info.severity), info.name, message,
-                   static_cast<size_t>(length), no_notes);
+        PrintedLine printed = {f->path,
+                               0,
+                               severity_name(info.severity),
+                               info.name,
+                               message,
+                               static_cast<size_t>(length),
+                               more,
+                               f->first_not_shown[rule]};
+        print_line(f, printed, no_notes);
     }
 }
 
@@ -119,13 +130,29 @@ uint32_t warnings_found(const FileFindings *f) {
     return warnings;
 }
 
+// Adds the file's findings to the run's counts by rule, when they are kept.
+void add_to_rule_counts(const FileFindings *f, bool refused_by_strict) {
+    uint64_t *counts = f->options->rule_counts;
+    if (counts == nullptr)
+        return;
+    for (int rule = 0; rule < RULE_COUNT; ++rule)
+        counts[rule] += f->found[rule];
+    if (refused_by_strict)
+        ++counts[RULE_STRICT];
+}
+
 } // namespace
+
+const char *severity_name(Severity severity) {
+    return severity == SEVERITY_ERROR ? "error" : "warning";
+}
 
 void findings_begin(FileFindings *f, const char *path, const ReportOptions *options) {
     f->path = path;
     f->options = options;
     std::memset(f->found, 0, sizeof f->found);
     std::memset(f->shown, 0, sizeof f->shown);
+    std::memset(f->first_not_shown, 0, sizeof f->first_not_shown);
     f->rules_seen = 0;
     f->note_kept = false;
     f->has_verdict = false;
@@ -141,15 +168,21 @@ bool add_finding(FileFindings *f, Rule rule, uint32_t line, const char *format, 
     if (rule < 0 || rule >= RULE_COUNT || f->options->ignored[rule])
         return false;
     count(f, rule, 1);
-    if (f->shown[rule] >= rule_info(rule).shown)
+    uint32_t limit = f->options->max_shown != 0 ? f->options->max_shown : rule_info(rule).shown;
+    bool stored = false;
+    if (f->shown[rule] < limit) {
+        char message[findings_message_size];
+        va_list values;
+        va_start(values, format);
+        uint32_t length = format_message(message, format, values);
+        va_end(values);
+        stored = store(f, false, rule, line, message, length, false);
+    }
+    if (!stored) { // counted in the rule's "N more" line, which names the first such line
+        if (f->found[rule] - f->shown[rule] == 1)
+            f->first_not_shown[rule] = line;
         return false;
-    char message[findings_message_size];
-    va_list values;
-    va_start(values, format);
-    uint32_t length = format_message(message, format, values);
-    va_end(values);
-    if (!store(f, false, rule, line, message, length, false))
-        return false; // no room: counted in the rule's "N more" line
+    }
     ++f->shown[rule];
     f->note_kept = true;
     return true;
@@ -190,6 +223,7 @@ void add_unreadable(FileFindings *f, Rule rule, const char *format, ...) {
 void findings_mark(const FileFindings *f, FindingsMark *mark) {
     std::memcpy(mark->found, f->found, sizeof mark->found);
     std::memcpy(mark->shown, f->shown, sizeof mark->shown);
+    std::memcpy(mark->first_not_shown, f->first_not_shown, sizeof mark->first_not_shown);
     mark->rules_seen = f->rules_seen;
     mark->entry_count = f->entry_count;
     mark->text_used = f->text_used;
@@ -204,6 +238,7 @@ void findings_mark(const FileFindings *f, FindingsMark *mark) {
 void findings_rewind(FileFindings *f, const FindingsMark &mark) {
     std::memcpy(f->found, mark.found, sizeof f->found);
     std::memcpy(f->shown, mark.shown, sizeof f->shown);
+    std::memcpy(f->first_not_shown, mark.first_not_shown, sizeof f->first_not_shown);
     f->rules_seen = mark.rules_seen;
     f->entry_count = mark.entry_count;
     f->text_used = mark.text_used;
@@ -223,12 +258,14 @@ void set_summary(FileFindings *f, const char *format, ...) {
 FileOutcome findings_end(FileFindings *f) {
     print_entries(f);
     print_more_lines(f);
+    uint32_t warnings = warnings_found(f);
+    bool refused_by_strict = !f->unreadable && !f->refused && warnings != 0 && f->options->strict;
+    add_to_rule_counts(f, refused_by_strict);
     if (f->unreadable)
         return FILE_UNREADABLE;
     if (f->refused)
         return FILE_REFUSED;
-    uint32_t warnings = warnings_found(f);
-    if (warnings != 0 && f->options->strict) {
+    if (refused_by_strict) {
         char message[80];
         std::snprintf(message, sizeof message, "refused by --strict: %u %s",
                       static_cast<unsigned>(warnings), warnings == 1 ? "warning" : "warnings");
@@ -266,5 +303,10 @@ void print_totals(const RunTotals &t, const ReportOptions &options) {
     if (t.unreadable != 0)
         std::snprintf(line + length, sizeof line - static_cast<size_t>(length), ", %u unreadable",
                       t.unreadable);
-    printer_for(options.format).end_run(stdout, t, line, !options.quiet && t.files >= 2);
+    RunEnd end = {&t, line, !options.quiet && t.files >= 2, options.rule_counts};
+    printer_for(options.format).end_run(target_of(options), end);
+}
+
+void print_run_start(const ReportOptions &options) {
+    printer_for(options.format).begin_run(target_of(options));
 }

@@ -119,12 +119,18 @@ struct RuleInfo {
 const RuleInfo &rule_info(Rule rule); // from the rule's unit
 bool rule_from_name(const char *name, Rule *rule);
 
+// "error" or "warning", as the lines give it.
+const char *severity_name(Severity severity);
+
 // How the findings of every file are printed and judged.
 struct ReportOptions {
     OutputFormat format;
     bool quiet;               // no summary line for an accepted file, no totals line
     bool strict;              // a warning refuses the file
     bool ignored[RULE_COUNT]; // findings of these rules are dropped, and do not count
+    uint32_t max_shown;       // findings of each rule shown in a file; 0: the rule's own number
+    bool colour;              // the GNU form in colour
+    uint64_t *rule_counts;    // null, or RULE_COUNT counts that each file's findings add to
 };
 
 // How one file came out, for the exit status and the totals.
@@ -152,9 +158,10 @@ const uint32_t findings_message_size = 1024; // a longer message is cut, "..." a
 struct FileFindings {
     const char *path;
     const ReportOptions *options;
-    uint32_t found[RULE_COUNT];  // findings of each rule, shown or not; ignored ones left out
-    uint32_t shown[RULE_COUNT];  // of them, the findings stored to be printed
-    Rule seen_order[RULE_COUNT]; // the rules found, in the order of their first finding
+    uint32_t found[RULE_COUNT]; // findings of each rule, shown or not; ignored ones left out
+    uint32_t shown[RULE_COUNT]; // of them, the findings stored to be printed
+    uint32_t first_not_shown[RULE_COUNT]; // the line of the first finding counted only; 0: none
+    Rule seen_order[RULE_COUNT];          // the rules found, in the order of their first finding
     uint32_t rules_seen;
     bool note_kept;   // the last finding was stored: its notes go with it
     bool has_verdict; // a refusal or an unreadable file was added
@@ -173,8 +180,9 @@ FileOutcome findings_end(FileFindings *findings);
 
 // Starts a finding of rule at line (0: the file as a whole) with a printf-style message.
 // Returns false when the finding will not be shown (the rule is ignored with --ignore,
-// or more than rule_info(rule).shown of it were already shown: then it is only counted,
-// and one "N more <many>" line (or <one> for 1) follows at the end of the file).
+// or more than rule_info(rule).shown of it were already shown, or max_shown when the
+// options set it: then it is only counted, and one "N more <many>" line (or <one> for
+// 1) follows at the end of the file).
 bool add_finding(FileFindings *findings, Rule rule, uint32_t line, const char *format, ...)
     __attribute__((format(printf, 4, 5)));
 // A note attached to the finding just added: "FILE:LINE: note: TEXT" in the GNU form
@@ -201,6 +209,7 @@ void add_unreadable(FileFindings *findings, Rule rule, const char *format, ...)
 struct FindingsMark {
     uint32_t found[RULE_COUNT];
     uint32_t shown[RULE_COUNT];
+    uint32_t first_not_shown[RULE_COUNT];
     uint32_t rules_seen;
     uint32_t entry_count;
     uint32_t text_used;
@@ -222,6 +231,9 @@ struct RunTotals {
     uint32_t unreadable;
 };
 void count_outcome(RunTotals *totals, FileOutcome outcome);
+// What the chosen format prints before the first file.
+void print_run_start(const ReportOptions &options);
 // "6 files: 4 ok, 1 with warnings, 1 refused" (", 1 unreadable" when there
 // are any), or its JSON object; nothing for a single file or when quiet.
+// Then the count of each rule's findings, when the options count them.
 void print_totals(const RunTotals &totals, const ReportOptions &options);

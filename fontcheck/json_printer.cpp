@@ -1,5 +1,6 @@
 // One JSON object a line: file, line, severity, rule, message and notes, and
 // for the totals the counts as numbers.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -8,28 +9,6 @@
 
 namespace {
 
-const char hex[] = "0123456789abcdef";
-
-// A JSON string: the quote and the backslash escaped, and every byte outside
-// printable ASCII as \u00XX, so that the output is ASCII, hence valid UTF-8,
-// whatever bytes a file name holds (each such byte becomes the code point of
-// its value).
-void print_string(FILE *out, const char *text, size_t length) {
-    std::fputc('"', out);
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\') {
-            std::fputc('\\', out);
-            std::fputc(c, out);
-        } else if (c < 0x20 || c > 0x7e) {
-            std::fprintf(out, "\\u00%c%c", hex[c >> 4], hex[c & 15]);
-        } else {
-            std::fputc(c, out);
-        }
-    }
-    std::fputc('"', out);
-}
-
 void print_line_number(FILE *out, uint32_t line) {
     if (line == 0)
         std::fputs("null", out);
@@ -37,9 +16,10 @@ void print_line_number(FILE *out, uint32_t line) {
         std::fprintf(out, "%u", static_cast<unsigned>(line));
 }
 
-void print_line(FILE *out, const PrintedLine &line, const NoteList &notes) {
+void print_line(const PrintTarget &target, const PrintedLine &line, const NoteList &notes) {
+    FILE *out = target.out;
     std::fputs("{\"file\":", out);
-    print_string(out, line.path, std::strlen(line.path));
+    print_json_string(out, line.path, std::strlen(line.path));
     std::fputs(",\"line\":", out);
     print_line_number(out, line.line);
     std::fprintf(out, ",\"severity\":\"%s\",\"rule\":", line.kind);
@@ -48,31 +28,56 @@ void print_line(FILE *out, const PrintedLine &line, const NoteList &notes) {
     else
         std::fputs("null", out);
     std::fputs(",\"message\":", out);
-    print_string(out, line.text, line.length);
+    print_json_string(out, line.text, line.length);
     std::fputs(",\"notes\":[", out);
     for (uint32_t i = 0; i < notes.count; ++i) {
         PrintedNote note = note_at(notes, i);
         std::fputs(i == 0 ? "{\"line\":" : ",{\"line\":", out);
         print_line_number(out, note.line);
         std::fputs(",\"message\":", out);
-        print_string(out, note.text, note.length);
+        print_json_string(out, note.text, note.length);
         std::fputc('}', out);
     }
-    std::fputs("]}\n", out);
+    std::fputc(']', out);
+    if (line.more != 0) {
+        std::fprintf(out, ",\"count\":%u,\"first_not_shown\":", static_cast<unsigned>(line.more));
+        print_line_number(out, line.first_not_shown);
+    }
+    std::fputs("}\n", out);
 }
 
-void print_end(FILE *out, const RunTotals &t, const char *text, bool show_totals) {
-    if (!show_totals)
-        return;
-    std::fputs("{\"file\":null,\"line\":null,\"severity\":\"totals\",\"rule\":null,\"message\":",
-               out);
-    print_string(out, text, std::strlen(text));
+void print_begin(const PrintTarget &) {}
+
+void print_rule_count(FILE *out, const RuleInfo &rule, unsigned long long count) {
+    char message[160];
+    int length =
+        std::snprintf(message, sizeof message, "%llu %s", count, count == 1 ? rule.one : rule.many);
     std::fprintf(out,
-                 ",\"notes\":[],\"files\":%u,\"ok\":%u,\"with_warnings\":%u,\"refused\":%u,"
-                 "\"unreadable\":%u}\n",
-                 t.files, t.ok, t.warned, t.refused, t.unreadable);
+                 "{\"file\":null,\"line\":null,\"severity\":\"statistics\",\"rule\":\"%s\","
+                 "\"message\":",
+                 rule.name);
+    size_t shown = length < 0 ? 0 : std::min(static_cast<size_t>(length), sizeof message - 1);
+    print_json_string(out, message, shown);
+    std::fprintf(out, ",\"notes\":[],\"count\":%llu}\n", count);
+}
+
+// The totals object, then for --statistics an object for each rule with
+// findings, its count as a number.
+void print_end(const PrintTarget &target, const RunEnd &end) {
+    FILE *out = target.out;
+    if (end.show_totals) {
+        const RunTotals &t = *end.totals;
+        std::fputs(
+            "{\"file\":null,\"line\":null,\"severity\":\"totals\",\"rule\":null,\"message\":", out);
+        print_json_string(out, end.text, std::strlen(end.text));
+        std::fprintf(out,
+                     ",\"notes\":[],\"files\":%u,\"ok\":%u,\"with_warnings\":%u,\"refused\":%u,"
+                     "\"unreadable\":%u}\n",
+                     t.files, t.ok, t.warned, t.refused, t.unreadable);
+    }
+    print_rule_counts(target, end, print_rule_count);
 }
 
 } // namespace
 
-const Printer json_printer = {"json", print_line, print_end};
+const Printer json_printer = {"json", print_begin, print_line, print_end};

@@ -1,5 +1,6 @@
 #include "fontcheck/printer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -8,10 +9,27 @@
 namespace {
 
 // One printer for each OutputFormat, in its order.
-const Printer *const printers[] = {&gnu_printer, &json_printer};
+const Printer *const printers[] = {&gnu_printer, &json_printer, &sarif_printer};
 static_assert(std::size(printers) == FORMAT_COUNT, "one printer for each format");
 
 } // namespace
+
+void print_json_string(FILE *out, const char *text, size_t length) {
+    static const char hex[] = "0123456789abcdef";
+    std::fputc('"', out);
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            std::fputc('\\', out);
+            std::fputc(c, out);
+        } else if (c < 0x20 || c > 0x7e) {
+            std::fprintf(out, "\\u00%c%c", hex[c >> 4], hex[c & 15]);
+        } else {
+            std::fputc(c, out);
+        }
+    }
+    std::fputc('"', out);
+}
 
 PrintedNote note_at(const NoteList &notes, uint32_t index) {
     const FindingEntry &entry = notes.entries[index];
@@ -30,4 +48,25 @@ bool format_from_name(const char *name, OutputFormat *format) {
         }
     }
     return false;
+}
+
+void print_rule_counts(const PrintTarget &target, const RunEnd &end,
+                       void (*print)(FILE *out, const RuleInfo &rule, unsigned long long count)) {
+    const uint64_t *counts = end.rule_counts;
+    if (counts == nullptr)
+        return;
+    int rules[RULE_COUNT];
+    size_t found = 0;
+    for (int rule = 0; rule < RULE_COUNT; ++rule) {
+        if (counts[rule] != 0)
+            rules[found++] = rule;
+    }
+    std::sort(rules, rules + found, [counts](int a, int b) {
+        if (counts[a] != counts[b])
+            return counts[a] > counts[b];
+        return std::strcmp(rule_info(static_cast<Rule>(a)).name,
+                           rule_info(static_cast<Rule>(b)).name) < 0;
+    });
+    for (size_t i = 0; i < found; ++i)
+        print(target.out, rule_info(static_cast<Rule>(rules[i])), counts[rules[i]]);
 }

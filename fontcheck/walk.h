@@ -4,10 +4,12 @@
 
 #include "fontcheck/findings.h"
 
-// Whether a name ends as a font file's does: .bdf, .pcf, .bdf.gz or .pcf.gz.
+// Whether a name ends as a font file's does: .bdf, .pcf, .bdf.gz or .pcf.gz,
+// in any case.
 bool has_font_suffix(const char *name);
 
 // Checks the file named path, or, when walk is set and path names a folder,
 // every font file below it: in name order, folder by folder, passing over
-// symbolic links and files of other names. Each outcome goes into totals.
+// symbolic links, pipes, devices and files of other names, and never waiting
+// on one. Each outcome goes into totals.
 void check_argument(const char *path, bool walk, const ReportOptions &options, RunTotals *totals);

@@ -163,5 +163,9 @@ inline constexpr RuleUnit bdf_fault_units[] = {
        "on\n"}}},
 };
 
-inline constexpr RuleFamily bdf_fault_rules = {"BDF files: after the reader's stop",
-                                               bdf_fault_units, std::size(bdf_fault_units)};
+inline constexpr RuleFamily bdf_fault_rules = {
+    "BDF files: after the reader's stop", bdf_fault_units, std::size(bdf_fault_units),
+    "Each is one more reason the strict reader refuses the file, found after its stop so that one "
+    "run names them all.",
+    "Make the edit the finding's note gives, where it gives one; otherwise give the line the "
+    "message names at its place."};

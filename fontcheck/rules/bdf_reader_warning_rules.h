@@ -43,6 +43,10 @@ inline constexpr RuleUnit bdf_reader_warning_units[] = {
        "font.bdf:21: warning: code 0x10041 is above 65535 and not shown [code-not-shown]\n"}}},
 };
 
-inline constexpr RuleFamily bdf_reader_warning_rules = {"BDF files: what the reader passed over",
-                                                        bdf_reader_warning_units,
-                                                        std::size(bdf_reader_warning_units)};
+inline constexpr RuleFamily bdf_reader_warning_rules = {
+    "BDF files: what the reader passed over", bdf_reader_warning_units,
+    std::size(bdf_reader_warning_units),
+    "The reader reads the file but passes over part of it, so the report, and a font made from the "
+    "file, differ from what its author wrote.",
+    "Make the file say what it means once: the count it declares, one value for each property and "
+    "code, glyph names the report can hold."};

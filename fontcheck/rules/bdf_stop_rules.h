@@ -202,5 +202,9 @@ inline constexpr RuleUnit bdf_stop_units[] = {
        "font.bdf: warning: 1 more row of the wrong width [row-width]\n"}}},
 };
 
-inline constexpr RuleFamily bdf_stop_rules = {"BDF files: where the reader stopped", bdf_stop_units,
-                                              std::size(bdf_stop_units)};
+inline constexpr RuleFamily bdf_stop_rules = {
+    "BDF files: where the reader stopped", bdf_stop_units, std::size(bdf_stop_units),
+    "textprobe refuses the whole file at this line and prints nothing of it; a program that reads "
+    "BDF as strictly does not load the font.",
+    "Give the line the reader expected at this place (the message names it), or delete the line "
+    "it found there; the findings after it, with their notes, name the other faults of the file."};

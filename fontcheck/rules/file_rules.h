@@ -50,7 +50,14 @@ inline constexpr RuleUnit file_units[] = {
        "font.bdf:21: warning: code 0x0041 given twice: this glyph replaces the one at line 10 "
        "[code-twice]\n"
        "font.bdf: error: refused by --strict: 1 warning [strict]\n",
-       "--strict"}}},
+       "--strict"}},
+     "--strict holds a file to no warnings, as a build that must stay clean asks.",
+     "Mend what the warnings before it name, or drop their rules with --ignore."},
 };
 
-inline constexpr RuleFamily file_rules = {"The file as a whole", file_units, std::size(file_units)};
+inline constexpr RuleFamily file_rules = {
+    "The file as a whole", file_units, std::size(file_units),
+    "Nothing of the file is read: the probes print only their message, and fontcheck counts the "
+    "file as unreadable (exit status 2) or refused.",
+    "Name a file that exists and can be read, and give the font whole: a compressed file that is "
+    "damaged or expands too far is made again with gzip from the font it should hold."};

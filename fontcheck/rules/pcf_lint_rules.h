@@ -30,5 +30,9 @@ inline constexpr RuleUnit pcf_lint_units[] = {
        "[table-glyph-count]\n"}}},
 };
 
-inline constexpr RuleFamily pcf_lint_rules = {"PCF files: the lint", pcf_lint_units,
-                                              std::size(pcf_lint_units)};
+inline constexpr RuleFamily pcf_lint_rules = {
+    "PCF files: the lint", pcf_lint_units, std::size(pcf_lint_units),
+    "The reader accepts the file, but a table it does not read, or does not check, disagrees with "
+    "the font, and other readers that use that table may draw the font wrong.",
+    "Make the PCF file again from its source with bdftopcf, which writes these tables from the "
+    "glyphs."};

@@ -39,6 +39,9 @@ inline constexpr RuleUnit pcf_reader_warning_units[] = {
        "glyph 1) [glyph-skipped]\n"}}},
 };
 
-inline constexpr RuleFamily pcf_reader_warning_rules = {"PCF files: what the reader passed over",
-                                                        pcf_reader_warning_units,
-                                                        std::size(pcf_reader_warning_units)};
+inline constexpr RuleFamily pcf_reader_warning_rules = {
+    "PCF files: what the reader passed over", pcf_reader_warning_units,
+    std::size(pcf_reader_warning_units),
+    "The reader reads the file but passes over part of it: bytes past the end read as zero, a "
+    "second table is ignored, glyphs are missing from the report.",
+    "Make the PCF file again from its source with bdftopcf."};

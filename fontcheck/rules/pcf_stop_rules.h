@@ -157,5 +157,9 @@ inline constexpr RuleUnit pcf_stop_units[] = {
        "[bad-encodings-size]\n"}}},
 };
 
-inline constexpr RuleFamily pcf_stop_rules = {"PCF files: where the reader stopped", pcf_stop_units,
-                                              std::size(pcf_stop_units)};
+inline constexpr RuleFamily pcf_stop_rules = {
+    "PCF files: where the reader stopped", pcf_stop_units, std::size(pcf_stop_units),
+    "binprobe refuses the whole file and explains why in one line: a table the font needs is "
+    "missing, of a format the reader does not know, or does not fit the file.",
+    "Make the PCF file again from its source with bdftopcf; a file cut short or damaged on its way "
+    "is copied again."};

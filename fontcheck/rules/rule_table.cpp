@@ -25,7 +25,8 @@ namespace {
 
 struct RuleIndex {
     const RuleUnit *units[RULE_COUNT];
-    bool sound; // every rule has exactly one unit, with an example
+    const RuleFamily *families[RULE_COUNT];
+    bool sound; // every rule has exactly one unit, with an example, a reason and a fix
 };
 
 constexpr RuleIndex make_index() {
@@ -35,11 +36,15 @@ constexpr RuleIndex make_index() {
         for (size_t i = 0; i < family->count; ++i) {
             const RuleUnit &unit = family->units[i];
             bool known = unit.rule >= 0 && unit.rule < RULE_COUNT;
-            if (!known || index.units[unit.rule] != nullptr || unit.examples[0].file == nullptr) {
+            bool told = (unit.why != nullptr || family->why != nullptr) &&
+                        (unit.fix != nullptr || family->fix != nullptr);
+            if (!known || index.units[unit.rule] != nullptr || unit.examples[0].file == nullptr ||
+                !told) {
                 index.sound = false;
                 continue;
             }
             index.units[unit.rule] = &unit;
+            index.families[unit.rule] = family;
         }
     }
     for (const RuleUnit *unit : index.units)
@@ -48,12 +53,35 @@ constexpr RuleIndex make_index() {
 }
 
 constexpr RuleIndex rule_index = make_index();
-static_assert(rule_index.sound, "each rule has one unit, and the unit an example");
+static_assert(rule_index.sound,
+              "each rule has one unit, and the unit an example, a reason and a fix");
+
+Rule known_rule(Rule rule) {
+    return rule >= 0 && rule < RULE_COUNT ? rule : RULE_OUT_OF_MEMORY;
+}
 
 } // namespace
 
 const RuleInfo &rule_info(Rule rule) {
-    return rule_index.units[rule >= 0 && rule < RULE_COUNT ? rule : RULE_OUT_OF_MEMORY]->info;
+    return rule_index.units[known_rule(rule)]->info;
+}
+
+const RuleUnit &rule_unit(Rule rule) {
+    return *rule_index.units[known_rule(rule)];
+}
+
+const RuleFamily &rule_family(Rule rule) {
+    return *rule_index.families[known_rule(rule)];
+}
+
+const char *rule_why(Rule rule) {
+    const char *own = rule_unit(rule).why;
+    return own != nullptr ? own : rule_family(rule).why;
+}
+
+const char *rule_fix(Rule rule) {
+    const char *own = rule_unit(rule).fix;
+    return own != nullptr ? own : rule_family(rule).fix;
 }
 
 bool rule_from_name(const char *name, Rule *rule) {

@@ -50,15 +50,28 @@ struct RuleUnit {
     RuleInfo info;
     const char *summary;
     RuleExample examples[rule_example_room]; // file null after the last
+    const char *why = nullptr; // why it matters, where the family's word does not say it
+    const char *fix = nullptr; // how to mend it, where the family's word does not say it
 };
 
-// The rules of one section of the manual page.
+// The rules of one section of the manual page, with what holds for all of
+// them unless a unit says otherwise.
 struct RuleFamily {
     const char *title;
     const RuleUnit *units;
     size_t count;
+    const char *why; // why a finding of the family matters
+    const char *fix; // how to mend one
 };
 
 // Every family, in the order of the manual page.
 extern const RuleFamily *const rule_families[];
 extern const size_t rule_family_count;
+
+// The unit of a rule and its family.
+const RuleUnit &rule_unit(Rule rule);
+const RuleFamily &rule_family(Rule rule);
+// Why a finding of the rule matters, and how to mend it: the unit's own
+// words, else its family's.
+const char *rule_why(Rule rule);
+const char *rule_fix(Rule rule);

@@ -116,36 +116,46 @@ TEST(Findings, NotesFollowTheFindingShownAndGoWithOneNotShown) {
 // its notes, its counts in the "N more" lines, the order of first findings
 // and a verdict.
 TEST(Findings, ARewindDropsAllAddedAfterTheMark) {
-    ReportOptions options{};
-    auto before = [](FileFindings *f) {
-        add_finding(f, RULE_CODE_TWICE, 21, "code 0x%04x given twice", 0x41);
-        add_note(f, 9, "first given here");
-        add_finding(f, RULE_BLANK_LINE, 3, "blank line");
-    };
-    auto after = [](FileFindings *f) {
-        add_finding(f, RULE_PROPERTY_COUNT, 5, "STARTPROPERTIES declares %d", 3);
-        add_finding(f, RULE_BLANK_LINE, 4, "blank line");
-    };
-    Checked rewound = check(options, [&](FileFindings *f) {
-        before(f);
-        FindingsMark mark;
-        findings_mark(f, &mark);
-        add_finding(f, RULE_SWIDTH_DWIDTH, 30, "SWIDTH strays");
-        add_note(f, 30, "change line 30");
-        add_finding(f, RULE_CODE_TWICE, 40, "code 0x%04x given twice", 0x42);
-        add_unshown(f, RULE_BLANK_LINE, 7);
-        add_refusal(f, RULE_EXPECTED_ENDFONT, 50, "expected an ENDFONT line");
-        findings_rewind(f, mark);
-        after(f);
-    });
-    Checked straight = check(options, [&](FileFindings *f) {
-        before(f);
-        after(f);
-    });
-    EXPECT_EQ(rewound.out, straight.out);
-    EXPECT_EQ(rewound.outcome, straight.outcome);
-    EXPECT_EQ(rewound.outcome, FILE_WARNED);
-    EXPECT_EQ(rewound.out.find("SWIDTH"), std::string::npos);
+    for (OutputFormat format : {FORMAT_GNU, FORMAT_JSON}) {
+        ReportOptions options{};
+        options.format = format;
+        auto before = [](FileFindings *f) {
+            add_finding(f, RULE_CODE_TWICE, 21, "code 0x%04x given twice", 0x41);
+            add_note(f, 9, "first given here");
+            add_finding(f, RULE_BLANK_LINE, 3, "blank line");
+        };
+        // The codes counted without a line have no first line not shown: that
+        // of line 40 went with the rewind.
+        auto after = [](FileFindings *f) {
+            add_finding(f, RULE_PROPERTY_COUNT, 5, "STARTPROPERTIES declares %d", 3);
+            add_finding(f, RULE_BLANK_LINE, 4, "blank line");
+            add_unshown(f, RULE_CODE_TWICE, 2);
+        };
+        Checked rewound = check(options, [&](FileFindings *f) {
+            before(f);
+            FindingsMark mark;
+            findings_mark(f, &mark);
+            add_finding(f, RULE_SWIDTH_DWIDTH, 30, "SWIDTH strays");
+            add_note(f, 30, "change line 30");
+            add_finding(f, RULE_CODE_TWICE, 40, "code 0x%04x given twice", 0x42);
+            add_unshown(f, RULE_BLANK_LINE, 7);
+            add_refusal(f, RULE_EXPECTED_ENDFONT, 50, "expected an ENDFONT line");
+            findings_rewind(f, mark);
+            after(f);
+        });
+        Checked straight = check(options, [&](FileFindings *f) {
+            before(f);
+            after(f);
+        });
+        EXPECT_EQ(rewound.out, straight.out);
+        EXPECT_EQ(rewound.outcome, straight.outcome);
+        EXPECT_EQ(rewound.outcome, FILE_WARNED);
+        EXPECT_EQ(rewound.out.find("SWIDTH"), std::string::npos);
+        if (format == FORMAT_JSON) {
+            EXPECT_NE(rewound.out.find("\"count\":2,\"first_not_shown\":null}"), std::string::npos)
+                << rewound.out;
+        }
+    }
 }
 
 // An ignored rule is as if never found: it is not printed and does not count

@@ -389,7 +389,7 @@ TEST(FontcheckText, BadOptionsAndNoFilesAreUsageErrors) {
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find("usage: fontcheck [-q] [-r] [--strict] [--ignore=RULE,...] "
-                               "[--format=gnu|json] [--] FILE..."),
+                               "[--max-shown=N | --all]\n"),
                   std::string::npos);
     }
     ProgramRun help = run_program(FONTCHECK_PATH, dir, {"--help"});

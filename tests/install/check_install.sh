@@ -89,32 +89,53 @@ completion)
         : >"$scratch/fonts/$name"
     done
     cd "$scratch" || fail "cannot enter $scratch"
+    # The rule names are the installed program's.
+    export PATH="$prefix/bin:$PATH"
     all_options='--
+--all
+--color=
+--explain
 --format=
 --help
 --ignore=
+--list-rules
+--max-shown=
+--statistics
 --strict
 --version
 -q
 -r'
+    rules=$("$prefix/bin/fontcheck" --list-rules | cut -d' ' -f1 | sort)
+    [ "$(echo "$rules" | wc -l)" -gt 50 ] || fail "fontcheck --list-rules lists few rules: $rules"
     font_files='fonts/a.bdf
 fonts/b.pcf
 fonts/c.bdf.gz
 fonts/d.pcf.gz
 fonts/folder'
     expect_completion "$all_options" fontcheck -
-    expect_completion "--strict" fontcheck -q --st
+    expect_completion "--strict" fontcheck -q --str
     expect_completion "gnu
-json" fontcheck --format=
+json
+sarif" fontcheck --format=
     expect_completion "json" fontcheck --format=j
-    expect_completion "" fontcheck --ignore=
+    expect_completion "always
+auto
+never" fontcheck --color=
+    expect_completion "$rules" fontcheck --ignore=
+    expect_completion "$rules" fontcheck --explain ""
+    expect_completion "bitmap-allowance
+bitmap-rows" fontcheck -q --ignore=bi
+    expect_completion "code-twice,bitmap-allowance
+code-twice,bitmap-rows" fontcheck --ignore=code-twice,bi
+    expect_completion "code-twice" fontcheck --explain code-t
     expect_completion "$font_files" fontcheck fonts/
     expect_completion "$font_files" fontcheck -q fonts/
-    # Options end at "--", "-" or a file name, and nothing follows --version.
+    # Options stand anywhere until "--", and nothing follows --version.
     expect_completion "" fontcheck -- --st
-    expect_completion "" fontcheck fonts/a.bdf --st
-    expect_completion "" fontcheck - --st
+    expect_completion "--strict" fontcheck fonts/a.bdf --str
+    expect_completion "--strict" fontcheck - --str
     expect_completion "" fontcheck --version fonts/
+    expect_completion "" fontcheck --list-rules --st
     sheet_options='--
 --columns=
 --diff

@@ -1,0 +1,121 @@
+// One SARIF 2.1.0 log for the whole run, for code-scanning views: the rules
+// with their summaries and fixes, then a result for each finding with its
+// file, its line and its notes as related locations. The summaries of
+// accepted files are no results, and are left out.
+#include <cstdio>
+#include <cstring>
+
+#include "fontcheck/findings.h"
+#include "fontcheck/printer.h"
+#include "fontcheck/rules/rule_unit.h"
+
+namespace {
+
+// Whether a result has been written, for the commas between them. One run
+// writes one log.
+bool any_result = false;
+
+// A file name as a URI reference: every byte but the unreserved ones and the
+// slash percent-encoded, so that spaces, percent signs and any other byte of
+// a name survive.
+void print_uri(FILE *out, const char *path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::fputc('"', out);
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(path); *p != 0; ++p) {
+        bool unreserved = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') ||
+                          (*p >= '0' && *p <= '9') || std::strchr("-._~/", *p) != nullptr;
+        if (unreserved)
+            std::fputc(*p, out);
+        else
+            std::fprintf(out, "%%%c%c", hex[*p >> 4], hex[*p & 15]);
+    }
+    std::fputc('"', out);
+}
+
+void print_text_member(FILE *out, const char *member, const char *text, size_t length) {
+    std::fprintf(out, "\"%s\":{\"text\":", member);
+    print_json_string(out, text, length);
+    std::fputc('}', out);
+}
+
+void print_physical_location(FILE *out, const char *path, uint32_t line) {
+    std::fputs("\"physicalLocation\":{\"artifactLocation\":{\"uri\":", out);
+    print_uri(out, path);
+    std::fputc('}', out);
+    if (line != 0)
+        std::fprintf(out, ",\"region\":{\"startLine\":%u}", static_cast<unsigned>(line));
+    std::fputc('}', out);
+}
+
+void print_rule(FILE *out, Rule rule) {
+    const RuleInfo &info = rule_info(rule);
+    const char *summary = rule_unit(rule).summary;
+    const char *fix = rule_fix(rule);
+    std::fprintf(out, "{\"id\":\"%s\",", info.name);
+    print_text_member(out, "shortDescription", summary, std::strlen(summary));
+    std::fputc(',', out);
+    print_text_member(out, "help", fix, std::strlen(fix));
+    std::fprintf(out, ",\"defaultConfiguration\":{\"level\":\"%s\"}}",
+                 severity_name(info.severity));
+}
+
+void print_begin(const PrintTarget &target) {
+    FILE *out = target.out;
+    any_result = false;
+    std::fprintf(out,
+                 "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\","
+                 "\"version\":\"2.1.0\",\"runs\":[{\"tool\":{\"driver\":{\"name\":\"fontcheck\","
+                 "\"version\":\"%s\",\"rules\":[",
+                 FONTPROBES_VERSION);
+    for (int rule = 0; rule < RULE_COUNT; ++rule) {
+        if (rule != 0)
+            std::fputc(',', out);
+        print_rule(out, static_cast<Rule>(rule));
+    }
+    std::fputs("]}},\"results\":[", out);
+}
+
+void print_line(const PrintTarget &target, const PrintedLine &line, const NoteList &notes) {
+    Rule rule;
+    if (line.rule == nullptr || !rule_from_name(line.rule, &rule))
+        return; // the summary of an accepted file
+    FILE *out = target.out;
+    if (any_result)
+        std::fputc(',', out);
+    any_result = true;
+    std::fprintf(out, "{\"ruleId\":\"%s\",\"ruleIndex\":%d,\"level\":\"%s\",", line.rule,
+                 static_cast<int>(rule), line.kind);
+    print_text_member(out, "message", line.text, line.length);
+    std::fputs(",\"locations\":[{", out);
+    print_physical_location(out, line.path, line.line);
+    std::fputs("}]", out);
+    if (notes.count != 0) {
+        std::fputs(",\"relatedLocations\":[", out);
+        for (uint32_t i = 0; i < notes.count; ++i) {
+            PrintedNote note = note_at(notes, i);
+            std::fprintf(out, "%s{\"id\":%u,", i == 0 ? "" : ",", static_cast<unsigned>(i));
+            print_physical_location(out, line.path, note.line);
+            std::fputc(',', out);
+            print_text_member(out, "message", note.text, note.length);
+            std::fputc('}', out);
+        }
+        std::fputc(']', out);
+    }
+    if (line.more != 0) {
+        std::fprintf(out, ",\"properties\":{\"count\":%u", static_cast<unsigned>(line.more));
+        if (line.first_not_shown != 0)
+            std::fprintf(out, ",\"firstNotShown\":%u", static_cast<unsigned>(line.first_not_shown));
+        std::fputc('}', out);
+    }
+    std::fputc('}', out);
+}
+
+// The run was successful when every file could be read.
+void print_end(const PrintTarget &target, const RunEnd &end) {
+    std::fprintf(target.out, "],\"invocations\":[{\"executionSuccessful\":%s}]}]}\n",
+                 end.totals->unreadable == 0 ? "true" : "false");
+}
+
+} // namespace
+
+const Printer sarif_printer = {"sarif", print_begin, print_line, print_end};
