@@ -86,8 +86,9 @@ TEST(SafeOpens, EntriesSwappedForPipesAndLinksNeitherHangTheWalkNorAreFollowed) 
             // The subfolder for a link to a folder outside, and back.
             std::string sub = fonts + "/sub", away = fonts + "/sub-away";
             if (turn % 16 == 0 && std::rename(sub.c_str(), away.c_str()) == 0) {
-                symlink(folder.c_str(), sub.c_str());
-                usleep(200);
+                // A link that cannot be made leaves the folder away a moment.
+                if (symlink(folder.c_str(), sub.c_str()) == 0)
+                    usleep(200);
                 unlink(sub.c_str());
                 std::rename(away.c_str(), sub.c_str());
             }
