@@ -100,7 +100,7 @@ struct BdfReader {
     int32_t resolution_y;
     int32_t property_count;
     int32_t properties_given; // property lines read, blank ones not counted
-    bool property_lost;       // a property could not be stored for want of memory
+    uint64_t property_bytes;  // counted against property_allowance so far
     // Glyph statistics for the derived properties.
     int32_t x_height;
     int64_t digit_width_sum; // 64 bits so that no count of digit glyphs overflows it
@@ -274,8 +274,15 @@ bool read_bounding_box(BdfReader &r) {
 }
 
 // Stores a property; a name already in the list is a warning, when warnings are
-// gathered.
-void store_property(BdfReader &r, const char *value, int32_t number) {
+// gathered. A property that cannot be stored, or that would take the
+// properties past their allowance, fails the font as out of memory, like a
+// glyph that cannot be stored: a font is never read with a property less.
+bool store_property(BdfReader &r, const char *value, int32_t number) {
+    size_t name_length = std::strlen(r.first_word);
+    uint64_t cost = property_entry_cost + name_length + (value != nullptr ? std::strlen(value) : 0);
+    if (r.property_bytes + cost > property_allowance(line_reader_offset(&r.lines)))
+        return stop_out_of_memory(r);
+    r.property_bytes += cost;
     if (r.result != nullptr && props_find(r.font, r.first_word) != nullptr) {
         auto &twice = r.result->warnings.property_twice;
         if (twice.count++ == 0) {
@@ -285,8 +292,9 @@ void store_property(BdfReader &r, const char *value, int32_t number) {
     }
     FontProperty *stored = value != nullptr ? props_set_string(r.font, r.first_word, value)
                                             : props_set_int(r.font, r.first_word, number);
-    if (stored == nullptr)
-        r.property_lost = true;
+    if (stored == nullptr || (value != nullptr && stored->string_value == nullptr))
+        return stop_out_of_memory(r);
+    return true;
 }
 
 // Copies the text from the given character of the current line to its end into
@@ -310,11 +318,13 @@ bool read_property(BdfReader &r) {
         // The value is the line behind as many characters as the name has
         // (the name, unless blanks come first), quotes and leading blanks kept.
         // The name lies within the text, so the value starts inside it too.
-        store_property(r, copy_rest_of_line(r, std::strlen(r.first_word)), 0);
+        if (!store_property(r, copy_rest_of_line(r, std::strlen(r.first_word)), 0))
+            return false;
     } else {
         if (words == 3 || !is_integer(r.second_word))
             return stop(r, BDF_PROPERTY);
-        store_property(r, nullptr, decimal_value(r.second_word));
+        if (!store_property(r, nullptr, decimal_value(r.second_word)))
+            return false;
     }
     ++r.properties_given;
     return true;
@@ -336,7 +346,7 @@ bool read_properties(BdfReader &r) {
     int32_t slots =
         property_slots(r.property_count, static_cast<int64_t>(line_reader_bytes_left(&r.lines)));
     if (props_init(r.font, slots) == nullptr && slots > 0)
-        r.property_lost = true;
+        return stop_out_of_memory(r);
     if (!next_line(r, next_in_section(r, 0)))
         return false;
     for (int32_t pass = 0; pass < r.property_count; ++pass) {
@@ -356,19 +366,28 @@ bool read_properties(BdfReader &r) {
     }
     if (props_find(r.font, "FONT_ASCENT") == nullptr ||
         props_find(r.font, "FONT_DESCENT") == nullptr)
-        return r.property_lost ? stop_out_of_memory(r) : stop(r, BDF_ASCENT_AND_DESCENT);
+        return stop(r, BDF_ASCENT_AND_DESCENT);
     return true;
 }
 
+// Whether props_set_string stored the property with its value.
+bool stored_string(const FontProperty *stored) {
+    return stored != nullptr && stored->string_value != nullptr;
+}
+
 // FONT, POINT_SIZE and RESOLUTION from the header, for a section without them.
-void supply_header_properties(BdfReader &r) {
-    if (props_find(r.font, "FONT") == nullptr)
-        props_set_string(r.font, "FONT", r.font_name);
-    if (props_find(r.font, "POINT_SIZE") == nullptr)
+// False when one cannot be stored.
+bool supply_header_properties(BdfReader &r) {
+    if (props_find(r.font, "FONT") == nullptr &&
+        !stored_string(props_set_string(r.font, "FONT", r.font_name)))
+        return false;
+    if (props_find(r.font, "POINT_SIZE") == nullptr &&
         props_set_int(r.font, "POINT_SIZE",
-                      truncate_to_int32(static_cast<double>(r.point_size) * 10.0));
-    if (props_find(r.font, "RESOLUTION") == nullptr)
-        props_set_int(r.font, "RESOLUTION", truncate_to_int32(100.0 * r.resolution_x / 72.27));
+                      truncate_to_int32(static_cast<double>(r.point_size) * 10.0)) == nullptr)
+        return false;
+    return props_find(r.font, "RESOLUTION") != nullptr ||
+           props_set_int(r.font, "RESOLUTION", truncate_to_int32(100.0 * r.resolution_x / 72.27)) !=
+               nullptr;
 }
 
 // Passes over the lines of a section without a code, up to its ENDCHAR line.
@@ -743,30 +762,36 @@ bool read_glyphs(BdfReader &r) {
 }
 
 // X_HEIGHT, QUAD_WIDTH and WEIGHT from the glyphs, for a font without them.
-void derive_glyph_properties(BdfReader &r) {
+// False when one cannot be stored.
+bool derive_glyph_properties(BdfReader &r) {
     Font *font = r.font;
-    if (props_find(font, "X_HEIGHT") == nullptr)
-        props_set_int(font, "X_HEIGHT", r.x_height != 0 ? r.x_height : font->min_bounds.ascent);
+    if (props_find(font, "X_HEIGHT") == nullptr &&
+        props_set_int(font, "X_HEIGHT", r.x_height != 0 ? r.x_height : font->min_bounds.ascent) ==
+            nullptr)
+        return false;
     if (props_find(font, "QUAD_WIDTH") == nullptr) {
         // Either mean lies within the 16-bit widths it is taken from.
         int32_t quad_width = r.digit_count > 0
                                  ? static_cast<int32_t>(r.digit_width_sum / r.digit_count)
                                  : (font->min_bounds.width + font->max_bounds.width) / 2;
-        props_set_int(font, "QUAD_WIDTH", quad_width);
+        if (props_set_int(font, "QUAD_WIDTH", quad_width) == nullptr)
+            return false;
     }
-    if (props_find(font, "WEIGHT") == nullptr)
-        props_set_int(font, "WEIGHT", font_estimate_weight(font));
+    return props_find(font, "WEIGHT") != nullptr ||
+           props_set_int(font, "WEIGHT", font_estimate_weight(font)) != nullptr;
 }
 
 bool read_font(BdfReader &r) {
     if (!read_start(r) || !read_name(r) || !read_size(r) || !read_bounding_box(r) ||
         !read_properties(r))
         return false;
-    supply_header_properties(r);
+    if (!supply_header_properties(r))
+        return stop_out_of_memory(r);
     if (!read_glyphs(r))
         return false;
     font_compute_bounds(r.font);
-    derive_glyph_properties(r);
+    if (!derive_glyph_properties(r))
+        return stop_out_of_memory(r);
     // The ENDFONT line, as a stop that found nothing wrong.
     stop_with(r, BDF_COMPLETE);
     return true;
