@@ -11,7 +11,7 @@ struct Font;
 
 // Every departure from the BDF format after the reader's stop (lines after stop_line;
 // stop_line 0 when the reader accepted the file: then nothing is an error here).
-void find_bdf_faults(const unsigned char *data, size_t size, uint32_t stop_line,
+void find_bdf_faults(const unsigned char *data, size_t size, uint64_t stop_line,
                      FileFindings *findings);
 // Lint of what the readers accept (warnings); font is the reader's Font, or null when refused.
 void lint_bdf(const unsigned char *data, size_t size, const Font *font, FileFindings *findings);

@@ -1,5 +1,6 @@
 // The lint of a BDF text: what the reader accepts but a font developer must
 // hear, as warnings. It walks the text itself, so a refused file gets it too.
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,7 +32,7 @@ struct NameEntry {
     const char *start;
     uint32_t length : 31;
     uint32_t hashed : 1; // content is the hash, else the glyph's offset in the text
-    uint32_t line;
+    uint64_t line;
     uint64_t content;
 };
 
@@ -40,7 +41,7 @@ struct NameSet {
     size_t capacity; // a power of two, or 0
     size_t used;
     bool failed;          // memory ran out: no more names are compared
-    uint32_t failed_line; // the glyph at which it ran out
+    uint64_t failed_line; // the glyph at which it ran out
     // The names of a walk before are looked up as it added them, and none is
     // added: the same glyphs' names are found, with no memory taken again.
     bool frozen;
@@ -89,7 +90,7 @@ bool names_grow(NameSet *set) {
 
 // The earlier glyph of that name, or null after adding this one, which
 // begins at offset in the text.
-NameEntry *name_seen(NameSet *set, BdfText name, uint32_t line, uint64_t offset) {
+NameEntry *name_seen(NameSet *set, BdfText name, uint64_t line, uint64_t offset) {
     if (name.length == 0 || name.length > INT32_MAX)
         return nullptr;
     if (set->frozen) {
@@ -156,7 +157,7 @@ struct Property {
     bool quoted;
     BdfText value; // without blanks in front; quotes kept
     int64_t number;
-    uint32_t line;
+    uint64_t line;
 };
 
 struct LintScan {
@@ -170,17 +171,17 @@ struct LintScan {
     bool has_width;
     int64_t width;
     BdfText width_name;
-    uint32_t width_line;
+    uint64_t width_line;
     bool spacing_told;
     // The glyphs' extents.
     bool has_extent;
     int64_t max_ascent, max_descent;
-    uint32_t max_ascent_line, max_descent_line;
+    uint64_t max_ascent_line, max_descent_line;
     bool default_found;
     bool swidths_follow; // most glyphs' SWIDTH is the one their DWIDTH gives
     // The glyphs with both widths, those whose SWIDTH their DWIDTH gives and
     // those whose SWIDTH it does not (which are told when swidths_follow).
-    uint32_t width_glyphs, swidths_derived, swidths_astray;
+    uint64_t width_glyphs, swidths_derived, swidths_astray;
 };
 
 // The text of a string value: behind its opening quote, up to its closing
@@ -213,7 +214,7 @@ void on_property(const BdfEvent &e, LintScan *scan) {
     if (e.quoted && !string_body(value, &body) &&
         add_finding(scan->findings, RULE_OPEN_STRING, e.line,
                     "the string value of %s has no closing quote", bdf_quoted(e.name).text))
-        add_note(scan->findings, e.line, "add \" at the end of line %u", e.line);
+        add_note(scan->findings, e.line, "add \" at the end of line %" PRIu64, e.line);
     Property p = {true, e.quoted, value, 0, e.line};
     if (!e.quoted) {
         int64_t n = 0;
@@ -331,8 +332,8 @@ void check_swidth(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
                     "in most glyphs of the font",
                     glyph, static_cast<long long>(g.swidth[0]), static_cast<long long>(g.dwidth[0]),
                     h.point_size, static_cast<long long>(h.resolution_x), derived))
-        add_note(scan->findings, g.swidth_line, "change line %u to SWIDTH %ld 0", g.swidth_line,
-                 derived);
+        add_note(scan->findings, g.swidth_line, "change line %" PRIu64 " to SWIDTH %ld 0",
+                 g.swidth_line, derived);
 }
 
 // Whether a glyph name claims a code of its own: uniXXXX (or a sequence of
@@ -373,8 +374,8 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
     if (earlier != nullptr && entry_content(scan->data, scan->size, earlier) !=
                                   glyph_content(scan->data, scan->size, g.start))
         add_finding(scan->findings, RULE_GLYPH_NAME_TWICE, g.line,
-                    "glyph name %s is given to another glyph at line %u", bdf_quoted(g.name).text,
-                    earlier->line);
+                    "glyph name %s is given to another glyph at line %" PRIu64,
+                    bdf_quoted(g.name).text, earlier->line);
     if (!g.has_code || g.code == -1)
         return;
     if (scan->default_char.present && !scan->default_char.quoted &&
@@ -392,8 +393,8 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
             scan->spacing_told = true;
             bdf_describe_glyph(&g, glyph, sizeof glyph);
             add_finding(scan->findings, RULE_SPACING_WIDTH, g.dwidth_line,
-                        "SPACING \"%c\", but %s is %lld wide, the glyph at line %u %lld", kind,
-                        glyph, static_cast<long long>(g.dwidth[0]), scan->width_line,
+                        "SPACING \"%c\", but %s is %lld wide, the glyph at line %" PRIu64 " %lld",
+                        kind, glyph, static_cast<long long>(g.dwidth[0]), scan->width_line,
                         static_cast<long long>(scan->width));
         }
     }
@@ -414,7 +415,7 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
             bdf_describe_glyph(&g, glyph, sizeof glyph);
             add_finding(scan->findings, RULE_BOUNDING_BOX, g.bbx_line,
                         "%s: BBX %lld %lld %lld %lld reaches outside FONTBOUNDINGBOX %lld %lld "
-                        "%lld %lld (line %u)",
+                        "%lld %lld (line %" PRIu64 ")",
                         glyph, static_cast<long long>(g.bbx[0]), static_cast<long long>(g.bbx[1]),
                         static_cast<long long>(g.bbx[2]), static_cast<long long>(g.bbx[3]),
                         static_cast<long long>(box[0]), static_cast<long long>(box[1]),

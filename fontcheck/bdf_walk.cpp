@@ -1,5 +1,6 @@
 #include "fontcheck/bdf_walk.h"
 
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -259,25 +260,25 @@ struct Walk {
     int header_next; // the header line due next, in header_order
     // The first line that stood where a header or glyph line was due, since
     // the last one that came: a missing line is told there.
-    uint32_t due_line;
+    uint64_t due_line;
     // The property section.
     bool has_startproperties;
     int64_t declared;
-    uint32_t startproperties_line;
+    uint64_t startproperties_line;
     int64_t property_lines;
     bool has_ascent, has_descent;
     // The glyph section being read.
     BdfGlyph glyph;
     int glyph_next;                   // the glyph line due next, in glyph_order
-    uint32_t missing_at[glyph_lines]; // where a glyph line was due but missing
-    uint32_t endchar_missing_at;
+    uint64_t missing_at[glyph_lines]; // where a glyph line was due but missing
+    uint64_t endchar_missing_at;
     bool endchar_missing_after; // the file ended inside the glyph
-    uint32_t end_line;          // the ENDCHAR line, or where the bitmap ended
+    uint64_t end_line;          // the ENDCHAR line, or where the bitmap ended
     bool one_glyph;             // the walk ends with the first glyph section
     bool ended;                 // nothing more is walked
 };
 
-BdfEvent new_event(BdfEventKind kind, uint32_t line, const Walk &walk) {
+BdfEvent new_event(BdfEventKind kind, uint64_t line, const Walk &walk) {
     BdfEvent event{};
     event.kind = kind;
     event.line = line;
@@ -290,7 +291,7 @@ void emit(Walk *walk, const BdfEvent &event) {
     walk->handler(event, *walk->header, walk->context);
 }
 
-void fault(Walk *walk, uint32_t line, BdfFault kind, BdfKeyword keyword, BdfText text,
+void fault(Walk *walk, uint64_t line, BdfFault kind, BdfKeyword keyword, BdfText text,
            int64_t value = 0) {
     BdfEvent event = new_event(BDF_EVENT_FAULT, line, *walk);
     event.fault = kind;
@@ -317,7 +318,7 @@ int read_point_size(BdfText text, double *value, BdfText *rest) {
     return 1;
 }
 
-void read_header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint32_t number) {
+void read_header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint64_t number) {
     BdfHeader *h = walk->header;
     int64_t values[4];
     bool bad = false;
@@ -371,7 +372,7 @@ bool looks_like_property(BdfText line) {
            first_word(rest, nullptr).length != 0;
 }
 
-void handle_line(Walk *walk, BdfText line, uint32_t number);
+void handle_line(Walk *walk, BdfText line, uint64_t number);
 
 // Where the text of a line ends among the limit bytes at p: at its first NUL,
 // carriage return or line feed (ends_text), or at limit. Most lines are a few
@@ -425,11 +426,11 @@ bool endchar_follows(const Walk *walk) {
 }
 
 // Where a missing line is told: the first line that stood in its place.
-uint32_t due(const Walk *walk, uint32_t number) {
+uint64_t due(const Walk *walk, uint64_t number) {
     return walk->due_line != 0 ? walk->due_line : number;
 }
 
-void unexpected(Walk *walk, uint32_t number, BdfKeyword keyword, BdfText line) {
+void unexpected(Walk *walk, uint64_t number, BdfKeyword keyword, BdfText line) {
     if (walk->due_line == 0)
         walk->due_line = number;
     fault(walk, number, BDF_FAULT_UNEXPECTED_LINE, keyword, line);
@@ -443,7 +444,7 @@ int order_index(const BdfKeyword *order, int count, BdfKeyword keyword) {
     return -1;
 }
 
-void header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint32_t number) {
+void header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint64_t number) {
     int index = order_index(header_order, header_lines, keyword);
     if (index >= 0) {
         if (index < walk->header_next) {
@@ -478,7 +479,7 @@ void header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uin
     unexpected(walk, number, keyword, line);
 }
 
-void end_properties(Walk *walk, uint32_t number, BdfText line) {
+void end_properties(Walk *walk, uint64_t number, BdfText line) {
     if (!walk->has_ascent)
         fault(walk, number, BDF_FAULT_MISSING_PROPERTY, BDF_KW_ENDPROPERTIES, line, 0);
     if (!walk->has_descent)
@@ -489,7 +490,7 @@ void end_properties(Walk *walk, uint32_t number, BdfText line) {
     walk->phase = PHASE_AFTER_PROPERTIES;
 }
 
-void property_line(Walk *walk, BdfText line, uint32_t number) {
+void property_line(Walk *walk, BdfText line, uint64_t number) {
     ++walk->property_lines;
     BdfText rest, after_value;
     BdfText name = first_word(line, &rest);
@@ -516,7 +517,7 @@ void property_line(Walk *walk, BdfText line, uint32_t number) {
     emit(walk, event);
 }
 
-void start_glyph(Walk *walk, BdfText line, BdfText rest, uint32_t number, bool has_startchar) {
+void start_glyph(Walk *walk, BdfText line, BdfText rest, uint64_t number, bool has_startchar) {
     BdfHeader *h = walk->header;
     if (h->sections++ == 0)
         h->first_startchar_line = number;
@@ -536,7 +537,7 @@ void start_glyph(Walk *walk, BdfText line, BdfText rest, uint32_t number, bool h
 
 // Marks the glyph lines from the one due up to (not including) index as
 // missing before this line.
-void glyph_lines_missing(Walk *walk, int index, uint32_t number) {
+void glyph_lines_missing(Walk *walk, int index, uint64_t number) {
     for (int i = walk->glyph_next; i < index; ++i)
         if (i != glyph_attributes)
             walk->missing_at[i] = due(walk, number);
@@ -562,7 +563,7 @@ void end_glyph(Walk *walk, BdfText line) {
     walk->ended = walk->one_glyph;
 }
 
-void read_glyph_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint32_t number) {
+void read_glyph_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint64_t number) {
     BdfGlyph &g = walk->glyph;
     int64_t values[4] = {0, 0, 0, 0};
     bool bad = false;
@@ -624,7 +625,7 @@ bool looks_like_row(BdfText line) {
     return line.length != 0;
 }
 
-void glyph_head_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint32_t number) {
+void glyph_head_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint64_t number) {
     int index = order_index(glyph_order, glyph_lines, keyword);
     if (index >= 0) {
         if (index < walk->glyph_next) {
@@ -655,7 +656,7 @@ void glyph_head_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest,
     unexpected(walk, number, keyword, line);
 }
 
-void bitmap_line(Walk *walk, BdfKeyword keyword, BdfText line, uint32_t number) {
+void bitmap_line(Walk *walk, BdfKeyword keyword, BdfText line, uint64_t number) {
     // The reader takes any line as a row while rows are due: an ENDCHAR line
     // that another ENDCHAR follows is one, as the reader read it.
     const BdfGlyph &glyph = walk->glyph;
@@ -680,7 +681,7 @@ void bitmap_line(Walk *walk, BdfKeyword keyword, BdfText line, uint32_t number) 
     emit(walk, event);
 }
 
-void glyphs_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint32_t number) {
+void glyphs_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint64_t number) {
     switch (keyword) {
     case BDF_KW_STARTCHAR:
         start_glyph(walk, line, rest, number, true);
@@ -708,7 +709,7 @@ void glyphs_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uin
     }
 }
 
-void handle_line(Walk *walk, BdfText line, uint32_t number) {
+void handle_line(Walk *walk, BdfText line, uint64_t number) {
     bool blank = is_blank_line(line);
     if (blank) {
         switch (walk->phase) {
@@ -788,7 +789,7 @@ void handle_line(Walk *walk, BdfText line, uint32_t number) {
 }
 
 // What is missing when the file ends in the middle of the font.
-void end_of_file(Walk *walk, uint32_t last) {
+void end_of_file(Walk *walk, uint64_t last) {
     BdfText none = {nullptr, 0};
     switch (walk->phase) {
     case PHASE_HEADER:
@@ -836,9 +837,10 @@ void bdf_describe_glyph(const BdfGlyph *glyph, char *out, size_t size) {
     if (glyph == nullptr)
         std::snprintf(out, size, "a glyph");
     else if (glyph->name.length == 0)
-        std::snprintf(out, size, "the glyph section at line %u", glyph->line);
+        std::snprintf(out, size, "the glyph section at line %" PRIu64, glyph->line);
     else
-        std::snprintf(out, size, "glyph %s (line %u)", bdf_quoted(glyph->name).text, glyph->line);
+        std::snprintf(out, size, "glyph %s (line %" PRIu64 ")", bdf_quoted(glyph->name).text,
+                      glyph->line);
 }
 
 bool bdf_swidth_of(const BdfHeader &h, int64_t dwidth, long *swidth) {
@@ -889,7 +891,7 @@ namespace {
 // skipped, nor a keyword line (each keyword holds a letter beyond F). number
 // is the line before the first; it ends as the last row's. Where the first
 // line of another kind begins.
-size_t take_plain_rows(Walk *walk, size_t at, uint32_t *number) {
+size_t take_plain_rows(Walk *walk, size_t at, uint64_t *number) {
     BdfEvent event = new_event(BDF_EVENT_ROW, 0, *walk);
     event.hex_only = true;
     BdfGlyph &g = walk->glyph;
@@ -898,8 +900,7 @@ size_t take_plain_rows(Walk *walk, size_t at, uint32_t *number) {
         size_t length = hex_digits_at(row, walk->size - at);
         if (length == 0 || at + length >= walk->size || row[length] != '\n')
             break;
-        if (*number < UINT32_MAX)
-            ++*number;
+        ++*number; // 64 bits: no file has that many lines
         at += length + 1;
         walk->next_at = at;
         ++g.rows;
@@ -915,7 +916,7 @@ size_t take_plain_rows(Walk *walk, size_t at, uint32_t *number) {
 // Walks the lines from offset at on; the last line of the file is the last
 // one counted.
 void walk_lines(Walk *walk, size_t at) {
-    uint32_t number = 0;
+    uint64_t number = 0;
     while (at < walk->size && !walk->ended) {
         if (walk->phase == PHASE_BITMAP) {
             at = take_plain_rows(walk, at, &number);
@@ -926,8 +927,7 @@ void walk_lines(Walk *walk, size_t at) {
         bool skipped = false;
         at = read_line_at(walk->text, walk->size, at, &line, &skipped);
         walk->next_at = at;
-        if (number < UINT32_MAX)
-            ++number;
+        ++number;
         if (!skipped)
             handle_line(walk, line, number);
     }

@@ -51,14 +51,14 @@ enum BdfFault {
 // The values of one glyph section as far as the walk has seen them.
 struct BdfGlyph {
     BdfText name;
-    uint32_t line;     // STARTCHAR line
+    uint64_t line;     // STARTCHAR line
     const char *start; // where its first line begins in the block walked
     bool has_code;
     int64_t code; // -1 for an unencoded section
     bool has_swidth, has_dwidth, has_bbx, has_bitmap;
     int64_t swidth[2], dwidth[2], bbx[4];
-    uint32_t swidth_line, dwidth_line, bbx_line, bitmap_line;
-    uint32_t rows;
+    uint64_t swidth_line, dwidth_line, bbx_line, bitmap_line;
+    uint64_t rows;
 };
 
 // The header as far as the walk has seen it.
@@ -68,16 +68,16 @@ struct BdfHeader {
     int64_t resolution_x, resolution_y;
     bool has_bounding_box;
     int64_t bounding_box[4];
-    uint32_t bounding_box_line;
+    uint64_t bounding_box_line;
     BdfText font_name;
-    uint32_t font_line;
+    uint64_t font_line;
     bool has_chars;
     int64_t chars;
     bool has_chars_line;
-    uint32_t chars_line; // the CHARS line, or where it was due when missing
-    uint32_t sections;   // STARTCHAR lines
-    uint32_t first_startchar_line;
-    uint32_t last_line; // the last line of the file
+    uint64_t chars_line; // the CHARS line, or where it was due when missing
+    uint64_t sections;   // STARTCHAR lines
+    uint64_t first_startchar_line;
+    uint64_t last_line; // the last line of the file
     bool has_endfont;
     bool cut_in_glyph; // the file ends inside a glyph section
 };
@@ -92,7 +92,7 @@ enum BdfEventKind {
 
 struct BdfEvent {
     BdfEventKind kind;
-    uint32_t line;
+    uint64_t line;
     BdfFault fault;
     BdfKeyword keyword;       // of the fault, or of the line it concerns
     int64_t value;            // a fault's number (declared count, rows found)

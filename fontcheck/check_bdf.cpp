@@ -1,5 +1,6 @@
 // The verdict on a text font: the reader's warnings, then its stop as
 // "FILE:LINE: error: expected ..., found ..." or the summary of an accepted font.
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
@@ -101,8 +102,8 @@ void add_warnings(FileFindings *findings, const BdfWarnings &w) {
         unsigned code = static_cast<unsigned>(w.code_twice.code);
         if (w.code_twice.earlier_line != 0)
             add_finding(findings, RULE_CODE_TWICE, w.code_twice.later_line,
-                        "code 0x%04x given twice: this glyph replaces the one at line %u", code,
-                        w.code_twice.earlier_line);
+                        "code 0x%04x given twice: this glyph replaces the one at line %" PRIu64,
+                        code, w.code_twice.earlier_line);
         else
             add_finding(findings, RULE_CODE_TWICE, w.code_twice.later_line,
                         "code 0x%04x given twice: this glyph replaces an earlier one", code);

@@ -223,7 +223,7 @@ uint32_t format_message(char *out, const char *format, va_list values) {
 }
 
 // Stores one entry; false when there is no room (a verdict always has room).
-bool store(FileFindings *f, bool is_note, Rule rule, uint32_t line, const char *text,
+bool store(FileFindings *f, bool is_note, Rule rule, uint64_t line, const char *text,
            uint32_t length, bool verdict) {
     bool room = verdict || (entries_free(f) > 0 && text_free(f) >= length);
     if (!room)
@@ -239,13 +239,13 @@ bool store(FileFindings *f, bool is_note, Rule rule, uint32_t line, const char *
     return true;
 }
 
-void count(FileFindings *f, Rule rule, uint32_t n) {
+void count(FileFindings *f, Rule rule, uint64_t n) {
     if (f->found[rule] == 0 && n != 0)
         f->seen_order[f->rules_seen++] = rule;
     f->found[rule] += n;
 }
 
-void add_verdict(FileFindings *f, Rule rule, uint32_t line, const char *format, va_list values) {
+void add_verdict(FileFindings *f, Rule rule, uint64_t line, const char *format, va_list values) {
     char message[findings_message_size];
     uint32_t length = format_message(message, format, values);
     count(f, rule, 1);
@@ -306,11 +306,11 @@ void print_json_string(const char *text, size_t length) {
     std::putchar('"');
 }
 
-void print_json_line_number(uint32_t line) {
+void print_json_line_number(uint64_t line) {
     if (line == 0)
         std::fputs("null", stdout);
     else
-        std::printf("%u", static_cast<unsigned>(line));
+        std::printf("%llu", static_cast<unsigned long long>(line));
 }
 
 const char *severity_word(Severity severity) {
@@ -319,7 +319,7 @@ const char *severity_word(Severity severity) {
 
 // The start of a line of the file's own: "FILE:LINE: KIND: " or, in JSON,
 // the object up to its message.
-void begin_line(const FileFindings *f, uint32_t line, const char *kind, const char *rule) {
+void begin_line(const FileFindings *f, uint64_t line, const char *kind, const char *rule) {
     if (f->options->format == FORMAT_JSON) {
         std::fputs("{\"file\":", stdout);
         print_json_string(f->path, std::strlen(f->path));
@@ -335,7 +335,7 @@ void begin_line(const FileFindings *f, uint32_t line, const char *kind, const ch
     }
     print_path(f->path);
     if (line != 0)
-        std::printf(":%u", static_cast<unsigned>(line));
+        std::printf(":%llu", static_cast<unsigned long long>(line));
     std::printf(": %s: ", kind);
 }
 
@@ -407,13 +407,14 @@ void print_entries(const FileFindings *f) {
 void print_more_lines(const FileFindings *f) {
     for (uint32_t i = 0; i < f->rules_seen; ++i) {
         Rule rule = f->seen_order[i];
-        uint32_t more = f->found[rule] - f->shown[rule];
+        uint64_t more = f->found[rule] - f->shown[rule];
         if (more == 0)
             continue;
         const RuleInfo &info = rule_info(rule);
         char message[findings_message_size];
-        int length = std::snprintf(message, sizeof message, "%u more %s",
-                                   static_cast<unsigned>(more), more == 1 ? info.one : info.many);
+        int length =
+            std::snprintf(message, sizeof message, "%llu more %s",
+                          static_cast<unsigned long long>(more), more == 1 ? info.one : info.many);
         begin_line(f, 0, severity_word(info.severity), info.name);
         print_message(f, message, static_cast<size_t>(length));
         end_line(f, info.name);
@@ -427,8 +428,8 @@ void print_plain(const FileFindings *f, const char *kind, const char *text) {
     end_line(f, nullptr);
 }
 
-uint32_t warnings_found(const FileFindings *f) {
-    uint32_t warnings = 0;
+uint64_t warnings_found(const FileFindings *f) {
+    uint64_t warnings = 0;
     for (int rule = 0; rule < RULE_COUNT; ++rule) {
         if (rule_rows[rule].info.severity == SEVERITY_WARNING)
             warnings += f->found[rule];
@@ -467,7 +468,7 @@ void findings_begin(FileFindings *f, const char *path, const ReportOptions *opti
     f->summary[0] = '\0';
 }
 
-bool add_finding(FileFindings *f, Rule rule, uint32_t line, const char *format, ...) {
+bool add_finding(FileFindings *f, Rule rule, uint64_t line, const char *format, ...) {
     f->note_kept = false;
     if (rule < 0 || rule >= RULE_COUNT || f->options->ignored[rule])
         return false;
@@ -486,7 +487,7 @@ bool add_finding(FileFindings *f, Rule rule, uint32_t line, const char *format, 
     return true;
 }
 
-void add_note(FileFindings *f, uint32_t line, const char *format, ...) {
+void add_note(FileFindings *f, uint64_t line, const char *format, ...) {
     if (!f->note_kept)
         return;
     char message[findings_message_size];
@@ -497,12 +498,12 @@ void add_note(FileFindings *f, uint32_t line, const char *format, ...) {
     store(f, true, RULE_COUNT, line, message, length, false);
 }
 
-void add_unshown(FileFindings *f, Rule rule, uint32_t n) {
+void add_unshown(FileFindings *f, Rule rule, uint64_t n) {
     if (rule >= 0 && rule < RULE_COUNT && !f->options->ignored[rule])
         count(f, rule, n);
 }
 
-void add_refusal(FileFindings *f, Rule rule, uint32_t line, const char *format, ...) {
+void add_refusal(FileFindings *f, Rule rule, uint64_t line, const char *format, ...) {
     va_list values;
     va_start(values, format);
     add_verdict(f, rule, line, format, values);
@@ -558,11 +559,12 @@ FileOutcome findings_end(FileFindings *f) {
         return FILE_UNREADABLE;
     if (f->refused)
         return FILE_REFUSED;
-    uint32_t warnings = warnings_found(f);
+    uint64_t warnings = warnings_found(f);
     if (warnings != 0 && f->options->strict) {
         char message[80];
-        std::snprintf(message, sizeof message, "refused by --strict: %u %s",
-                      static_cast<unsigned>(warnings), warnings == 1 ? "warning" : "warnings");
+        std::snprintf(message, sizeof message, "refused by --strict: %llu %s",
+                      static_cast<unsigned long long>(warnings),
+                      warnings == 1 ? "warning" : "warnings");
         const char *rule = rule_info(RULE_STRICT).name;
         begin_line(f, 0, "error", rule);
         print_message(f, message, std::strlen(message));

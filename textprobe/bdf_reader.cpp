@@ -113,13 +113,13 @@ struct BdfReader {
     // The STARTCHAR line of the glyph stored at each 16-bit code, for the
     // warning about a code given twice; null without a result, or when no
     // memory was left for it. An entry is read only once written.
-    uint32_t *code_lines;
+    uint64_t *code_lines;
 };
 
 // The numbers of one glyph section.
 struct GlyphSection {
     char name[glyph_name_size];
-    uint32_t start_line; // the STARTCHAR line, counted only when a result is wanted
+    uint64_t start_line; // the STARTCHAR line, counted only when a result is wanted
     int32_t code;
     int32_t advance_width;
     int32_t box_width;
@@ -341,7 +341,7 @@ bool read_properties(BdfReader &r) {
     if (!starts_with(r.line, "STARTPROPERTIES") ||
         scan_pattern(r.line, "STARTPROPERTIES %d", &r.property_count) != 1)
         return stop(r, BDF_STARTPROPERTIES);
-    uint32_t start_line = r.result != nullptr ? line_reader_position(&r.lines).line : 0;
+    uint64_t start_line = r.result != nullptr ? line_reader_position(&r.lines).line : 0;
     // No more slots than the rest of the input can fill.
     int32_t slots =
         property_slots(r.property_count, static_cast<int64_t>(line_reader_bytes_left(&r.lines)));
@@ -816,8 +816,8 @@ Font *bdf_read_font(const unsigned char *data, size_t size, BdfReadResult *resul
         // Without it the warning about a code given twice still counts, but
         // cannot tell the earlier line. Outside the budget, so that a file
         // read for its warnings meets the budget where textprobe meets it.
-        r.code_lines = static_cast<uint32_t *>(
-            mem_alloc_outside_budget((size_t(last_table_code) + 1) * sizeof(uint32_t)));
+        r.code_lines = static_cast<uint64_t *>(
+            mem_alloc_outside_budget((size_t(last_table_code) + 1) * sizeof(uint64_t)));
     }
     bool read = read_font(r);
     mem_free(r.code_lines);

@@ -66,7 +66,7 @@ const int bdf_excerpt_size = 80;
 struct BdfStop {
     BdfStatus status;
     BdfExpected expected; // what was due, when status is BDF_REFUSED
-    uint32_t line;        // the line stopped at, or the last line read; 0 before the first
+    uint64_t line;        // the line stopped at, or the last line read; 0 before the first
     bool at_end;          // no further line came: the input ended
     char found[bdf_excerpt_size + 1]; // found_length bytes, then a NUL
     uint32_t found_length;
@@ -82,37 +82,37 @@ struct BdfWarnings {
     // Sections with a code that an earlier section gave: the later glyph
     // replaces the earlier one.
     struct {
-        uint32_t count;
+        uint64_t count;
         int32_t code;
-        uint32_t earlier_line; // STARTCHAR line of the replaced glyph; 0 if it could not be kept
-        uint32_t later_line;   // STARTCHAR line of the glyph that replaced it
+        uint64_t earlier_line; // STARTCHAR line of the replaced glyph; 0 if it could not be kept
+        uint64_t later_line;   // STARTCHAR line of the glyph that replaced it
     } code_twice;
     // Sections with a code above 65535: read and checked, but not stored, so
     // the report does not show them.
     struct {
-        uint32_t count;
+        uint64_t count;
         int32_t code;
-        uint32_t line; // STARTCHAR line
+        uint64_t line; // STARTCHAR line
     } code_not_shown;
     // A STARTPROPERTIES count other than the number of property lines given.
     struct {
         bool differs;
         int32_t declared;
         int32_t given;
-        uint32_t line; // STARTPROPERTIES line
+        uint64_t line; // STARTPROPERTIES line
     } property_count;
     // Property names given again in the section: the later value replaces the
     // earlier one.
     struct {
-        uint32_t count;
-        uint32_t line; // the line that gives the name again
+        uint64_t count;
+        uint64_t line; // the line that gives the name again
         char name[bdf_excerpt_size + 1];
         bool name_cut;
     } property_twice;
     // Glyph names longer than the reader keeps (99 characters).
     struct {
-        uint32_t count;
-        uint32_t line; // STARTCHAR line
+        uint64_t count;
+        uint64_t line; // STARTCHAR line
     } name_cut;
 };
 
@@ -145,7 +145,7 @@ struct BdfReadOptions {
 //
 // When result is not null it receives where and why the reader stopped and the
 // warnings gathered up to there. Only then are warnings gathered at all, at the
-// cost of a table of 256 KiB for the lines of the codes stored.
+// cost of a table of 512 KiB for the lines of the codes stored.
 Font *bdf_read_font(const unsigned char *data, size_t size, BdfReadResult *result,
                     const BdfReadOptions &options);
 

@@ -45,7 +45,7 @@ struct LineReader {
     // Lines are numbered only when asked for (line_reader_position): the line
     // feeds before counted_to have been counted, lines_before of them.
     const char *counted_to;
-    uint32_t lines_before;
+    uint64_t lines_before;
     // A piece that does not end in a line feed (a line longer than 511
     // characters is cut into such pieces, and the last line of the block may
     // be one), copied with a NUL behind it.
@@ -174,7 +174,7 @@ inline const char *take_lines_up_to(LineReader *reader, const char *last, size_t
 // those that read_line passes over too, and a line longer than 511 characters,
 // which arrives in pieces, counts once.
 struct LinePosition {
-    uint32_t line;  // the line the last piece read belongs to; 0 before the first
+    uint64_t line;  // the line the last piece read belongs to; 0 before the first
     bool continued; // the last piece read is not the start of its line
 };
 
