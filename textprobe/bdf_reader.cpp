@@ -114,6 +114,12 @@ struct BdfReader {
     // warning about a code given twice; null without a result, or when no
     // memory was left for it. An entry is read only once written.
     uint64_t *code_lines;
+    // Where the lines and values read go (BdfReadOptions); null when no
+    // caller wants them, and then none of the work for them is done.
+    BdfEventHandler events;
+    void *events_context;
+    BdfHeader header; // as far as read, for the events
+    BdfGlyph glyph;   // the section being read, for the events
 };
 
 // The numbers of one glyph section.
@@ -204,6 +210,59 @@ bool stop_at_end(BdfReader &r, BdfExpected expected) {
     return false;
 }
 
+// The text of the current line as it lies in the block, up to its first NUL,
+// carriage return or line feed: the events point into the block, where the
+// text of a piece without a line feed is only copied out.
+BdfText line_text(const BdfReader &r) {
+    return {r.lines.piece, bdf_text_length(r.lines.piece, r.lines.piece_length)};
+}
+
+// The first word of text at or behind from, blanks skipped, as a view of the
+// block: up to the next blank or the end of the text.
+BdfText word_at(BdfText text, size_t from) {
+    while (from < text.length && is_blank(text.start[from]))
+        ++from;
+    size_t end = from;
+    while (end < text.length && !is_blank(text.start[end]))
+        ++end;
+    return {text.start + from, end - from};
+}
+
+// The line number of the current line, for the events.
+uint64_t current_line(BdfReader &r) {
+    return line_reader_position(&r.lines).line;
+}
+
+// Hands an event of the current line to the caller that wants the events.
+void emit(BdfReader &r, BdfEvent &event) {
+    event.line = current_line(r);
+    r.events(event, r.header, r.events_context);
+}
+
+BdfEvent new_event(const BdfReader &r, BdfEventKind kind) {
+    BdfEvent event{};
+    event.kind = kind;
+    event.glyph = &r.glyph;
+    return event;
+}
+
+// A bitmap row not in the common form, for the events.
+void emit_row(BdfReader &r) {
+    if (r.events == nullptr)
+        return;
+    BdfEvent event = new_event(r, BDF_EVENT_ROW);
+    event.text = line_text(r);
+    emit(r, event);
+}
+
+// The end of the section being read, at its ENDCHAR line, for the events.
+void emit_glyph_end(BdfReader &r) {
+    if (r.events == nullptr)
+        return;
+    BdfEvent event = new_event(r, BDF_EVENT_GLYPH_END);
+    emit(r, event);
+}
+
 // Takes the next line as the current one, where a line of the expected kind is
 // due. The end of input always makes the font fail in the end (a keyword test
 // further on would fail on the old line), so the reader gives up at once: going
@@ -250,18 +309,27 @@ bool read_name(BdfReader &r) {
         return stop(r, BDF_FONT);
     if (replace_string(&r.font->name, r.font_name) == nullptr)
         return stop_out_of_memory(r);
+    if (r.events != nullptr) {
+        r.header.font_name = word_at(line_text(r), 4);
+        r.header.font_name.length =
+            line_text(r).length - size_t(r.header.font_name.start - r.lines.piece);
+        r.header.font_line = current_line(r);
+    }
     return true;
 }
 
 bool read_size(BdfReader &r) {
     if (!next_line(r, BDF_SIZE))
         return false;
-    if (!starts_with(r.line, "SIZE") ||
-        scan_pattern(r.line, "SIZE %f%d%d", &r.point_size, &r.resolution_x, &r.resolution_y) != 3)
+    if (bdf_scan_size(r.line, &r.point_size, &r.resolution_x, &r.resolution_y) != 3 ||
+        !bdf_size_fits(r.point_size, r.resolution_x, r.resolution_y))
         return stop(r, BDF_SIZE);
-    if (!(r.point_size >= 1 && r.resolution_x > 0 && r.resolution_y > 0 &&
-          r.resolution_x == r.resolution_y))
-        return stop(r, BDF_SIZE);
+    if (r.events != nullptr) {
+        r.header.has_size = true;
+        r.header.point_size = r.point_size;
+        r.header.resolution_x = r.resolution_x;
+        r.header.resolution_y = r.resolution_y;
+    }
     return true;
 }
 
@@ -270,6 +338,15 @@ bool read_bounding_box(BdfReader &r) {
         return false;
     if (!starts_with(r.line, "FONTBOUNDINGBOX"))
         return stop(r, BDF_FONTBOUNDINGBOX);
+    if (r.events != nullptr) {
+        int32_t box[4];
+        if (scan_numbers(r.line, "FONTBOUNDINGBOX", 4, box) == 4) {
+            r.header.has_bounding_box = true;
+            for (int i = 0; i < 4; ++i)
+                r.header.bounding_box[i] = box[i];
+        }
+        r.header.bounding_box_line = current_line(r);
+    }
     return true;
 }
 
@@ -297,14 +374,27 @@ bool store_property(BdfReader &r, const char *value, int32_t number) {
     return true;
 }
 
-// Copies the text from the given character of the current line to its end into
-// the reader's value buffer.
-const char *copy_rest_of_line(BdfReader &r, size_t from) {
-    size_t length = 0;
-    for (const char *text = r.line + from; !ends_text(text[length]); ++length)
-        r.value[length] = text[length];
-    r.value[length] = '\0';
+// Copies the string value of the current property line, whose name is the
+// reader's first word, into the reader's value buffer.
+const char *copy_string_value(BdfReader &r) {
+    BdfText value = bdf_string_value(line_text(r), std::strlen(r.first_word));
+    std::memcpy(r.value, value.start, value.length);
+    r.value[value.length] = '\0';
     return r.value;
+}
+
+// The property line just stored, for the events.
+void emit_property(BdfReader &r, bool quoted) {
+    BdfEvent event = new_event(r, BDF_EVENT_PROPERTY);
+    event.glyph = nullptr;
+    event.text = line_text(r);
+    event.name = word_at(event.text, 0);
+    event.quoted = quoted;
+    event.value_text =
+        quoted
+            ? bdf_string_value(event.text, event.name.length)
+            : word_at(event.text, size_t(event.name.start - event.text.start) + event.name.length);
+    emit(r, event);
 }
 
 // One line of the property section. A line without words is passed over.
@@ -318,7 +408,7 @@ bool read_property(BdfReader &r) {
         // The value is the line behind as many characters as the name has
         // (the name, unless blanks come first), quotes and leading blanks kept.
         // The name lies within the text, so the value starts inside it too.
-        if (!store_property(r, copy_rest_of_line(r, std::strlen(r.first_word)), 0))
+        if (!store_property(r, copy_string_value(r), 0))
             return false;
     } else {
         if (words == 3 || !is_integer(r.second_word))
@@ -327,6 +417,8 @@ bool read_property(BdfReader &r) {
             return false;
     }
     ++r.properties_given;
+    if (r.events != nullptr)
+        emit_property(r, r.second_word[0] == '"');
     return true;
 }
 
@@ -396,6 +488,7 @@ bool skip_unencoded(BdfReader &r) {
         if (!next_line(r, BDF_ENDCHAR))
             return false;
     } while (!starts_with(r.line, "ENDCHAR"));
+    emit_glyph_end(r);
     return true;
 }
 
@@ -407,47 +500,36 @@ bool read_encoding(BdfReader &r, GlyphSection &g) {
         return false;
     if (numbers < 1)
         return stop(r, BDF_ENCODING);
-    if (values[0] < -1 || (numbers == 2 && values[1] < -1))
+    const int64_t codes[2] = {values[0], values[1]};
+    if (!bdf_codes_fit(numbers, codes))
         return stop(r, BDF_CODE);
-    g.code = values[0];
-    if (numbers == 2 && g.code == -1)
-        g.code = values[1];
+    g.code = static_cast<int32_t>(bdf_code_of(numbers, codes));
+    if (r.events != nullptr) {
+        r.glyph.has_code = true;
+        r.glyph.code = g.code;
+    }
     return true;
 }
 
-bool fits_int16(int64_t value) {
-    return value >= INT16_MIN && value <= INT16_MAX;
-}
-
-// SWIDTH and DWIDTH: two numbers, the second 0. Returns the first in width.
-// Always inlined, so that each keyword test compiles to byte compares.
+// SWIDTH and DWIDTH: two numbers, the second 0. Returns the first in width,
+// and both in widths for the events. Always inlined, so that each keyword test
+// compiles to byte compares.
 [[gnu::always_inline]] inline bool read_width(BdfReader &r, const char *keyword,
-                                              BdfExpected expected, int32_t &width) {
+                                              BdfExpected expected, int32_t &width, int64_t *widths,
+                                              uint64_t *line) {
     int32_t values[2];
     int numbers = 0;
     if (!next_number_line(r, expected, keyword, 2, values, &numbers))
         return false;
-    if (numbers != 2 || values[1] != 0)
+    const int64_t read[2] = {values[0], values[1]};
+    if (!bdf_width_fits(numbers, read))
         return stop(r, expected);
     width = values[0];
-    return true;
-}
-
-// Forms the glyph table's metrics from the BBX numbers, in 64 bits so that
-// offsets and sizes near the 32-bit limits do not wrap. Every one must fit in
-// 16 bits, as glyph_set requires, whether or not the glyph is stored, so that
-// whether a font is read never depends on the codes of its glyphs.
-bool form_metrics(GlyphSection &g) {
-    int64_t right = int64_t(g.x_offset) + g.box_width;
-    int64_t ascent = int64_t(g.y_offset) + g.box_height;
-    int64_t descent = -int64_t(g.y_offset);
-    if (!fits_int16(g.x_offset) || !fits_int16(right) || !fits_int16(ascent) ||
-        !fits_int16(descent))
-        return false;
-    g.left_bearing = g.x_offset;
-    g.right_bearing = static_cast<int32_t>(right);
-    g.ascent = static_cast<int32_t>(ascent);
-    g.descent = static_cast<int32_t>(descent);
+    if (r.events != nullptr) {
+        widths[0] = read[0];
+        widths[1] = read[1];
+        *line = current_line(r);
+    }
     return true;
 }
 
@@ -456,16 +538,28 @@ bool read_box(BdfReader &r, GlyphSection &g) {
     int numbers = 0;
     if (!next_number_line(r, BDF_BBX, "BBX", 4, values, &numbers))
         return false;
-    if (numbers != 4)
+    const int64_t box[4] = {values[0], values[1], values[2], values[3]};
+    if (!bdf_box_fits(numbers, box))
         return stop(r, BDF_BBX);
     g.box_width = values[0];
     g.box_height = values[1];
     g.x_offset = values[2];
     g.y_offset = values[3];
-    if (g.box_height < 0 || g.box_width < 0)
-        return stop(r, BDF_BBX);
-    if (!form_metrics(g))
+    // Every metric must fit in 16 bits, as glyph_set requires, whether or not
+    // the glyph is stored, so that whether a font is read never depends on the
+    // codes of its glyphs.
+    BdfBoxMetrics metrics;
+    if (!bdf_box_metrics(box, &metrics))
         return stop(r, BDF_METRICS);
+    g.left_bearing = metrics.left_bearing;
+    g.right_bearing = metrics.right_bearing;
+    g.ascent = metrics.ascent;
+    g.descent = metrics.descent;
+    if (r.events != nullptr) {
+        r.glyph.has_bbx = true;
+        std::memcpy(r.glyph.bbx, box, sizeof box);
+        r.glyph.bbx_line = current_line(r);
+    }
     return true;
 }
 
@@ -480,6 +574,13 @@ bool read_attributes_and_bitmap_keyword(BdfReader &r, GlyphSection &g) {
         return false;
     if (starts_with(r.line, "ATTRIBUTES")) {
         g.attributes = bdf_attributes(r.line);
+        if (r.events != nullptr) {
+            BdfEvent event = new_event(r, BDF_EVENT_ATTRIBUTES);
+            BdfText line = line_text(r);
+            size_t from = static_cast<size_t>(bdf_attributes_digits(r.line) - r.line);
+            event.text = {line.start + from, line.length - from};
+            emit(r, event);
+        }
         if (!next_line(r, BDF_BITMAP))
             return false;
         if (!starts_with(r.line, "BITMAP"))
@@ -601,6 +702,7 @@ bool pass_rows(BdfReader &r, int32_t count, size_t size) {
             break;
         if (!next_line(r, BDF_BITMAP_ROW))
             return false;
+        emit_row(r);
         ++y;
     }
     return true;
@@ -622,16 +724,18 @@ bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap
         row = bitmap + row_size * static_cast<size_t>(y);
         if (!next_line(r, BDF_BITMAP_ROW))
             return false;
+        emit_row(r);
         fill_row(row, row_size, g.box_width, r.line);
     }
     if (const char *line = take_exact_line(&r.lines, "ENDCHAR")) {
         r.line = line;
-        return true;
+    } else {
+        if (!next_line(r, BDF_ENDCHAR))
+            return false;
+        if (!starts_with(r.line, "ENDCHAR"))
+            return stop(r, BDF_ENDCHAR);
     }
-    if (!next_line(r, BDF_ENDCHAR))
-        return false;
-    if (!starts_with(r.line, "ENDCHAR"))
-        return stop(r, BDF_ENDCHAR);
+    emit_glyph_end(r);
     return true;
 }
 
@@ -710,6 +814,14 @@ bool read_glyph_name(BdfReader &r, GlyphSection &g) {
         return stop(r, BDF_STARTCHAR);
     if (r.result != nullptr)
         g.start_line = line_reader_position(&r.lines).line;
+    if (r.events != nullptr) {
+        r.glyph = BdfGlyph{};
+        r.glyph.line = current_line(r);
+        r.glyph.start = r.lines.piece;
+        r.glyph.name = word_at(line_text(r), std::strlen("STARTCHAR"));
+        if (r.header.sections++ == 0)
+            r.header.first_startchar_line = g.start_line;
+    }
     if (r.result != nullptr && name_is_cut(r.line)) {
         auto &cut = r.result->warnings.name_cut;
         if (cut.count++ == 0)
@@ -731,12 +843,16 @@ bool read_glyph_section(BdfReader &r) {
     if (g.code == -1)
         return skip_unencoded(r);
     int32_t unused_scalable_width = 0;
-    if (!read_width(r, "SWIDTH", BDF_SWIDTH, unused_scalable_width) ||
-        !read_width(r, "DWIDTH", BDF_DWIDTH, g.advance_width))
+    BdfGlyph &e = r.glyph;
+    if (!read_width(r, "SWIDTH", BDF_SWIDTH, unused_scalable_width, e.swidth, &e.swidth_line))
         return false;
+    e.has_swidth = r.events != nullptr;
+    if (!read_width(r, "DWIDTH", BDF_DWIDTH, g.advance_width, e.dwidth, &e.dwidth_line))
+        return false;
+    e.has_dwidth = r.events != nullptr;
     // The advance width must fit in 16 bits like the metrics of the box; the
     // attributes are four hexadecimal digits and always fit.
-    if (!fits_int16(g.advance_width))
+    if (!bdf_fits_16_bits(g.advance_width))
         return stop(r, BDF_METRICS);
     if (!read_box(r, g) || !read_attributes_and_bitmap_keyword(r, g))
         return false;
@@ -747,7 +863,7 @@ bool read_glyphs(BdfReader &r) {
     int32_t count = 0;
     if (!next_line(r, BDF_CHARS))
         return false;
-    if (scan_pattern(r.line, "CHARS %d", &count) != 1 || count < 1)
+    if (scan_pattern(r.line, "CHARS %d", &count) != 1 || !bdf_count_fits(count))
         return stop(r, BDF_CHARS);
     if (!next_line(r, BDF_STARTCHAR))
         return false;
@@ -805,6 +921,8 @@ Font *bdf_read_font(const unsigned char *data, size_t size, BdfReadResult *resul
     line_reader_open(&r.lines, data, size);
     r.result = result;
     r.skip_bitmaps = options.skip_bitmaps;
+    r.events = options.events;
+    r.events_context = options.events_context;
     if (result != nullptr)
         *result = BdfReadResult{};
     r.font = font_new();
@@ -821,6 +939,8 @@ Font *bdf_read_font(const unsigned char *data, size_t size, BdfReadResult *resul
     }
     bool read = read_font(r);
     mem_free(r.code_lines);
+    if (result != nullptr)
+        result->header = r.header;
     if (!read) {
         font_free(r.font);
         return nullptr;
@@ -829,11 +949,7 @@ Font *bdf_read_font(const unsigned char *data, size_t size, BdfReadResult *resul
 }
 
 int32_t bdf_attributes(const char *line) {
-    const char *p = line + std::strlen("ATTRIBUTES");
-    if (!ends_text(*p))
-        ++p; // the character right behind the keyword, whatever it is
-    while (*p == ' ' || *p == '\t')
-        ++p;
+    const char *p = bdf_attributes_digits(line);
     int32_t high = hex_byte(p);
     // The second pair exists only when the first has two characters.
     int32_t low = !ends_text(p[0]) && !ends_text(p[1]) ? hex_byte(p + 2) : 0;

@@ -5,51 +5,15 @@
 #include <cstdint>
 
 #include "fontmodel/font.h"
+#include "textprobe/bdf_grammar.h"
 
 // How the reader ended.
 enum BdfStatus {
     BDF_COMPLETE,      // the font was read up to its ENDFONT line
     BDF_REFUSED,       // the text is not a font the reader takes: BdfStop.expected says why
+                       // (bdf_grammar.h)
     BDF_OUT_OF_MEMORY, // memory ran out
 };
-
-// What the reader wanted where it refused the font. Most values name the line
-// that was due, in the form the reader takes; the line found (or the end of
-// input) was not one. The rest are reasons that no other line would have cured.
-enum BdfExpected {
-    BDF_STARTFONT,            // STARTFONT with the version 2.1 exactly
-    BDF_FONT,                 // FONT and a name
-    BDF_SIZE,                 // SIZE, a point size of 1 or more, two equal resolutions above 0
-    BDF_FONTBOUNDINGBOX,      // FONTBOUNDINGBOX
-    BDF_STARTPROPERTIES,      // STARTPROPERTIES and a count
-    BDF_PROPERTY,             // a property (a name and a quoted or integer value) or ENDPROPERTIES
-    BDF_ENDPROPERTIES,        // ENDPROPERTIES, the declared count being used up
-    BDF_ASCENT_AND_DESCENT,   // FONT_ASCENT and FONT_DESCENT among the properties, at ENDPROPERTIES
-    BDF_CHARS,                // CHARS and a count of 1 or more
-    BDF_STARTCHAR,            // STARTCHAR and a name (fewer sections than CHARS declared)
-    BDF_ENCODING,             // ENCODING and a number
-    BDF_CODE,                 // codes of -1 or more on the ENCODING line
-    BDF_SWIDTH,               // SWIDTH, two numbers, the second 0
-    BDF_DWIDTH,               // DWIDTH, two numbers, the second 0
-    BDF_BBX,                  // BBX, four numbers, the width and height not negative
-    BDF_METRICS,              // metrics of the DWIDTH or BBX line within 16 bits
-    BDF_ATTRIBUTES_OR_BITMAP, // ATTRIBUTES or BITMAP
-    BDF_BITMAP,               // BITMAP, behind an ATTRIBUTES line
-    BDF_BITMAP_ROW,           // a further bitmap row: any line does
-    BDF_ENDCHAR,              // ENDCHAR (more or fewer rows than the box height, or none at all)
-    BDF_ENDFONT,              // ENDFONT (more sections than CHARS declared, or another line)
-    BDF_BITMAP_ALLOWANCE,     // the glyph bitmaps passed glyph_bitmap_allowance
-    BDF_EXPECTED_COUNT
-};
-
-// The texts of a refusal, one table beside the enum (bdf_texts.cpp). What the
-// reader wanted where it names a line ("a STARTFONT 2.1 line"), else null.
-const char *bdf_expected_line(BdfExpected expected);
-// Why the reader refused where no line would have cured it ("glyph metrics out
-// of range"); null for the refusals that name a line. The bitmap allowance's
-// reason leaves its bound to the caller, who has it from glyph_bitmap_allowance's
-// constants.
-const char *bdf_stop_reason(BdfExpected expected);
 
 // A glyph name longer than this less one is cut; the warnings name the length kept.
 const int bdf_glyph_name_size = 100;
@@ -119,6 +83,9 @@ struct BdfWarnings {
 struct BdfReadResult {
     BdfStop stop;
     BdfWarnings warnings;
+    // The header as read, up to the stop; filled only for a caller that wants
+    // the events (BdfReadOptions).
+    BdfHeader header;
     int32_t glyph_sections; // glyph sections begun, up to the stop
     int32_t unencoded;      // of them, sections without a code
 };
@@ -133,6 +100,13 @@ struct BdfReadOptions {
     // that the memory budget and the bitmap allowance end a file at the same
     // place.
     bool skip_bitmaps;
+    // When not null, every line and value read goes to events, in the order
+    // read, as the grammar's events (bdf_grammar.h): each property, each
+    // ATTRIBUTES line, the bitmap rows not in the common form, and each glyph
+    // section's end with its values, the header as far as read alongside.
+    // Texts point into the bytes read. Nothing else changes.
+    BdfEventHandler events;
+    void *events_context;
 };
 
 // Reads the font from the size bytes at data, the whole file, and reads nothing

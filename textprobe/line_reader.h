@@ -241,6 +241,11 @@ constexpr HexDigits make_hex_digits() {
 
 inline constexpr HexDigits hex_digits = make_hex_digits();
 
+// Whether c is a hexadecimal digit, of either case.
+inline bool is_hex_digit(char c) {
+    return hex_digits.value[static_cast<unsigned char>(c)] >= 0;
+}
+
 // How many hexadecimal digits begin the limit bytes at p. Bitmap rows are a
 // few digits and a line feed; where sixteen bytes remain they are tested as
 // one block.
