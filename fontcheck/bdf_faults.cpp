@@ -1,9 +1,11 @@
 // Every departure from the BDF format after the text reader's stop, each at
-// its own line, with a note that carries the fix where it is plain.
+// its own line, with a note that carries the fix where it is plain, and the
+// lint of the refused text, from one forgiving walk.
 #include <cinttypes>
 #include <cstdio>
 
 #include "fontcheck/analysis.h"
+#include "fontcheck/bdf_lint.h"
 #include "fontcheck/bdf_walk.h"
 #include "fontcheck/check_output.h"
 #include "fontcheck/findings.h"
@@ -105,33 +107,6 @@ void missing_line(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
                  e.keyword == BDF_KW_STARTFONT ? " 2.1" : "", at_end ? "after" : "before", e.line);
 }
 
-// What a keyword line must hold, as the reader takes it.
-const char *value_rule(BdfKeyword keyword) {
-    switch (keyword) {
-    case BDF_KW_STARTFONT:
-        return "the version 2.1";
-    case BDF_KW_FONT:
-        return "a name";
-    case BDF_KW_SIZE:
-        return "a point size of at least 1 and two equal resolutions above 0";
-    case BDF_KW_STARTPROPERTIES:
-    case BDF_KW_CHARS:
-        return "a count of at least 1";
-    case BDF_KW_STARTCHAR:
-        return "a glyph name";
-    case BDF_KW_ENCODING:
-        return "a code of -1 or more";
-    case BDF_KW_SWIDTH:
-        return "two numbers, the second 0";
-    case BDF_KW_DWIDTH:
-        return "two numbers, the second 0, the first within 16 bits";
-    case BDF_KW_BBX:
-        return "four numbers, width and height not negative, the box within 16 bits";
-    default:
-        return "other values";
-    }
-}
-
 void report_fault(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
     FileFindings *findings = scan->findings;
     switch (e.fault) {
@@ -156,7 +131,8 @@ void report_fault(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
         return;
     case BDF_FAULT_BAD_VALUE:
         add_finding(findings, RULE_BAD_VALUE, e.line, "\"%s\": %s needs %s",
-                    bdf_quoted(e.text).text, bdf_keyword_text(e.keyword), value_rule(e.keyword));
+                    bdf_quoted(e.text).text, bdf_keyword_text(e.keyword),
+                    bdf_value_rule(e.keyword));
         return;
     case BDF_FAULT_BAD_PROPERTY:
         if (e.value != 0) {
@@ -265,21 +241,39 @@ void report_blank_lines(const FaultScan &scan) {
                  first);
 }
 
+// What one walk of a refused text feeds: the faults and the lint.
+struct RefusedScan {
+    FaultScan faults;
+    BdfLint lint;
+};
+
+void on_refused_event(const BdfEvent &e, const BdfHeader &h, void *context) {
+    RefusedScan *scan = static_cast<RefusedScan *>(context);
+    on_event(e, h, &scan->faults);
+    bdf_lint_event(e, h, &scan->lint);
+}
+
 } // namespace
 
-void find_bdf_faults(const unsigned char *data, size_t size, uint64_t stop_line,
-                     FileFindings *findings) {
-    if (stop_line == 0)
-        return;
-    FaultScan scan{};
-    scan.findings = findings;
-    scan.stop_line = stop_line;
-    // Text with no line of the format is no BDF font gone wrong: the
-    // reader's stop says all there is to say.
-    if (!bdf_has_keyword_line(data, size))
-        return;
+void check_refused_bdf(const unsigned char *data, size_t size, uint64_t stop_line,
+                       FileFindings *findings) {
+    // Both kinds of findings wait for the end of the walk: a text with no line
+    // of the format is no BDF font gone wrong, and gets no faults (the
+    // reader's stop says all there is to say); the lint's come after them.
+    static FileFindings fault_findings, lint_findings;
+    findings_begin_aside(&fault_findings, findings);
+    findings_begin_aside(&lint_findings, findings);
+    RefusedScan scan{};
+    scan.faults.findings = &fault_findings;
+    scan.faults.stop_line = stop_line;
+    bdf_lint_begin(&scan.lint, data, size, &lint_findings);
     BdfHeader header;
-    bdf_walk(data, size, on_event, &scan, &header);
-    report_glyph_count(header, findings);
-    report_blank_lines(scan);
+    bdf_walk(data, size, on_refused_event, &scan, &header);
+    if (header.has_keyword_line) {
+        report_glyph_count(header, &fault_findings);
+        report_blank_lines(scan.faults);
+        findings_append(findings, &fault_findings, nullptr, nullptr);
+    }
+    bdf_lint_end(&scan.lint, header);
+    bdf_lint_append(scan.lint, findings);
 }

@@ -120,14 +120,21 @@ void fault(Walk *walk, uint64_t line, BdfFault kind, BdfKeyword keyword, BdfText
     emit(walk, event);
 }
 
-// The numbers of a SIZE line as the reader reads them, from a copy of the
-// line's text that ends in a NUL; how many were read.
-int read_size_line(BdfText line, float *point_size, int32_t *resolutions) {
-    char copy[line_buffer_size];
-    size_t n = line.length < sizeof copy - 1 ? line.length : sizeof copy - 1;
-    std::memcpy(copy, line.start, n);
+// The point size of a SIZE line as the reader's %f takes it.
+int read_point_size(BdfText text, double *value, BdfText *rest) {
+    char copy[64];
+    BdfText word = first_word(text, rest);
+    size_t n = word.length < sizeof copy - 1 ? word.length : sizeof copy - 1;
+    std::memcpy(copy, word.start, n);
     copy[n] = '\0';
-    return bdf_scan_size(copy, point_size, &resolutions[0], &resolutions[1]);
+    char *end = nullptr;
+    *value = std::strtod(copy, &end);
+    if (end == copy)
+        return 0;
+    // %f stops where the number does; the rest of the word goes on.
+    size_t used = static_cast<size_t>(end - copy);
+    *rest = {word.start + used, text.length - static_cast<size_t>(word.start + used - text.start)};
+    return 1;
 }
 
 void read_header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint64_t number) {
@@ -144,15 +151,16 @@ void read_header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest
         bad = h->font_name.length == 0;
         break;
     case BDF_KW_SIZE: {
-        float point_size = 0;
-        int32_t resolutions[2] = {0, 0};
-        int got = read_size_line(line, &point_size, resolutions);
-        bad = got < 3 || !bdf_size_fits(point_size, resolutions[0], resolutions[1]);
-        if (got == 3 && point_size > 0 && resolutions[0] > 0) {
+        double point_size = 0;
+        BdfText after;
+        int got = read_point_size(rest, &point_size, &after);
+        got = got == 1 ? 1 + bdf_read_numbers(after, values, 2) : 0;
+        bad = got < 3 || !bdf_size_fits(point_size, values[0], values[1]);
+        if (got == 3 && point_size > 0 && values[0] > 0) {
             h->has_size = true;
             h->point_size = point_size;
-            h->resolution_x = resolutions[0];
-            h->resolution_y = resolutions[1];
+            h->resolution_x = values[0];
+            h->resolution_y = values[1];
         }
         break;
     }
@@ -526,6 +534,8 @@ void handle_line(Walk *walk, BdfText line, uint64_t number) {
     }
     BdfText rest = {line.start + line.length, 0};
     BdfKeyword keyword = blank ? BDF_KW_TEXT : bdf_classify(line, walk->text + walk->size, &rest);
+    if (keyword != BDF_KW_TEXT && keyword != BDF_KW_OTHER)
+        walk->header->has_keyword_line = true;
     switch (walk->phase) {
     case PHASE_HEADER:
         header_line(walk, keyword, line, rest, number);
@@ -651,27 +661,6 @@ bool bdf_dwidth_of(const BdfHeader &h, int64_t swidth, long *dwidth) {
                                  dwidth);
 }
 
-int bdf_read_numbers(BdfText text, int64_t *values, int count) {
-    const char *p = text.start;
-    const char *end = text.start + text.length;
-    int got = 0;
-    while (got < count) {
-        while (p < end && is_blank(*p))
-            ++p;
-        bool negative = false;
-        if (p < end && (*p == '-' || *p == '+'))
-            negative = *p++ == '-';
-        if (p == end || *p < '0' || *p > '9')
-            break;
-        int64_t value = 0;
-        for (int digits = 0; p < end && *p >= '0' && *p <= '9'; ++p)
-            if (digits++ < 18)
-                value = value * 10 + (*p - '0');
-        values[got++] = negative ? -value : value;
-    }
-    return got;
-}
-
 namespace {
 
 // Takes the lines from offset at on as rows while they are the common kind,
@@ -752,17 +741,4 @@ void bdf_walk_glyph(const unsigned char *data, size_t size, const char *glyph_st
     walk.phase = PHASE_GLYPHS;
     walk.one_glyph = true;
     walk_lines(&walk, static_cast<size_t>(glyph_start - walk.text));
-}
-
-bool bdf_has_keyword_line(const unsigned char *data, size_t size) {
-    const char *text = reinterpret_cast<const char *>(data);
-    for (size_t at = 0; at < size;) {
-        BdfText line, rest;
-        bool skipped = false;
-        at = read_line_at(text, size, at, &line, &skipped);
-        BdfKeyword keyword = skipped ? BDF_KW_TEXT : bdf_classify(line, text + size, &rest);
-        if (keyword != BDF_KW_TEXT && keyword != BDF_KW_OTHER)
-            return true;
-    }
-    return false;
 }

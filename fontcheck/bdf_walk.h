@@ -12,7 +12,8 @@
 
 // Walks the size bytes at data, lines counted as an editor counts them,
 // calling handler for every event. The header is complete once the walk
-// returns it.
+// returns it; its has_keyword_line tells whether any line begins with a
+// keyword of the format (text without one is no BDF font gone wrong).
 void bdf_walk(const unsigned char *data, size_t size, BdfEventHandler handler, void *context,
               BdfHeader *header);
 
@@ -24,10 +25,6 @@ void bdf_walk(const unsigned char *data, size_t size, BdfEventHandler handler, v
 // come out as in the walk of the whole text.
 void bdf_walk_glyph(const unsigned char *data, size_t size, const char *glyph_start,
                     BdfEventHandler handler, void *context);
-
-// Whether any line of the text (as bdf_walk sees it) begins with a keyword of
-// the format: text without one is no BDF font gone wrong.
-bool bdf_has_keyword_line(const unsigned char *data, size_t size);
 
 // A piece of the text made fit for a message: cut at bdf_shown_bytes bytes
 // ("..." marks the cut), control characters and quotes escaped.
@@ -48,8 +45,3 @@ void bdf_describe_glyph(const BdfGlyph *glyph, char *out, size_t size);
 // is beyond any width.
 bool bdf_swidth_of(const BdfHeader &header, int64_t dwidth, long *swidth);
 bool bdf_dwidth_of(const BdfHeader &header, int64_t swidth, long *dwidth);
-
-// Numbers as the reader's patterns read them: white space, an optional sign
-// and decimal digits, at most count of them; how many were read. Values past
-// the signed 32-bit range are kept as read, up to 18 digits.
-int bdf_read_numbers(BdfText text, int64_t *values, int count);

@@ -519,6 +519,35 @@ void add_unreadable(FileFindings *f, Rule rule, const char *format, ...) {
     f->unreadable = true;
 }
 
+void findings_begin_aside(FileFindings *aside, const FileFindings *file) {
+    findings_begin(aside, file->path, file->options);
+}
+
+uint32_t findings_entry_count(const FileFindings *f) {
+    return f->entry_count;
+}
+
+void findings_append(FileFindings *f, const FileFindings *aside,
+                     void (*before)(void *context, uint32_t index), void *context) {
+    for (uint32_t i = 0; i <= aside->entry_count; ++i) {
+        if (before != nullptr)
+            before(context, i);
+        if (i == aside->entry_count)
+            break;
+        const FindingEntry &entry = aside->entries[i];
+        const char *text = aside->text + entry.text_offset;
+        int length = static_cast<int>(entry.text_length);
+        if (entry.is_note)
+            add_note(f, entry.line, "%.*s", length, text);
+        else
+            add_finding(f, entry.rule, entry.line, "%.*s", length, text);
+    }
+    for (uint32_t i = 0; i < aside->rules_seen; ++i) {
+        Rule rule = aside->seen_order[i];
+        add_unshown(f, rule, aside->found[rule] - aside->shown[rule]);
+    }
+}
+
 void findings_mark(const FileFindings *f, FindingsMark *mark) {
     std::memcpy(mark->found, f->found, sizeof mark->found);
     std::memcpy(mark->shown, f->shown, sizeof mark->shown);

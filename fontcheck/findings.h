@@ -209,6 +209,20 @@ struct FindingsMark {
 void findings_mark(const FileFindings *findings, FindingsMark *mark);
 void findings_rewind(FileFindings *findings, const FindingsMark &mark);
 
+// Findings kept aside from a file's, for a check whose findings must follow
+// others not yet known (the lint's follow the reader's verdict, which comes
+// when the reading is over): begun like the file's, with its name and
+// options, and appended to it later. Nothing of it is printed by itself.
+void findings_begin_aside(FileFindings *aside, const FileFindings *file);
+// How many findings and notes the list has stored so far.
+uint32_t findings_entry_count(const FileFindings *findings);
+// Adds the findings and notes of aside to file, in their order, as if they
+// had been added there, and the findings it only counted. Before each entry of
+// aside, and once after the last, before (when not null) is called with the
+// entry's index, and may add findings of its own to file there.
+void findings_append(FileFindings *file, const FileFindings *aside,
+                     void (*before)(void *context, uint32_t index), void *context);
+
 // The summary of an accepted file, printed after its findings unless quiet.
 void set_summary(FileFindings *findings, const char *format, ...)
     __attribute__((format(printf, 2, 3)));

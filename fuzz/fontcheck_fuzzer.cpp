@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const ReportOptions options = {};
     FileFindings findings;
     findings_begin(&findings, "fuzz", &options);
-    find_bdf_faults(block, size, 1, &findings);
-    lint_bdf(block, size, nullptr, &findings);
+    check_refused_bdf(block, size, 1, &findings);
     lint_pcf(block, size, nullptr, &findings);
     findings_end(&findings);
     std::free(block);

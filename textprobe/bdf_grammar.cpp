@@ -289,3 +289,24 @@ const char *bdf_value_rule(BdfKeyword keyword) {
         return "other values";
     }
 }
+
+int bdf_read_numbers(BdfText text, int64_t *values, int count) {
+    const char *p = text.start;
+    const char *end = text.start + text.length;
+    int got = 0;
+    while (got < count) {
+        while (p < end && is_blank(*p))
+            ++p;
+        bool negative = false;
+        if (p < end && (*p == '-' || *p == '+'))
+            negative = *p++ == '-';
+        if (p == end || *p < '0' || *p > '9')
+            break;
+        int64_t value = 0;
+        for (int digits = 0; p < end && *p >= '0' && *p <= '9'; ++p)
+            if (digits++ < 18)
+                value = value * 10 + (*p - '0');
+        values[got++] = negative ? -value : value;
+    }
+    return got;
+}

@@ -70,6 +70,12 @@ extern const BdfOrder bdf_glyph_order;
 // Where keyword stands in order, or -1.
 int bdf_order_index(const BdfOrder &order, BdfKeyword keyword);
 
+// Numbers as the reader's patterns read them: white space, an optional sign
+// and decimal digits, at most count of them; how many were read. Values past
+// the signed 32-bit range are kept as read, up to 18 digits, so that a check
+// can tell them.
+int bdf_read_numbers(BdfText text, int64_t *values, int count);
+
 // The rules of the values, as the reader applies them.
 inline bool bdf_fits_16_bits(int64_t value) {
     return value >= INT16_MIN && value <= INT16_MAX;

@@ -339,12 +339,10 @@ bool read_bounding_box(BdfReader &r) {
     if (!starts_with(r.line, "FONTBOUNDINGBOX"))
         return stop(r, BDF_FONTBOUNDINGBOX);
     if (r.events != nullptr) {
-        int32_t box[4];
-        if (scan_numbers(r.line, "FONTBOUNDINGBOX", 4, box) == 4) {
-            r.header.has_bounding_box = true;
-            for (int i = 0; i < 4; ++i)
-                r.header.bounding_box[i] = box[i];
-        }
+        BdfText numbers = line_text(r);
+        size_t keyword = std::strlen("FONTBOUNDINGBOX");
+        numbers = {numbers.start + keyword, numbers.length - keyword};
+        r.header.has_bounding_box = bdf_read_numbers(numbers, r.header.bounding_box, 4) == 4;
         r.header.bounding_box_line = current_line(r);
     }
     return true;

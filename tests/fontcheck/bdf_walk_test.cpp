@@ -113,6 +113,8 @@ TEST(BdfWalk, OneGlyphSectionWalkedAloneComesOutAsInTheWhole) {
     EXPECT_GT(sections, 80);
 }
 
+void ignore(const BdfEvent &, const BdfHeader &, void *) {}
+
 // Lines that begin with a keyword of another version, a blank, NUL or
 // COMMENT are none; a keyword glued to its value is one.
 TEST(BdfWalk, ATextWithoutKeywordLinesIsNoFont) {
@@ -136,9 +138,10 @@ TEST(BdfWalk, ATextWithoutKeywordLinesIsNoFont) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(bdf_has_keyword_line(reinterpret_cast<const unsigned char *>(c.text.data()),
-                                       c.text.size()),
-                  c.keyword);
+        BdfHeader header;
+        bdf_walk(reinterpret_cast<const unsigned char *>(c.text.data()), c.text.size(), ignore,
+                 nullptr, &header);
+        EXPECT_EQ(header.has_keyword_line, c.keyword);
     }
 }
 
