@@ -120,6 +120,11 @@ struct BdfReader {
     void *events_context;
     BdfHeader header; // as far as read, for the events
     BdfGlyph glyph;   // the section being read, for the events
+    // The last line numbered by current_line: its number, its piece, and
+    // where the line behind it begins (null when it had no line feed).
+    uint64_t numbered_line;
+    const char *numbered_piece;
+    const char *numbered_next;
 };
 
 // The numbers of one glyph section.
@@ -228,9 +233,35 @@ BdfText word_at(BdfText text, size_t from) {
     return {text.start + from, end - from};
 }
 
-// The line number of the current line, for the events.
+// The line number of the current line. The lines of a glyph section mostly
+// follow one another with nothing between them: a line that begins right
+// behind the line feed of the last one numbered is the next, with no counting.
 uint64_t current_line(BdfReader &r) {
-    return line_reader_position(&r.lines).line;
+    const char *piece = r.lines.piece;
+    if (piece == r.numbered_piece && piece != nullptr)
+        return r.numbered_line;
+    if (piece == r.numbered_next && piece != nullptr)
+        ++r.numbered_line;
+    else
+        r.numbered_line = line_reader_position(&r.lines).line;
+    bool feed = piece != nullptr && r.lines.piece_length < size_t(r.lines.end - piece) &&
+                piece[r.lines.piece_length] == '\n';
+    r.numbered_piece = piece;
+    r.numbered_next = feed ? piece + r.lines.piece_length + 1 : nullptr;
+    return r.numbered_line;
+}
+
+// Numbers the lines taken from first on, count of them, the last being the
+// current one, without counting them, when first begins right behind the
+// last line numbered; else the next line numbered is counted.
+void follow_lines(BdfReader &r, const char *first, uint64_t count) {
+    r.numbered_piece = nullptr;
+    if (first == r.numbered_next && first != nullptr) {
+        r.numbered_line += count;
+        r.numbered_next = r.lines.next[-1] == '\n' ? r.lines.next : nullptr;
+    } else {
+        r.numbered_next = nullptr;
+    }
 }
 
 // Hands an event of the current line to the caller that wants the events.
@@ -505,6 +536,7 @@ bool read_encoding(BdfReader &r, GlyphSection &g) {
     if (r.events != nullptr) {
         r.glyph.has_code = true;
         r.glyph.code = g.code;
+        current_line(r); // so that the lines behind it need no counting
     }
     return true;
 }
@@ -566,6 +598,8 @@ bool read_attributes_and_bitmap_keyword(BdfReader &r, GlyphSection &g) {
     g.attributes = 0;
     if (const char *line = take_exact_line(&r.lines, "BITMAP")) {
         r.line = line;
+        if (r.events != nullptr)
+            follow_lines(r, line, 1);
         return true;
     }
     if (!next_line(r, BDF_ATTRIBUTES_OR_BITMAP))
@@ -672,6 +706,50 @@ inline int32_t take_hex_rows(BdfReader &r, unsigned char *row, size_t size, int3
     }
 }
 
+// How many of the lines from text on, up to rows, are bitmap rows of the
+// common form for rows of size bytes (Fixed where it is known when compiled,
+// else 0): the row's digits and a line feed, within the block that ends at
+// end. Each pair is told a digit pair by the lookups that decode it.
+template <size_t Fixed>
+int32_t count_plain_rows(const char *text, const char *end, size_t size, int32_t rows) {
+    if (Fixed != 0)
+        size = Fixed;
+    const size_t digits = 2 * size;
+    int32_t counted = 0;
+    for (; counted<rows &&static_cast<size_t>(end - text)> digits; ++counted) {
+        if (Fixed != 0) {
+            unsigned flags = 0;
+            for (size_t i = 0; i < size; ++i)
+                flags |= pair_digits.high[static_cast<unsigned char>(text[2 * i])] |
+                         pair_digits.low[static_cast<unsigned char>(text[2 * i + 1])];
+            if ((flags & pair_not_hex) != 0)
+                break;
+        } else {
+            size_t left = static_cast<size_t>(end - text);
+            size_t limit = left < digits + 16 ? left : digits + 16;
+            if (hex_digits_at(text, limit) != digits)
+                break;
+        }
+        if (text[digits] != '\n')
+            break;
+        text += digits + 1;
+    }
+    return counted;
+}
+
+int32_t plain_rows(const LineReader &lines, size_t size, int32_t rows) {
+    switch (size) {
+    case 1:
+        return count_plain_rows<1>(lines.next, lines.end, size, rows);
+    case 2:
+        return count_plain_rows<2>(lines.next, lines.end, size, rows);
+    case 3:
+        return count_plain_rows<3>(lines.next, lines.end, size, rows);
+    default:
+        return count_plain_rows<0>(lines.next, lines.end, size, rows);
+    }
+}
+
 // Passes over the rows of a glyph whose bitmap is not stored or not decoded,
 // count lines of size bytes each. The common row, the digits of its bytes and
 // a line feed, is the line read_line would return; a run of them is taken in
@@ -682,20 +760,15 @@ bool pass_rows(BdfReader &r, int32_t count, size_t size) {
     const bool plain = digits != 0 && digits < line_buffer_size - 1;
     int32_t y = 0;
     while (y < count) {
-        const char *next = r.lines.next;
-        const char *last = nullptr;
-        for (; plain && y<count &&static_cast<size_t>(r.lines.end - next)> digits; ++y) {
-            // The digits end where the row does: no more of them, then a line
-            // feed.
-            size_t left = static_cast<size_t>(r.lines.end - next);
-            size_t limit = left < digits + 16 ? left : digits + 16;
-            if (hex_digits_at(next, limit) != digits || next[digits] != '\n')
-                break;
-            last = next;
-            next += digits + 1;
-        }
-        if (last != nullptr)
+        int32_t taken = plain ? plain_rows(r.lines, size, count - y) : 0;
+        if (taken > 0) {
+            const char *first = r.lines.next;
+            const char *last = first + size_t(taken - 1) * (digits + 1);
             r.line = take_lines_up_to(&r.lines, last, digits);
+            if (r.events != nullptr)
+                follow_lines(r, first, uint64_t(taken));
+            y += taken;
+        }
         if (y == count)
             break;
         if (!next_line(r, BDF_BITMAP_ROW))
@@ -811,7 +884,7 @@ bool read_glyph_name(BdfReader &r, GlyphSection &g) {
     if (scan_word_after(r.line, "STARTCHAR", glyph_name_size - 1, g.name) != 1)
         return stop(r, BDF_STARTCHAR);
     if (r.result != nullptr)
-        g.start_line = line_reader_position(&r.lines).line;
+        g.start_line = current_line(r);
     if (r.events != nullptr) {
         r.glyph = BdfGlyph{};
         r.glyph.line = current_line(r);
