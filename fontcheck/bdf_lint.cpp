@@ -76,7 +76,6 @@ NameEntry *name_seen(NameSet *set, BdfText name, uint64_t line, uint64_t offset)
         return nullptr;
     if (2 * (set->used + 1) > set->capacity && !names_grow(set)) {
         set->failed = true;
-        set->failed_line = line;
         return nullptr;
     }
     NameEntry *slot = name_slot(set->entries, set->capacity, name);
@@ -144,6 +143,17 @@ bool string_body(BdfText value, BdfText *body) {
     return i < value.length;
 }
 
+bool spacing_is_fixed(const Property &spacing, char *kind) {
+    if (!spacing.present || !spacing.quoted)
+        return false;
+    BdfText body;
+    if (!string_body(spacing.value, &body) || body.length != 1)
+        return false;
+    char c = body.start[0];
+    *kind = c;
+    return c == 'M' || c == 'm' || c == 'C' || c == 'c';
+}
+
 void on_property(const BdfEvent &e, BdfLint *scan) {
     BdfText value = e.value_text;
     while (value.length != 0 && (value.start[0] == ' ' || value.start[0] == '\t')) {
@@ -172,6 +182,8 @@ void on_property(const BdfEvent &e, BdfLint *scan) {
         if (e.name.length == std::strlen(k.name) &&
             std::memcmp(e.name.start, k.name, e.name.length) == 0)
             *k.slot = p;
+    if (e.name.length == 7 && std::memcmp(e.name.start, "SPACING", 7) == 0)
+        scan->spacing_fixed = spacing_is_fixed(scan->spacing, &scan->spacing_kind);
     int field = xlfd_field_of(e.name.start, e.name.length);
     if (field >= 0) {
         XlfdProperty &x = scan->xlfd[field];
@@ -223,17 +235,6 @@ void on_attributes(const BdfEvent &e, BdfLint *scan) {
                     "%s: ATTRIBUTES \"%s\" is not four hexadecimal digits", glyph,
                     bdf_quoted(digits).text);
     }
-}
-
-bool spacing_is_fixed(const Property &spacing, char *kind) {
-    if (!spacing.present || !spacing.quoted)
-        return false;
-    BdfText body;
-    if (!string_body(spacing.value, &body) || body.length != 1)
-        return false;
-    char c = body.start[0];
-    *kind = c;
-    return c == 'M' || c == 'm' || c == 'C' || c == 'c';
 }
 
 // SWIDTH is the scalable width in thousandths of the point size. A font
@@ -331,8 +332,8 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, BdfLint *scan) {
         g.code == scan->default_char.number)
         scan->default_found = true;
     check_swidth(g, h, scan);
-    char kind = 0;
-    if (g.has_dwidth && spacing_is_fixed(scan->spacing, &kind)) {
+    char kind = scan->spacing_kind;
+    if (g.has_dwidth && scan->spacing_fixed) {
         if (!scan->has_width) {
             scan->has_width = true;
             scan->width = g.dwidth[0];

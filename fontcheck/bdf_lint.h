@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fontcheck/bdf_walk.h"
 #include "fontcheck/findings.h"
 #include "fontcheck/xlfd_lint.h"
 #include "textprobe/bdf_grammar.h"
@@ -28,8 +29,7 @@ struct NameSet {
     NameEntry *entries;
     size_t capacity; // a power of two, or 0
     size_t used;
-    bool failed;          // memory ran out: no more names are compared
-    uint64_t failed_line; // the glyph at which it ran out
+    bool failed; // memory ran out: no more names are compared
 };
 
 // A property as the section gives it.
@@ -41,30 +41,6 @@ struct Property {
     uint64_t line;
 };
 
-struct LintScan {
-    const unsigned char *data;
-    size_t size;
-    FileFindings *findings;
-    Property spacing, default_char, font_ascent, font_descent;
-    XlfdProperty xlfd[XLFD_FIELDS];
-    NameSet names;
-    // Widths for SPACING "M" and "C".
-    bool has_width;
-    int64_t width;
-    BdfText width_name;
-    uint64_t width_line;
-    bool spacing_told;
-    // The glyphs' extents.
-    bool has_extent;
-    int64_t max_ascent, max_descent;
-    uint64_t max_ascent_line, max_descent_line;
-    bool default_found;
-    bool swidths_follow; // most glyphs' SWIDTH is the one their DWIDTH gives
-    // The glyphs with both widths, those whose SWIDTH their DWIDTH gives and
-    // those whose SWIDTH it does not (which are told when swidths_follow).
-    uint64_t width_glyphs, swidths_derived, swidths_astray;
-};
-
 // A glyph whose SWIDTH its DWIDTH does not give. Whether it is told depends
 // on all glyphs of the font: the first few are kept, with the place among the
 // lint's findings where they would stand, and told there at the end when most
@@ -74,7 +50,7 @@ struct AstrayWidth {
     uint64_t swidth_line;
     int64_t swidth, dwidth;
     long derived;
-    char glyph[4 * 40 + 40];
+    char glyph[bdf_glyph_text];
 };
 const int astray_kept = 8;
 
@@ -83,6 +59,8 @@ struct BdfLint {
     size_t size;
     FileFindings *findings;
     Property spacing, default_char, font_ascent, font_descent;
+    bool spacing_fixed; // SPACING is "M" or "C" (spacing_kind)
+    char spacing_kind;
     XlfdProperty xlfd[XLFD_FIELDS];
     NameSet names;
     // Widths for SPACING "M" and "C".

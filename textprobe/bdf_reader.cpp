@@ -240,10 +240,11 @@ uint64_t current_line(BdfReader &r) {
     const char *piece = r.lines.piece;
     if (piece == r.numbered_piece && piece != nullptr)
         return r.numbered_line;
-    if (piece == r.numbered_next && piece != nullptr)
-        ++r.numbered_line;
-    else
+    if (piece == r.numbered_next && piece != nullptr) {
+        line_reader_note_line(&r.lines, ++r.numbered_line);
+    } else {
         r.numbered_line = line_reader_position(&r.lines).line;
+    }
     bool feed = piece != nullptr && r.lines.piece_length < size_t(r.lines.end - piece) &&
                 piece[r.lines.piece_length] == '\n';
     r.numbered_piece = piece;
@@ -258,6 +259,7 @@ void follow_lines(BdfReader &r, const char *first, uint64_t count) {
     r.numbered_piece = nullptr;
     if (first == r.numbered_next && first != nullptr) {
         r.numbered_line += count;
+        line_reader_note_line(&r.lines, r.numbered_line);
         r.numbered_next = r.lines.next[-1] == '\n' ? r.lines.next : nullptr;
     } else {
         r.numbered_next = nullptr;

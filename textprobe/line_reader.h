@@ -183,6 +183,14 @@ struct LinePosition {
 // the last position asked for to this one are counted.
 LinePosition line_reader_position(LineReader *reader);
 
+// Tells the reader the line of its last piece, which begins that line, for
+// a caller that numbered it without counting: the next position counts on
+// from there.
+inline void line_reader_note_line(LineReader *reader, uint64_t line) {
+    reader->counted_to = reader->piece;
+    reader->lines_before = line - 1;
+}
+
 // How many bytes of the block have been read: all up to the end of the last
 // piece read, its line feed included.
 inline uint64_t line_reader_offset(const LineReader *reader) {
