@@ -236,7 +236,7 @@ BdfText word_at(BdfText text, size_t from) {
 // The line number of the current line. The lines of a glyph section mostly
 // follow one another with nothing between them: a line that begins right
 // behind the line feed of the last one numbered is the next, with no counting.
-uint64_t current_line(BdfReader &r) {
+[[gnu::always_inline]] inline uint64_t current_line(BdfReader &r) {
     const char *piece = r.lines.piece;
     if (piece == r.numbered_piece && piece != nullptr)
         return r.numbered_line;
