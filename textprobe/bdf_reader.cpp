@@ -596,12 +596,18 @@ bool read_box(BdfReader &r, GlyphSection &g) {
 }
 
 // The optional ATTRIBUTES line, then the BITMAP line.
+// The BITMAP line just taken, for the events.
+void note_bitmap_line(BdfReader &r) {
+    r.glyph.has_bitmap = true;
+    r.glyph.bitmap_line = current_line(r);
+}
+
 bool read_attributes_and_bitmap_keyword(BdfReader &r, GlyphSection &g) {
     g.attributes = 0;
     if (const char *line = take_exact_line(&r.lines, "BITMAP")) {
         r.line = line;
         if (r.events != nullptr)
-            follow_lines(r, line, 1);
+            note_bitmap_line(r);
         return true;
     }
     if (!next_line(r, BDF_ATTRIBUTES_OR_BITMAP))
@@ -619,10 +625,11 @@ bool read_attributes_and_bitmap_keyword(BdfReader &r, GlyphSection &g) {
             return false;
         if (!starts_with(r.line, "BITMAP"))
             return stop(r, BDF_BITMAP);
-        return true;
-    }
-    if (!starts_with(r.line, "BITMAP"))
+    } else if (!starts_with(r.line, "BITMAP")) {
         return stop(r, BDF_ATTRIBUTES_OR_BITMAP);
+    }
+    if (r.events != nullptr)
+        note_bitmap_line(r);
     return true;
 }
 
