@@ -746,17 +746,88 @@ int32_t count_plain_rows(const char *text, const char *end, size_t size, int32_t
     return counted;
 }
 
-int32_t plain_rows(const LineReader &lines, size_t size, int32_t rows) {
+#if defined(__SSE2__)
+// For rows of the common form of up to 15 digits, whose bytes repeat with a
+// period of the digits and the line feed: where the line feeds of a block of
+// sixteen bytes lie, for each period and each place in it that the block
+// begins at.
+struct FeedMasks {
+    uint16_t of[17][16]; // [period][phase]
+};
+
+constexpr FeedMasks make_feed_masks() {
+    FeedMasks masks{};
+    for (int period = 2; period <= 16; ++period) {
+        for (int phase = 0; phase < period; ++phase) {
+            unsigned mask = 0;
+            for (int i = 0; i < 16; ++i) {
+                if ((phase + i) % period == period - 1)
+                    mask |= 1u << i;
+            }
+            masks.of[period][phase] = static_cast<uint16_t>(mask);
+        }
+    }
+    return masks;
+}
+
+constexpr FeedMasks feed_masks = make_feed_masks();
+
+// How many of the rows from text on, up to rows, count_plain_rows would count,
+// sixteen bytes at a time for as long as each block holds hexadecimal digits
+// where the rows' digits lie and line feeds where their ends do. The row a
+// block fails in, and any rows after the last whole block, are left to the
+// caller, which tests them one by one.
+int32_t whole_blocks_of_rows(const char *text, const char *end, size_t digits, int32_t rows) {
+    const size_t period = digits + 1;
+    size_t bytes = size_t(rows) * period;
+    size_t left = static_cast<size_t>(end - text);
+    if (bytes > left)
+        bytes = left;
+    const __m128i zero = _mm_set1_epi8('0'), a = _mm_set1_epi8('a');
+    const __m128i nine = _mm_set1_epi8(9), five = _mm_set1_epi8(5);
+    const __m128i lower = _mm_set1_epi8(0x20), feed = _mm_set1_epi8('\n');
+    size_t at = 0;
+    for (size_t phase = 0; at + 16 <= bytes; at += 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+        __m128i digit = _mm_sub_epi8(block, zero);
+        __m128i letter = _mm_sub_epi8(_mm_or_si128(block, lower), a);
+        __m128i hex = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit),
+                                   _mm_cmpeq_epi8(_mm_min_epu8(letter, five), letter));
+        unsigned feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feed)));
+        unsigned digits_found = static_cast<unsigned>(_mm_movemask_epi8(hex));
+        unsigned expected = feed_masks.of[period][phase];
+        if (feeds != expected || ((digits_found | expected) & 0xFFFFu) != 0xFFFFu)
+            break;
+        phase = (phase + 16) % period;
+    }
+    return static_cast<int32_t>(at / period);
+}
+#endif
+
+int32_t rows_one_by_one(const char *next, const char *end, size_t size, int32_t rows) {
     switch (size) {
     case 1:
-        return count_plain_rows<1>(lines.next, lines.end, size, rows);
+        return count_plain_rows<1>(next, end, size, rows);
     case 2:
-        return count_plain_rows<2>(lines.next, lines.end, size, rows);
+        return count_plain_rows<2>(next, end, size, rows);
     case 3:
-        return count_plain_rows<3>(lines.next, lines.end, size, rows);
+        return count_plain_rows<3>(next, end, size, rows);
     default:
-        return count_plain_rows<0>(lines.next, lines.end, size, rows);
+        return count_plain_rows<0>(next, end, size, rows);
     }
+}
+
+// How many of the rows from next on, up to rows, are of the common form.
+int32_t plain_rows(const char *next, const char *end, size_t size, int32_t rows) {
+    int32_t whole = 0;
+#if defined(__SSE2__)
+    // Rows of up to seven bytes, whose period fits a block of sixteen bytes.
+    if (size <= 7 && rows >= 4) {
+        whole = whole_blocks_of_rows(next, end, 2 * size, rows);
+        next += size_t(whole) * (2 * size + 1);
+    }
+#endif
+    return whole + rows_one_by_one(next, end, size, rows - whole);
 }
 
 // Passes over the rows of a glyph whose bitmap is not stored or not decoded,
@@ -769,7 +840,7 @@ bool pass_rows(BdfReader &r, int32_t count, size_t size) {
     const bool plain = digits != 0 && digits < line_buffer_size - 1;
     int32_t y = 0;
     while (y < count) {
-        int32_t taken = plain ? plain_rows(r.lines, size, count - y) : 0;
+        int32_t taken = plain ? plain_rows(r.lines.next, r.lines.end, size, count - y) : 0;
         if (taken > 0) {
             const char *first = r.lines.next;
             const char *last = first + size_t(taken - 1) * (digits + 1);
@@ -888,20 +959,41 @@ bool name_is_cut(const char *line) {
     return length > static_cast<size_t>(glyph_name_size - 1);
 }
 
+// The STARTCHAR line for a caller that wants the events: the name is found
+// once, as a view of the block, and copied, cut to 99 characters, from there.
+// It reads as scan_word_after reads it.
+bool read_viewed_glyph_name(BdfReader &r, GlyphSection &g) {
+    if (!starts_with(r.line, "STARTCHAR"))
+        return stop(r, BDF_STARTCHAR);
+    BdfText name = word_at(line_text(r), std::strlen("STARTCHAR"));
+    if (name.length == 0)
+        return stop(r, BDF_STARTCHAR);
+    size_t kept = name.length < size_t(glyph_name_size - 1) ? name.length : glyph_name_size - 1;
+    std::memcpy(g.name, name.start, kept);
+    g.name[kept] = '\0';
+    g.start_line = current_line(r);
+    r.glyph = BdfGlyph{};
+    r.glyph.line = g.start_line;
+    r.glyph.start = r.lines.piece;
+    r.glyph.name = name;
+    if (r.header.sections++ == 0)
+        r.header.first_startchar_line = g.start_line;
+    if (r.result != nullptr && name.length > kept) {
+        auto &cut = r.result->warnings.name_cut;
+        if (cut.count++ == 0)
+            cut.line = g.start_line;
+    }
+    return true;
+}
+
 bool read_glyph_name(BdfReader &r, GlyphSection &g) {
+    if (r.events != nullptr)
+        return read_viewed_glyph_name(r, g);
     // A width of 99: the name is cut to fit its buffer of glyph_name_size bytes.
     if (scan_word_after(r.line, "STARTCHAR", glyph_name_size - 1, g.name) != 1)
         return stop(r, BDF_STARTCHAR);
     if (r.result != nullptr)
         g.start_line = current_line(r);
-    if (r.events != nullptr) {
-        r.glyph = BdfGlyph{};
-        r.glyph.line = current_line(r);
-        r.glyph.start = r.lines.piece;
-        r.glyph.name = word_at(line_text(r), std::strlen("STARTCHAR"));
-        if (r.header.sections++ == 0)
-            r.header.first_startchar_line = g.start_line;
-    }
     if (r.result != nullptr && name_is_cut(r.line)) {
         auto &cut = r.result->warnings.name_cut;
         if (cut.count++ == 0)
