@@ -193,18 +193,6 @@ int bdf_scan_size(const char *text, float *point_size, int32_t *resolution_x,
     return scan_pattern(text, "SIZE %f%d%d", point_size, resolution_x, resolution_y);
 }
 
-bool bdf_box_metrics(const int64_t *box, BdfBoxMetrics *metrics) {
-    int64_t right = box[2] + box[0];
-    int64_t ascent = box[3] + box[1];
-    int64_t descent = -box[3];
-    if (!bdf_fits_16_bits(box[2]) || !bdf_fits_16_bits(right) || !bdf_fits_16_bits(ascent) ||
-        !bdf_fits_16_bits(descent))
-        return false;
-    *metrics = {static_cast<int32_t>(box[2]), static_cast<int32_t>(right),
-                static_cast<int32_t>(ascent), static_cast<int32_t>(descent)};
-    return true;
-}
-
 namespace {
 
 // The words of each refusal and the rule it is filed under, indexed by

@@ -114,7 +114,17 @@ inline bool bdf_box_fits(int numbers, const int64_t *box) {
 struct BdfBoxMetrics {
     int32_t left_bearing, right_bearing, ascent, descent;
 };
-bool bdf_box_metrics(const int64_t *box, BdfBoxMetrics *metrics);
+inline bool bdf_box_metrics(const int64_t *box, BdfBoxMetrics *metrics) {
+    int64_t right = box[2] + box[0];
+    int64_t ascent = box[3] + box[1];
+    int64_t descent = -box[3];
+    if (!bdf_fits_16_bits(box[2]) || !bdf_fits_16_bits(right) || !bdf_fits_16_bits(ascent) ||
+        !bdf_fits_16_bits(descent))
+        return false;
+    *metrics = {static_cast<int32_t>(box[2]), static_cast<int32_t>(right),
+                static_cast<int32_t>(ascent), static_cast<int32_t>(descent)};
+    return true;
+}
 
 // The value of a property line whose value is a string, as the reader keeps
 // it: the line's text behind as many characters as the name has (the name,

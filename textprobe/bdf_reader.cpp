@@ -602,7 +602,8 @@ void note_bitmap_line(BdfReader &r) {
     r.glyph.bitmap_line = current_line(r);
 }
 
-bool read_attributes_and_bitmap_keyword(BdfReader &r, GlyphSection &g) {
+[[gnu::always_inline]] inline bool read_attributes_and_bitmap_keyword(BdfReader &r,
+                                                                      GlyphSection &g) {
     g.attributes = 0;
     if (const char *line = take_exact_line(&r.lines, "BITMAP")) {
         r.line = line;
