@@ -167,18 +167,6 @@ const char *bdf_keyword_text(BdfKeyword keyword) {
     return "";
 }
 
-namespace {
-
-const BdfKeyword header_lines[] = {BDF_KW_STARTFONT, BDF_KW_FONT, BDF_KW_SIZE,
-                                   BDF_KW_FONTBOUNDINGBOX, BDF_KW_STARTPROPERTIES};
-const BdfKeyword glyph_lines[] = {BDF_KW_ENCODING, BDF_KW_SWIDTH,     BDF_KW_DWIDTH,
-                                  BDF_KW_BBX,      BDF_KW_ATTRIBUTES, BDF_KW_BITMAP};
-
-} // namespace
-
-const BdfOrder bdf_header_order = {header_lines, static_cast<int>(std::size(header_lines)), -1};
-const BdfOrder bdf_glyph_order = {glyph_lines, static_cast<int>(std::size(glyph_lines)), 4};
-
 int bdf_order_index(const BdfOrder &order, BdfKeyword keyword) {
     for (int i = 0; i < order.count; ++i)
         if (order.lines[i] == keyword)

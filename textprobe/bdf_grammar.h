@@ -65,8 +65,15 @@ struct BdfOrder {
     int count;
     int optional; // the index of the line that may be left out, or -1
 };
-extern const BdfOrder bdf_header_order;
-extern const BdfOrder bdf_glyph_order;
+inline constexpr BdfKeyword bdf_header_lines[] = {BDF_KW_STARTFONT, BDF_KW_FONT, BDF_KW_SIZE,
+                                                  BDF_KW_FONTBOUNDINGBOX, BDF_KW_STARTPROPERTIES};
+inline constexpr BdfKeyword bdf_glyph_lines[] = {BDF_KW_ENCODING, BDF_KW_SWIDTH,     BDF_KW_DWIDTH,
+                                                 BDF_KW_BBX,      BDF_KW_ATTRIBUTES, BDF_KW_BITMAP};
+inline constexpr BdfOrder bdf_header_order = {bdf_header_lines, 5, -1};
+inline constexpr BdfOrder bdf_glyph_order = {bdf_glyph_lines, 6, 4};
+static_assert(sizeof bdf_header_lines / sizeof bdf_header_lines[0] == 5 &&
+                  sizeof bdf_glyph_lines / sizeof bdf_glyph_lines[0] == 6,
+              "each order counts its lines");
 // Where keyword stands in order, or -1.
 int bdf_order_index(const BdfOrder &order, BdfKeyword keyword);
 

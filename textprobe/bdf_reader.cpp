@@ -1006,29 +1006,53 @@ bool read_glyph_name(BdfReader &r, GlyphSection &g) {
 // One glyph section, beginning at the current line.
 bool read_glyph_section(BdfReader &r) {
     GlyphSection g{};
-    if (!read_glyph_name(r, g) || !read_encoding(r, g))
+    if (!read_glyph_name(r, g))
         return false;
-    if (r.result != nullptr) {
-        ++r.result->glyph_sections;
-        if (g.code == -1)
-            ++r.result->unencoded;
-    }
-    if (g.code == -1)
-        return skip_unencoded(r);
-    int32_t unused_scalable_width = 0;
     BdfGlyph &e = r.glyph;
-    if (!read_width(r, "SWIDTH", BDF_SWIDTH, unused_scalable_width, e.swidth, &e.swidth_line))
-        return false;
-    e.has_swidth = r.events != nullptr;
-    if (!read_width(r, "DWIDTH", BDF_DWIDTH, g.advance_width, e.dwidth, &e.dwidth_line))
-        return false;
-    e.has_dwidth = r.events != nullptr;
-    // The advance width must fit in 16 bits like the metrics of the box; the
-    // attributes are four hexadecimal digits and always fit.
-    if (!bdf_fits_16_bits(g.advance_width))
-        return stop(r, BDF_METRICS);
-    if (!read_box(r, g) || !read_attributes_and_bitmap_keyword(r, g))
-        return false;
+    int32_t unused_scalable_width = 0;
+    // The lines before the bitmap in the grammar's order; the optional
+    // ATTRIBUTES line is read with the BITMAP line. Unrolled, the order
+    // compiles to the calls in turn.
+#pragma GCC unroll 8
+    for (BdfKeyword keyword : bdf_glyph_lines) {
+        bool read = true;
+        switch (keyword) {
+        case BDF_KW_ENCODING:
+            if (!read_encoding(r, g))
+                return false;
+            if (r.result != nullptr) {
+                ++r.result->glyph_sections;
+                if (g.code == -1)
+                    ++r.result->unencoded;
+            }
+            if (g.code == -1)
+                return skip_unencoded(r);
+            break;
+        case BDF_KW_SWIDTH:
+            read = read_width(r, "SWIDTH", BDF_SWIDTH, unused_scalable_width, e.swidth,
+                              &e.swidth_line);
+            e.has_swidth = r.events != nullptr;
+            break;
+        case BDF_KW_DWIDTH:
+            read = read_width(r, "DWIDTH", BDF_DWIDTH, g.advance_width, e.dwidth, &e.dwidth_line);
+            e.has_dwidth = r.events != nullptr;
+            // The advance width must fit in 16 bits like the metrics of the
+            // box; the attributes are four hexadecimal digits and always fit.
+            if (read && !bdf_fits_16_bits(g.advance_width))
+                return stop(r, BDF_METRICS);
+            break;
+        case BDF_KW_BBX:
+            read = read_box(r, g);
+            break;
+        case BDF_KW_ATTRIBUTES:
+            read = read_attributes_and_bitmap_keyword(r, g);
+            break;
+        default: // BITMAP, read with ATTRIBUTES
+            break;
+        }
+        if (!read)
+            return false;
+    }
     return g.code <= last_table_code ? store_glyph(r, g) : pass_over_glyph(r, g);
 }
 
@@ -1070,9 +1094,35 @@ bool derive_glyph_properties(BdfReader &r) {
            props_set_int(font, "WEIGHT", font_estimate_weight(font)) != nullptr;
 }
 
+// The header, its lines in the grammar's order.
+bool read_header(BdfReader &r) {
+    for (BdfKeyword keyword : bdf_header_lines) {
+        bool read = false;
+        switch (keyword) {
+        case BDF_KW_STARTFONT:
+            read = read_start(r);
+            break;
+        case BDF_KW_FONT:
+            read = read_name(r);
+            break;
+        case BDF_KW_SIZE:
+            read = read_size(r);
+            break;
+        case BDF_KW_FONTBOUNDINGBOX:
+            read = read_bounding_box(r);
+            break;
+        default: // STARTPROPERTIES, which the section follows
+            read = read_properties(r);
+            break;
+        }
+        if (!read)
+            return false;
+    }
+    return true;
+}
+
 bool read_font(BdfReader &r) {
-    if (!read_start(r) || !read_name(r) || !read_size(r) || !read_bounding_box(r) ||
-        !read_properties(r))
+    if (!read_header(r))
         return false;
     if (!supply_header_properties(r))
         return stop_out_of_memory(r);
