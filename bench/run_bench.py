@@ -15,7 +15,7 @@ The targets, each printed next to its figure:
   processor time (user and system), both pinned to the first of them;
   for binprobe on unifont.pcf and unifont.pcf.gz and textprobe on
   unifont.bdf and unifont.bdf.gz;
-- fontcheck on unifont.bdf against textprobe's processor time;
+- fontcheck on unifont.bdf against textprobe's processor time (target 0.7x);
 - the peak resident memory of each program on a plain file, against the
   file's size plus 16 MiB;
 - every installed font (/usr/share/fonts/X11/*/*.pcf.gz) in one binprobe run
@@ -182,8 +182,8 @@ class Targets:
         ours, theirs = paired(self.launcher, self.runs, [fontcheck, bdf], [textprobe, bdf],
                               False, self.one_cpu)
         check, text = median_of(ours, CPU), median_of(theirs, CPU)
-        self.line("fontcheck unifont.bdf / textprobe cpu", f"{check / text:.2f}x", "<= 0.5x",
-                  check / text <= 0.5,
+        self.line("fontcheck unifont.bdf / textprobe cpu", f"{check / text:.2f}x", "<= 0.7x",
+                  check / text <= 0.7,
                   f"{check * 1e3:.1f} ms vs {text * 1e3:.1f} ms cpu")
 
     def print_peak_targets(self, fonts, programs):

@@ -9,10 +9,12 @@
 struct FileFindings;
 struct Font;
 
-// Every departure from the BDF format after the reader's stop (lines after stop_line;
-// stop_line 0 when the reader accepted the file: then nothing is an error here).
-void find_bdf_faults(const unsigned char *data, size_t size, uint32_t stop_line,
-                     FileFindings *findings);
-// Lint of what the readers accept (warnings); font is the reader's Font, or null when refused.
-void lint_bdf(const unsigned char *data, size_t size, const Font *font, FileFindings *findings);
+// For a BDF text the reader refused at stop_line: every departure from the
+// format after the stop, and the lint of the whole text (warnings), from one
+// forgiving walk. The lint of an accepted text takes the reader's own pass
+// (bdf_lint.h).
+void check_refused_bdf(const unsigned char *data, size_t size, uint64_t stop_line,
+                       FileFindings *findings);
+// Lint of what the binary reader accepts (warnings); font is the reader's Font,
+// or null when refused.
 void lint_pcf(const unsigned char *data, size_t size, const Font *font, FileFindings *findings);

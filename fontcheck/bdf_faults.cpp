@@ -1,8 +1,11 @@
 // Every departure from the BDF format after the text reader's stop, each at
-// its own line, with a note that carries the fix where it is plain.
+// its own line, with a note that carries the fix where it is plain, and the
+// lint of the refused text, from one forgiving walk.
+#include <cinttypes>
 #include <cstdio>
 
 #include "fontcheck/analysis.h"
+#include "fontcheck/bdf_lint.h"
 #include "fontcheck/bdf_walk.h"
 #include "fontcheck/check_output.h"
 #include "fontcheck/findings.h"
@@ -14,9 +17,9 @@ const int blank_lines_listed = 5;
 
 struct FaultScan {
     FileFindings *findings;
-    uint32_t stop_line;
-    uint32_t blank_count;
-    uint32_t blank_lines[blank_lines_listed];
+    uint64_t stop_line;
+    uint64_t blank_count;
+    uint64_t blank_lines[blank_lines_listed];
     bool width_rule_told; // how SWIDTH follows from DWIDTH, told once
 };
 
@@ -52,17 +55,17 @@ void missing_glyph_line(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) 
     if (e.keyword == BDF_KW_SWIDTH && e.glyph->has_dwidth &&
         bdf_swidth_of(h, e.glyph->dwidth[0], &value))
         add_note(findings, e.line,
-                 "add SWIDTH %ld 0 %s line %u (from DWIDTH %lld at %g points, %lld dpi)", value,
-                 where, e.line, static_cast<long long>(e.glyph->dwidth[0]), h.point_size,
+                 "add SWIDTH %ld 0 %s line %" PRIu64 " (from DWIDTH %lld at %g points, %lld dpi)",
+                 value, where, e.line, static_cast<long long>(e.glyph->dwidth[0]), h.point_size,
                  static_cast<long long>(h.resolution_x));
     else if (e.keyword == BDF_KW_DWIDTH && e.glyph->has_swidth &&
              bdf_dwidth_of(h, e.glyph->swidth[0], &value))
         add_note(findings, e.line,
-                 "add DWIDTH %ld 0 %s line %u (from SWIDTH %lld at %g points, %lld dpi)", value,
-                 where, e.line, static_cast<long long>(e.glyph->swidth[0]), h.point_size,
+                 "add DWIDTH %ld 0 %s line %" PRIu64 " (from SWIDTH %lld at %g points, %lld dpi)",
+                 value, where, e.line, static_cast<long long>(e.glyph->swidth[0]), h.point_size,
                  static_cast<long long>(h.resolution_x));
     else if (e.keyword == BDF_KW_BITMAP || e.keyword == BDF_KW_ENDCHAR)
-        add_note(findings, e.line, "add %s %s line %u", keyword, where, e.line);
+        add_note(findings, e.line, "add %s %s line %" PRIu64, keyword, where, e.line);
     bool widths = e.keyword == BDF_KW_SWIDTH || e.keyword == BDF_KW_DWIDTH;
     if (widths && h.has_size && !scan->width_rule_told) {
         scan->width_rule_told = true;
@@ -96,38 +99,12 @@ void missing_line(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
     else
         add_finding(findings, RULE_MISSING_LINE, e.line, "no %s line before this one", keyword);
     if (e.keyword == BDF_KW_STARTCHAR)
-        add_note(findings, e.line, "add STARTCHAR and the glyph's name before line %u", e.line);
+        add_note(findings, e.line, "add STARTCHAR and the glyph's name before line %" PRIu64,
+                 e.line);
     else if (e.keyword != BDF_KW_FONT && e.keyword != BDF_KW_SIZE &&
              e.keyword != BDF_KW_STARTPROPERTIES)
-        add_note(findings, e.line, "add %s%s %s line %u", keyword,
+        add_note(findings, e.line, "add %s%s %s line %" PRIu64, keyword,
                  e.keyword == BDF_KW_STARTFONT ? " 2.1" : "", at_end ? "after" : "before", e.line);
-}
-
-// What a keyword line must hold, as the reader takes it.
-const char *value_rule(BdfKeyword keyword) {
-    switch (keyword) {
-    case BDF_KW_STARTFONT:
-        return "the version 2.1";
-    case BDF_KW_FONT:
-        return "a name";
-    case BDF_KW_SIZE:
-        return "a point size of at least 1 and two equal resolutions above 0";
-    case BDF_KW_STARTPROPERTIES:
-    case BDF_KW_CHARS:
-        return "a count of at least 1";
-    case BDF_KW_STARTCHAR:
-        return "a glyph name";
-    case BDF_KW_ENCODING:
-        return "a code of -1 or more";
-    case BDF_KW_SWIDTH:
-        return "two numbers, the second 0";
-    case BDF_KW_DWIDTH:
-        return "two numbers, the second 0, the first within 16 bits";
-    case BDF_KW_BBX:
-        return "four numbers, width and height not negative, the box within 16 bits";
-    default:
-        return "other values";
-    }
 }
 
 void report_fault(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
@@ -154,7 +131,8 @@ void report_fault(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
         return;
     case BDF_FAULT_BAD_VALUE:
         add_finding(findings, RULE_BAD_VALUE, e.line, "\"%s\": %s needs %s",
-                    bdf_quoted(e.text).text, bdf_keyword_text(e.keyword), value_rule(e.keyword));
+                    bdf_quoted(e.text).text, bdf_keyword_text(e.keyword),
+                    bdf_value_rule(e.keyword));
         return;
     case BDF_FAULT_BAD_PROPERTY:
         if (e.value != 0) {
@@ -164,7 +142,8 @@ void report_fault(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
                                "property line \"%s\": the value is neither an integer nor a "
                                "quoted string",
                                bdf_quoted(e.text).text)) {
-            add_note(findings, e.line, "put the value of line %u in double quotes", e.line);
+            add_note(findings, e.line, "put the value of line %" PRIu64 " in double quotes",
+                     e.line);
         }
         return;
     case BDF_FAULT_MISSING_PROPERTY: {
@@ -173,8 +152,9 @@ void report_fault(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
                         "the properties lack %s, which the reader needs", name) &&
             h.has_bounding_box) {
             const int64_t *box = h.bounding_box;
-            add_note(findings, e.line, "add %s %lld before line %u (from FONTBOUNDINGBOX)", name,
-                     static_cast<long long>(e.value == 0 ? box[1] + box[3] : -box[3]), e.line);
+            add_note(findings, e.line, "add %s %lld before line %" PRIu64 " (from FONTBOUNDINGBOX)",
+                     name, static_cast<long long>(e.value == 0 ? box[1] + box[3] : -box[3]),
+                     e.line);
         }
         return;
     }
@@ -182,7 +162,7 @@ void report_fault(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
         if (add_finding(findings, RULE_PROPERTY_LINES, e.line,
                         "STARTPROPERTIES says fewer properties than the section's %lld lines",
                         static_cast<long long>(e.value)))
-            add_note(findings, e.line, "change line %u to STARTPROPERTIES %lld", e.line,
+            add_note(findings, e.line, "change line %" PRIu64 " to STARTPROPERTIES %lld", e.line,
                      static_cast<long long>(e.value));
         return;
     case BDF_FAULT_BITMAP_ROWS: {
@@ -212,33 +192,36 @@ void report_glyph_count(const BdfHeader &h, FileFindings *findings) {
     if ((h.has_chars && h.chars == static_cast<int64_t>(h.sections)) ||
         (h.sections == 0 && !h.has_chars_line) || h.cut_in_glyph)
         return;
-    unsigned sections = h.sections;
+    uint64_t sections = h.sections;
     const char *noun = sections == 1 ? "glyph section" : "glyph sections";
     if (h.has_chars)
-        add_finding(findings, RULE_CHARS_COUNT, h.chars_line, "CHARS says %lld, the file has %u %s",
-                    static_cast<long long>(h.chars), sections, noun);
+        add_finding(findings, RULE_CHARS_COUNT, h.chars_line,
+                    "CHARS says %lld, the file has %" PRIu64 " %s", static_cast<long long>(h.chars),
+                    sections, noun);
     else if (h.has_chars_line)
         add_finding(findings, RULE_CHARS_COUNT, h.chars_line,
-                    "the CHARS line gives no count; the file has %u %s", sections, noun);
+                    "the CHARS line gives no count; the file has %" PRIu64 " %s", sections, noun);
     else
-        add_finding(findings, RULE_CHARS_COUNT, h.chars_line, "no CHARS line; the file has %u %s",
-                    sections, noun);
+        add_finding(findings, RULE_CHARS_COUNT, h.chars_line,
+                    "no CHARS line; the file has %" PRIu64 " %s", sections, noun);
     if (sections == 0 || h.chars_line == 0)
         return;
     if (h.has_chars_line)
-        add_note(findings, h.chars_line, "change line %u to CHARS %u", h.chars_line, sections);
+        add_note(findings, h.chars_line, "change line %" PRIu64 " to CHARS %" PRIu64, h.chars_line,
+                 sections);
     else
-        add_note(findings, h.chars_line, "add CHARS %u before line %u", sections, h.chars_line);
+        add_note(findings, h.chars_line, "add CHARS %" PRIu64 " before line %" PRIu64, sections,
+                 h.chars_line);
 }
 
 void report_blank_lines(const FaultScan &scan) {
     if (scan.blank_count == 0)
         return;
-    uint32_t first = scan.blank_lines[0];
+    uint64_t first = scan.blank_lines[0];
     if (scan.blank_count == 1) {
         if (add_finding(scan.findings, RULE_BLANK_LINE, first,
                         "blank line, where the format has none"))
-            add_note(scan.findings, first, "delete line %u", first);
+            add_note(scan.findings, first, "delete line %" PRIu64, first);
         return;
     }
     char list[blank_lines_listed * 12 + 8] = "";
@@ -246,31 +229,51 @@ void report_blank_lines(const FaultScan &scan) {
     int listed = scan.blank_count < blank_lines_listed ? static_cast<int>(scan.blank_count)
                                                        : blank_lines_listed;
     for (int i = 0; i < listed; ++i)
-        used += static_cast<size_t>(std::snprintf(list + used, sizeof list - used, "%s%u",
+        used += static_cast<size_t>(std::snprintf(list + used, sizeof list - used, "%s%" PRIu64,
                                                   i == 0 ? "" : ", ", scan.blank_lines[i]));
-    if (scan.blank_count > static_cast<uint32_t>(listed))
+    if (scan.blank_count > static_cast<uint64_t>(listed))
         std::snprintf(list + used, sizeof list - used, ", ...");
     if (add_finding(scan.findings, RULE_BLANK_LINE, first,
-                    "%u blank lines, where the format has none: lines %s", scan.blank_count, list))
+                    "%" PRIu64 " blank lines, where the format has none: lines %s",
+                    scan.blank_count, list))
         add_note(scan.findings, first,
-                 "delete every blank line outside the property section, from line %u on", first);
+                 "delete every blank line outside the property section, from line %" PRIu64 " on",
+                 first);
+}
+
+// What one walk of a refused text feeds: the faults and the lint.
+struct RefusedScan {
+    FaultScan faults;
+    BdfLint lint;
+};
+
+void on_refused_event(const BdfEvent &e, const BdfHeader &h, void *context) {
+    RefusedScan *scan = static_cast<RefusedScan *>(context);
+    on_event(e, h, &scan->faults);
+    bdf_lint_event(e, h, &scan->lint);
 }
 
 } // namespace
 
-void find_bdf_faults(const unsigned char *data, size_t size, uint32_t stop_line,
-                     FileFindings *findings) {
-    if (stop_line == 0)
-        return;
-    FaultScan scan{};
-    scan.findings = findings;
-    scan.stop_line = stop_line;
-    // Text with no line of the format is no BDF font gone wrong: the
-    // reader's stop says all there is to say.
-    if (!bdf_has_keyword_line(data, size))
-        return;
+void check_refused_bdf(const unsigned char *data, size_t size, uint64_t stop_line,
+                       FileFindings *findings) {
+    // Both kinds of findings wait for the end of the walk: a text with no line
+    // of the format is no BDF font gone wrong, and gets no faults (the
+    // reader's stop says all there is to say); the lint's come after them.
+    static FileFindings fault_findings, lint_findings;
+    findings_begin_aside(&fault_findings, findings);
+    findings_begin_aside(&lint_findings, findings);
+    RefusedScan scan{};
+    scan.faults.findings = &fault_findings;
+    scan.faults.stop_line = stop_line;
+    bdf_lint_begin(&scan.lint, data, size, &lint_findings);
     BdfHeader header;
-    bdf_walk(data, size, on_event, &scan, &header);
-    report_glyph_count(header, findings);
-    report_blank_lines(scan);
+    bdf_walk(data, size, on_refused_event, &scan, &header);
+    if (header.has_keyword_line) {
+        report_glyph_count(header, &fault_findings);
+        report_blank_lines(scan.faults);
+        findings_append(findings, &fault_findings, nullptr, nullptr);
+    }
+    bdf_lint_end(&scan.lint, header);
+    bdf_lint_append(scan.lint, findings);
 }

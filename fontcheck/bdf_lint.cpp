@@ -1,8 +1,10 @@
-// The lint of a BDF text: what the reader accepts but a font developer must
-// hear, as warnings. It walks the text itself, so a refused file gets it too.
+// The lint of a BDF text from the events of one pass over it.
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "fontcheck/bdf_lint.h"
 
 #include "fontcheck/analysis.h"
 #include "fontcheck/bdf_walk.h"
@@ -14,10 +16,6 @@
 
 namespace {
 
-bool is_hex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 BdfText trim_end(BdfText text) {
     while (text.length != 0 &&
            (text.start[text.length - 1] == ' ' || text.start[text.length - 1] == '\t'))
@@ -25,27 +23,6 @@ BdfText trim_end(BdfText text) {
     return text;
 }
 
-// The glyph names met so far: an open-addressing table of pieces of the text.
-// The first glyph of each name is kept; what it holds is hashed only when a
-// later glyph takes its name, which few fonts do.
-struct NameEntry {
-    const char *start;
-    uint32_t length : 31;
-    uint32_t hashed : 1; // content is the hash, else the glyph's offset in the text
-    uint32_t line;
-    uint64_t content;
-};
-
-struct NameSet {
-    NameEntry *entries;
-    size_t capacity; // a power of two, or 0
-    size_t used;
-    bool failed;          // memory ran out: no more names are compared
-    uint32_t failed_line; // the glyph at which it ran out
-    // The names of a walk before are looked up as it added them, and none is
-    // added: the same glyphs' names are found, with no memory taken again.
-    bool frozen;
-};
 
 NameEntry *name_slot(NameEntry *entries, size_t capacity, BdfText name) {
     size_t i = name_bucket(name_hash(name.start, name.length), capacity);
@@ -60,7 +37,11 @@ bool names_grow(NameSet *set) {
     size_t capacity = set->capacity == 0 ? 1024 : 2 * set->capacity;
     // Cleared by writing: memory fresh from the system that is read before it
     // is written costs two page faults a page, one to read and one to write.
-    NameEntry *entries = static_cast<NameEntry *>(mem_alloc(capacity * sizeof(NameEntry)));
+    // Outside the budget, as the reader's own bookkeeping is: the lint runs
+    // alongside the reader, which must meet the budget where textprobe meets
+    // it. The table holds at most two entries for each glyph section.
+    NameEntry *entries =
+        static_cast<NameEntry *>(mem_alloc_outside_budget(capacity * sizeof(NameEntry)));
     if (entries == nullptr)
         return false;
     std::memset(static_cast<void *>(entries), 0, capacity * sizeof(NameEntry));
@@ -77,20 +58,13 @@ bool names_grow(NameSet *set) {
 
 // The earlier glyph of that name, or null after adding this one, which
 // begins at offset in the text.
-NameEntry *name_seen(NameSet *set, BdfText name, uint32_t line, uint64_t offset) {
+NameEntry *name_seen(NameSet *set, BdfText name, uint64_t line, uint64_t offset) {
     if (name.length == 0 || name.length > INT32_MAX)
         return nullptr;
-    if (set->frozen) {
-        if ((set->failed && line >= set->failed_line) || set->capacity == 0)
-            return nullptr;
-        NameEntry *slot = name_slot(set->entries, set->capacity, name);
-        return slot->start != nullptr && slot->line != line ? slot : nullptr;
-    }
     if (set->failed)
         return nullptr;
     if (2 * (set->used + 1) > set->capacity && !names_grow(set)) {
         set->failed = true;
-        set->failed_line = line;
         return nullptr;
     }
     NameEntry *slot = name_slot(set->entries, set->capacity, name);
@@ -138,39 +112,6 @@ uint64_t entry_content(const unsigned char *data, size_t size, NameEntry *entry)
     return entry->content;
 }
 
-// A property as the section gives it.
-struct Property {
-    bool present;
-    bool quoted;
-    BdfText value; // without blanks in front; quotes kept
-    int64_t number;
-    uint32_t line;
-};
-
-struct LintScan {
-    const unsigned char *data;
-    size_t size;
-    FileFindings *findings;
-    Property spacing, default_char, font_ascent, font_descent;
-    XlfdProperty xlfd[XLFD_FIELDS];
-    NameSet names;
-    // Widths for SPACING "M" and "C".
-    bool has_width;
-    int64_t width;
-    BdfText width_name;
-    uint32_t width_line;
-    bool spacing_told;
-    // The glyphs' extents.
-    bool has_extent;
-    int64_t max_ascent, max_descent;
-    uint32_t max_ascent_line, max_descent_line;
-    bool default_found;
-    bool swidths_follow; // most glyphs' SWIDTH is the one their DWIDTH gives
-    // The glyphs with both widths, those whose SWIDTH their DWIDTH gives and
-    // those whose SWIDTH it does not (which are told when swidths_follow).
-    uint32_t width_glyphs, swidths_derived, swidths_astray;
-};
-
 // The text of a string value: behind its opening quote, up to its closing
 // one, doubled quotes counted as one character. False when it is not closed.
 bool string_body(BdfText value, BdfText *body) {
@@ -191,7 +132,18 @@ bool string_body(BdfText value, BdfText *body) {
     return i < value.length;
 }
 
-void on_property(const BdfEvent &e, LintScan *scan) {
+bool spacing_is_fixed(const Property &spacing, char *kind) {
+    if (!spacing.present || !spacing.quoted)
+        return false;
+    BdfText body;
+    if (!string_body(spacing.value, &body) || body.length != 1)
+        return false;
+    char c = body.start[0];
+    *kind = c;
+    return c == 'M' || c == 'm' || c == 'C' || c == 'c';
+}
+
+void on_property(const BdfEvent &e, BdfLint *scan) {
     BdfText value = e.value_text;
     while (value.length != 0 && (value.start[0] == ' ' || value.start[0] == '\t')) {
         ++value.start;
@@ -201,7 +153,7 @@ void on_property(const BdfEvent &e, LintScan *scan) {
     if (e.quoted && !string_body(value, &body) &&
         add_finding(scan->findings, RULE_OPEN_STRING, e.line,
                     "the string value of %s has no closing quote", bdf_quoted(e.name).text))
-        add_note(scan->findings, e.line, "add \" at the end of line %u", e.line);
+        add_note(scan->findings, e.line, "add \" at the end of line %" PRIu64, e.line);
     Property p = {true, e.quoted, value, 0, e.line};
     if (!e.quoted) {
         int64_t n = 0;
@@ -219,6 +171,8 @@ void on_property(const BdfEvent &e, LintScan *scan) {
         if (e.name.length == std::strlen(k.name) &&
             std::memcmp(e.name.start, k.name, e.name.length) == 0)
             *k.slot = p;
+    if (e.name.length == 7 && std::memcmp(e.name.start, "SPACING", 7) == 0)
+        scan->spacing_fixed = spacing_is_fixed(scan->spacing, &scan->spacing_kind);
     int field = xlfd_field_of(e.name.start, e.name.length);
     if (field >= 0) {
         XlfdProperty &x = scan->xlfd[field];
@@ -233,12 +187,12 @@ int64_t row_digits(const BdfGlyph &g) {
     return 2 * ((g.bbx[0] + 7) / 8);
 }
 
-void on_row(const BdfEvent &e, LintScan *scan) {
+void on_row(const BdfEvent &e, BdfLint *scan) {
     const BdfGlyph *g = e.glyph;
     BdfText row = e.hex_only ? e.text : trim_end(e.text);
     char glyph[bdf_glyph_text];
     size_t bad = e.hex_only ? row.length : 0;
-    while (bad < row.length && is_hex(row.start[bad]))
+    while (bad < row.length && is_hex_digit(row.start[bad]))
         ++bad;
     if (bad < row.length) {
         bdf_describe_glyph(g, glyph, sizeof glyph);
@@ -258,11 +212,11 @@ void on_row(const BdfEvent &e, LintScan *scan) {
     }
 }
 
-void on_attributes(const BdfEvent &e, LintScan *scan) {
+void on_attributes(const BdfEvent &e, BdfLint *scan) {
     BdfText digits = trim_end(e.text);
     bool good = digits.length == 4;
     for (size_t i = 0; good && i < 4; ++i)
-        good = is_hex(digits.start[i]);
+        good = is_hex_digit(digits.start[i]);
     if (!good) {
         char glyph[bdf_glyph_text];
         bdf_describe_glyph(e.glyph, glyph, sizeof glyph);
@@ -270,17 +224,6 @@ void on_attributes(const BdfEvent &e, LintScan *scan) {
                     "%s: ATTRIBUTES \"%s\" is not four hexadecimal digits", glyph,
                     bdf_quoted(digits).text);
     }
-}
-
-bool spacing_is_fixed(const Property &spacing, char *kind) {
-    if (!spacing.present || !spacing.quoted)
-        return false;
-    BdfText body;
-    if (!string_body(spacing.value, &body) || body.length != 1)
-        return false;
-    char c = body.start[0];
-    *kind = c;
-    return c == 'M' || c == 'm' || c == 'C' || c == 'c';
 }
 
 // SWIDTH is the scalable width in thousandths of the point size. A font
@@ -298,9 +241,9 @@ bool has_both_widths(const BdfGlyph &g, const BdfHeader &h) {
     return g.has_swidth && g.has_dwidth && h.has_size && g.has_code && g.code != -1;
 }
 
-// Counts the glyph's widths, and tells one whose SWIDTH strays from its
-// DWIDTH in a font whose glyphs mostly follow it.
-void check_swidth(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
+// Counts the glyph's widths, and keeps the first few whose SWIDTH strays from
+// their DWIDTH, where they stand among the findings.
+void check_swidth(const BdfGlyph &g, const BdfHeader &h, BdfLint *scan) {
     long derived = 0;
     if (!has_both_widths(g, h))
         return;
@@ -309,30 +252,39 @@ void check_swidth(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
         ++scan->swidths_derived;
         return;
     }
+    if (scan->swidths_astray < astray_kept) {
+        AstrayWidth &a = scan->astray[scan->swidths_astray];
+        a.at = findings_entry_count(scan->findings);
+        a.swidth_line = g.swidth_line;
+        a.swidth = g.swidth[0];
+        a.dwidth = g.dwidth[0];
+        a.derived = derived;
+        bdf_describe_glyph(&g, a.glyph, sizeof a.glyph);
+    }
     ++scan->swidths_astray;
-    if (!scan->swidths_follow)
-        return;
-    char glyph[bdf_glyph_text];
-    bdf_describe_glyph(&g, glyph, sizeof glyph);
-    if (add_finding(scan->findings, RULE_SWIDTH_DWIDTH, g.swidth_line,
+    scan->point_size = h.point_size;
+    scan->resolution_x = h.resolution_x;
+}
+
+// Tells a glyph whose SWIDTH strays, in a font whose glyphs mostly follow
+// their DWIDTH: the one whose width was changed and its SWIDTH left behind.
+void tell_astray(const BdfLint &scan, const AstrayWidth &a, FileFindings *findings) {
+    if (add_finding(findings, RULE_SWIDTH_DWIDTH, a.swidth_line,
                     "%s: SWIDTH %lld, while DWIDTH %lld at %g points and %lld dpi gives %ld, as "
                     "in most glyphs of the font",
-                    glyph, static_cast<long long>(g.swidth[0]), static_cast<long long>(g.dwidth[0]),
-                    h.point_size, static_cast<long long>(h.resolution_x), derived))
-        add_note(scan->findings, g.swidth_line, "change line %u to SWIDTH %ld 0", g.swidth_line,
-                 derived);
+                    a.glyph, static_cast<long long>(a.swidth), static_cast<long long>(a.dwidth),
+                    scan.point_size, static_cast<long long>(scan.resolution_x), a.derived))
+        add_note(findings, a.swidth_line, "change line %" PRIu64 " to SWIDTH %ld 0", a.swidth_line,
+                 a.derived);
 }
 
 // Whether a glyph name claims a code of its own: uniXXXX (or a sequence of
 // such codes, for a ligature) or uXXXX to uXXXXXX, in hexadecimal digits.
 bool names_a_code(BdfText name) {
-    auto is_hex = [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-    };
     // The digits from from to the end of the name; 0 when another byte stands there.
     auto hex_run = [&](size_t from) {
         size_t n = 0;
-        while (from + n < name.length && is_hex(name.start[from + n]))
+        while (from + n < name.length && is_hex_digit(name.start[from + n]))
             ++n;
         return from + n == name.length ? n : size_t(0);
     };
@@ -347,7 +299,7 @@ bool names_a_code(BdfText name) {
     return false;
 }
 
-void on_glyph(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
+void on_glyph(const BdfGlyph &g, const BdfHeader &h, BdfLint *scan) {
     char glyph[bdf_glyph_text];
     // A name that claims a code (uni0041) given to two different glyphs is
     // wrong for one of them. Other names are let be: fonts name several codes
@@ -361,16 +313,16 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
     if (earlier != nullptr && entry_content(scan->data, scan->size, earlier) !=
                                   glyph_content(scan->data, scan->size, g.start))
         add_finding(scan->findings, RULE_GLYPH_NAME_TWICE, g.line,
-                    "glyph name %s is given to another glyph at line %u", bdf_quoted(g.name).text,
-                    earlier->line);
+                    "glyph name %s is given to another glyph at line %" PRIu64,
+                    bdf_quoted(g.name).text, earlier->line);
     if (!g.has_code || g.code == -1)
         return;
     if (scan->default_char.present && !scan->default_char.quoted &&
         g.code == scan->default_char.number)
         scan->default_found = true;
     check_swidth(g, h, scan);
-    char kind = 0;
-    if (g.has_dwidth && spacing_is_fixed(scan->spacing, &kind)) {
+    char kind = scan->spacing_kind;
+    if (g.has_dwidth && scan->spacing_fixed) {
         if (!scan->has_width) {
             scan->has_width = true;
             scan->width = g.dwidth[0];
@@ -380,8 +332,8 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
             scan->spacing_told = true;
             bdf_describe_glyph(&g, glyph, sizeof glyph);
             add_finding(scan->findings, RULE_SPACING_WIDTH, g.dwidth_line,
-                        "SPACING \"%c\", but %s is %lld wide, the glyph at line %u %lld", kind,
-                        glyph, static_cast<long long>(g.dwidth[0]), scan->width_line,
+                        "SPACING \"%c\", but %s is %lld wide, the glyph at line %" PRIu64 " %lld",
+                        kind, glyph, static_cast<long long>(g.dwidth[0]), scan->width_line,
                         static_cast<long long>(scan->width));
         }
     }
@@ -402,7 +354,7 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, LintScan *scan) {
             bdf_describe_glyph(&g, glyph, sizeof glyph);
             add_finding(scan->findings, RULE_BOUNDING_BOX, g.bbx_line,
                         "%s: BBX %lld %lld %lld %lld reaches outside FONTBOUNDINGBOX %lld %lld "
-                        "%lld %lld (line %u)",
+                        "%lld %lld (line %" PRIu64 ")",
                         glyph, static_cast<long long>(g.bbx[0]), static_cast<long long>(g.bbx[1]),
                         static_cast<long long>(g.bbx[2]), static_cast<long long>(g.bbx[3]),
                         static_cast<long long>(box[0]), static_cast<long long>(box[1]),
@@ -419,7 +371,7 @@ bool is_plain_row(const BdfEvent &e) {
 }
 
 // Out of line, so that the return for a plain row sets up no frame.
-[[gnu::noinline]] void on_lint_event(const BdfEvent &e, const BdfHeader &h, LintScan *scan) {
+[[gnu::noinline]] void on_lint_event(const BdfEvent &e, const BdfHeader &h, BdfLint *scan) {
     switch (e.kind) {
     case BDF_EVENT_PROPERTY:
         on_property(e, scan);
@@ -438,16 +390,11 @@ bool is_plain_row(const BdfEvent &e) {
     }
 }
 
-void on_event(const BdfEvent &e, const BdfHeader &h, void *context) {
-    if (!is_plain_row(e))
-        on_lint_event(e, h, static_cast<LintScan *>(context));
-}
-
 // FONT_ASCENT and FONT_DESCENT against the glyphs (or, without glyphs, the
 // FONTBOUNDINGBOX). Glyphs reach past them both ways in good fonts (accents,
 // cursors), so only a line of no height, a negative extent and a pair that
 // stands the other way round from the glyphs are told.
-void check_extents(const BdfHeader &h, const LintScan &scan) {
+void check_extents(const BdfHeader &h, const BdfLint &scan) {
     const Property &a = scan.font_ascent, &d = scan.font_descent;
     if (!a.present || !d.present || a.quoted || d.quoted)
         return;
@@ -482,39 +429,63 @@ void check_extents(const BdfHeader &h, const LintScan &scan) {
 
 } // namespace
 
-void lint_bdf(const unsigned char *data, size_t size, const Font *, FileFindings *findings) {
-    // Whether a glyph's SWIDTH is told depends on all glyphs of the font. The
-    // walk goes as if none were told, which holds unless the glyphs mostly
-    // follow their DWIDTH and some do not: then it is walked once more, from
-    // where it began, telling them.
-    FindingsMark before;
-    findings_mark(findings, &before);
-    BdfHeader header;
-    LintScan scan{};
-    scan.data = data;
-    scan.size = size;
-    scan.findings = findings;
-    bdf_walk(data, size, on_event, &scan, &header);
-    if (scan.swidths_derived > scan.width_glyphs / 2 && scan.swidths_astray != 0) {
-        findings_rewind(findings, before);
-        NameSet names = scan.names;
-        names.frozen = true;
-        scan = LintScan{};
-        scan.data = data;
-        scan.size = size;
-        scan.findings = findings;
-        scan.names = names;
-        scan.swidths_follow = true;
-        bdf_walk(data, size, on_event, &scan, &header);
-    }
-    mem_free(scan.names.entries);
+void bdf_lint_begin(BdfLint *lint, const unsigned char *data, size_t size, FileFindings *findings) {
+    *lint = BdfLint{};
+    lint->data = data;
+    lint->size = size;
+    lint->findings = findings;
+}
+
+void bdf_lint_event(const BdfEvent &e, const BdfHeader &h, void *context) {
+    if (!is_plain_row(e))
+        on_lint_event(e, h, static_cast<BdfLint *>(context));
+}
+
+void bdf_lint_drop(BdfLint *lint) {
+    mem_free(lint->names.entries);
+    lint->names = NameSet{};
+}
+
+void bdf_lint_end(BdfLint *scan, const BdfHeader &header) {
+    FileFindings *findings = scan->findings;
+    mem_free(scan->names.entries);
+    scan->names = NameSet{};
     // 0 is what the tools write when a font names no default character.
-    if (scan.default_char.present && !scan.default_char.quoted && !scan.default_found &&
-        scan.default_char.number != 0)
-        add_finding(findings, RULE_DEFAULT_CHAR, scan.default_char.line,
+    if (scan->default_char.present && !scan->default_char.quoted && !scan->default_found &&
+        scan->default_char.number != 0)
+        add_finding(findings, RULE_DEFAULT_CHAR, scan->default_char.line,
                     "DEFAULT_CHAR %lld names no glyph of the font",
-                    static_cast<long long>(scan.default_char.number));
-    check_extents(header, scan);
+                    static_cast<long long>(scan->default_char.number));
+    check_extents(header, *scan);
     BdfText name = trim_end(header.font_name);
-    lint_xlfd(name.start, name.length, header.font_line, scan.xlfd, findings);
+    lint_xlfd(name.start, name.length, header.font_line, scan->xlfd, findings);
+}
+
+namespace {
+
+struct AstrayInsert {
+    const BdfLint *lint;
+    FileFindings *file;
+    uint64_t next; // the next glyph kept to be told
+};
+
+void insert_astray(void *context, uint32_t at) {
+    AstrayInsert *insert = static_cast<AstrayInsert *>(context);
+    const BdfLint &lint = *insert->lint;
+    uint64_t kept = lint.swidths_astray < astray_kept ? lint.swidths_astray : astray_kept;
+    for (; insert->next < kept && lint.astray[insert->next].at == at; ++insert->next)
+        tell_astray(lint, lint.astray[insert->next], insert->file);
+}
+
+} // namespace
+
+void bdf_lint_append(const BdfLint &lint, FileFindings *file) {
+    // Whether a glyph's SWIDTH is told depends on all glyphs of the font: only
+    // where they mostly follow their DWIDTH are those that do not told, each
+    // where it stands.
+    bool tell = lint.swidths_derived > lint.width_glyphs / 2 && lint.swidths_astray != 0;
+    AstrayInsert insert = {&lint, file, 0};
+    findings_append(file, lint.findings, tell ? insert_astray : nullptr, &insert);
+    if (tell && lint.swidths_astray > astray_kept)
+        add_unshown(file, RULE_SWIDTH_DWIDTH, lint.swidths_astray - astray_kept);
 }

@@ -1,5 +1,6 @@
 #include "fontcheck/bdf_walk.h"
 
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,98 +9,7 @@
 #include "fontcheck/check_output.h"
 #include "textprobe/line_reader.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
-
-struct KeywordName {
-    const char *text;
-    size_t length;
-    BdfKeyword keyword; // BDF_KW_OTHER for a keyword of another version
-};
-
-template <size_t N> constexpr KeywordName keyword_name(const char (&text)[N], BdfKeyword keyword) {
-    return {text, N - 1, keyword};
-}
-
-// Every keyword the walk knows, those of one first letter together, those of
-// every glyph section first among them. The keywords of other versions of the
-// format, which a version 2.1 font cannot hold, come before a keyword of the
-// format that begins them (SWIDTH1, SWIDTH): they are told only as whole
-// words.
-constexpr KeywordName keyword_names[] = {
-    keyword_name("ATTRIBUTES", BDF_KW_ATTRIBUTES),
-    keyword_name("BBX", BDF_KW_BBX),
-    keyword_name("BITMAP", BDF_KW_BITMAP),
-    keyword_name("CHARS", BDF_KW_CHARS),
-    keyword_name("CONTENTVERSION", BDF_KW_OTHER),
-    keyword_name("DWIDTH1", BDF_KW_OTHER),
-    keyword_name("DWIDTH", BDF_KW_DWIDTH),
-    keyword_name("ENCODING", BDF_KW_ENCODING),
-    keyword_name("ENDCHAR", BDF_KW_ENDCHAR),
-    keyword_name("ENDFONT", BDF_KW_ENDFONT),
-    keyword_name("ENDPROPERTIES", BDF_KW_ENDPROPERTIES),
-    keyword_name("FONT", BDF_KW_FONT),
-    keyword_name("FONTBOUNDINGBOX", BDF_KW_FONTBOUNDINGBOX),
-    keyword_name("METRICSSET", BDF_KW_OTHER),
-    keyword_name("STARTCHAR", BDF_KW_STARTCHAR),
-    keyword_name("SWIDTH1", BDF_KW_OTHER),
-    keyword_name("SWIDTH", BDF_KW_SWIDTH),
-    keyword_name("STARTFONT", BDF_KW_STARTFONT),
-    keyword_name("SIZE", BDF_KW_SIZE),
-    keyword_name("STARTPROPERTIES", BDF_KW_STARTPROPERTIES),
-    keyword_name("VVECTOR", BDF_KW_OTHER),
-};
-constexpr size_t keyword_count = sizeof keyword_names / sizeof keyword_names[0];
-
-// The keywords of each first byte: keyword_names[first, first + count).
-struct KeywordGroups {
-    unsigned char first[256];
-    unsigned char count[256];
-};
-
-constexpr KeywordGroups make_keyword_groups() {
-    KeywordGroups groups{};
-    for (size_t i = 0; i < keyword_count; ++i) {
-        unsigned char c = static_cast<unsigned char>(keyword_names[i].text[0]);
-        if (groups.count[c] == 0)
-            groups.first[c] = static_cast<unsigned char>(i);
-        ++groups.count[c];
-    }
-    return groups;
-}
-
-constexpr KeywordGroups keyword_groups = make_keyword_groups();
-
-constexpr bool groups_hold_together() {
-    for (size_t i = 0; i < keyword_count; ++i) {
-        unsigned char c = static_cast<unsigned char>(keyword_names[i].text[0]);
-        if (i < keyword_groups.first[c] || i >= keyword_groups.first[c] + keyword_groups.count[c])
-            return false;
-    }
-    return true;
-}
-static_assert(groups_hold_together(), "the keywords of one first letter stand together");
-
-// The header lines in the order the format gives them, and those of an
-// encoded glyph before its bitmap (ATTRIBUTES being optional).
-const BdfKeyword header_order[] = {BDF_KW_STARTFONT, BDF_KW_FONT, BDF_KW_SIZE,
-                                   BDF_KW_FONTBOUNDINGBOX, BDF_KW_STARTPROPERTIES};
-const int header_lines = 5;
-const BdfKeyword glyph_order[] = {BDF_KW_ENCODING, BDF_KW_SWIDTH,     BDF_KW_DWIDTH,
-                                  BDF_KW_BBX,      BDF_KW_ATTRIBUTES, BDF_KW_BITMAP};
-const int glyph_lines = 6;
-const int glyph_attributes = 4;
-
-bool is_word_char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
-bool is_hex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
 
 BdfText skip_blanks(BdfText text) {
     while (text.length != 0 && is_blank(*text.start)) {
@@ -135,92 +45,6 @@ template <size_t N> bool text_starts(BdfText text, const char (&word)[N]) {
     return text.length >= N - 1 && std::memcmp(text.start, word, N - 1) == 0;
 }
 
-// Whether the length bytes at a and b are the same; for the few bytes of a
-// keyword, a loop costs less than a call of memcmp.
-bool same_bytes(const char *a, const char *b, size_t length) {
-    for (size_t i = 0; i < length; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
-// The first eight bytes of each keyword (all of a shorter one) as they lie in
-// a word read from memory, and the mask of those bytes: a line's first eight
-// bytes, read as one word, are compared with a keyword's at once.
-struct KeywordHead {
-    uint64_t bytes;
-    uint64_t mask;
-};
-
-struct KeywordHeads {
-    KeywordHead of[keyword_count];
-};
-
-KeywordHeads make_keyword_heads() {
-    KeywordHeads heads{};
-    for (size_t i = 0; i < keyword_count; ++i) {
-        unsigned char bytes[8] = {}, mask[8] = {};
-        size_t n = keyword_names[i].length < 8 ? keyword_names[i].length : 8;
-        std::memcpy(bytes, keyword_names[i].text, n);
-        std::memset(mask, 0xFF, n);
-        std::memcpy(&heads.of[i].bytes, bytes, 8);
-        std::memcpy(&heads.of[i].mask, mask, 8);
-    }
-    return heads;
-}
-
-const KeywordHeads keyword_heads = make_keyword_heads();
-
-// The eight bytes at start as one word; those at or past end read as 0.
-uint64_t head_word(const char *start, const char *end) {
-    uint64_t word = 0;
-    if (end - start >= 8) {
-        std::memcpy(&word, start, 8);
-        return word;
-    }
-    unsigned char bytes[8] = {};
-    for (ptrdiff_t i = 0; i < end - start; ++i)
-        bytes[i] = static_cast<unsigned char>(start[i]);
-    std::memcpy(&word, bytes, 8);
-    return word;
-}
-
-// The keyword a line begins with: the whole first word, or a keyword glued to
-// a value that does not go on as a longer word (STARTFONT2.1). A line that
-// begins with a blank begins with no keyword. The line lies in a block that
-// ends at block_end.
-BdfKeyword classify(BdfText line, const char *block_end, BdfText *rest) {
-    if (line.length == 0)
-        return BDF_KW_TEXT;
-    unsigned char c = static_cast<unsigned char>(line.start[0]);
-    size_t first = keyword_groups.first[c], last = first + keyword_groups.count[c];
-    if (first == last)
-        return BDF_KW_TEXT;
-    uint64_t head = head_word(line.start, block_end);
-    // Of two keywords of the format where one begins the other (FONT,
-    // FONTBOUNDINGBOX), a word character follows the shorter in any word that
-    // the longer begins: at most one keyword of the format matches.
-    for (size_t i = first; i < last; ++i) {
-        const KeywordName &k = keyword_names[i];
-        const KeywordHead &h = keyword_heads.of[i];
-        if (line.length < k.length || (head & h.mask) != h.bytes ||
-            (k.length > 8 && !same_bytes(line.start + 8, k.text + 8, k.length - 8)))
-            continue;
-        // What follows the keyword: the end of the word, or more of it.
-        bool whole_word = line.length == k.length || is_blank(line.start[k.length]);
-        if (k.keyword == BDF_KW_OTHER) {
-            if (whole_word)
-                return BDF_KW_OTHER;
-            continue;
-        }
-        if (!whole_word && is_word_char(line.start[k.length]))
-            continue;
-        *rest = {line.start + k.length, line.length - k.length};
-        return k.keyword;
-    }
-    return BDF_KW_TEXT;
-}
-
 bool is_integer_word(BdfText word) {
     if (word.length == 0)
         return false;
@@ -231,10 +55,6 @@ bool is_integer_word(BdfText word) {
         if (word.start[i] < '0' || word.start[i] > '9')
             return false;
     return true;
-}
-
-bool fits_16_bits(int64_t value) {
-    return value >= -32768 && value <= 32767;
 }
 
 enum Phase {
@@ -256,28 +76,28 @@ struct Walk {
     void *context;
     BdfHeader *header;
     Phase phase;
-    int header_next; // the header line due next, in header_order
+    int header_next; // the header line due next, in bdf_header_order
     // The first line that stood where a header or glyph line was due, since
     // the last one that came: a missing line is told there.
-    uint32_t due_line;
+    uint64_t due_line;
     // The property section.
     bool has_startproperties;
     int64_t declared;
-    uint32_t startproperties_line;
+    uint64_t startproperties_line;
     int64_t property_lines;
     bool has_ascent, has_descent;
     // The glyph section being read.
     BdfGlyph glyph;
-    int glyph_next;                   // the glyph line due next, in glyph_order
-    uint32_t missing_at[glyph_lines]; // where a glyph line was due but missing
-    uint32_t endchar_missing_at;
+    int glyph_next;         // the glyph line due next, in bdf_glyph_order
+    uint64_t missing_at[8]; // where a glyph line was due but missing, in bdf_glyph_order
+    uint64_t endchar_missing_at;
     bool endchar_missing_after; // the file ended inside the glyph
-    uint32_t end_line;          // the ENDCHAR line, or where the bitmap ended
+    uint64_t end_line;          // the ENDCHAR line, or where the bitmap ended
     bool one_glyph;             // the walk ends with the first glyph section
     bool ended;                 // nothing more is walked
 };
 
-BdfEvent new_event(BdfEventKind kind, uint32_t line, const Walk &walk) {
+BdfEvent new_event(BdfEventKind kind, uint64_t line, const Walk &walk) {
     BdfEvent event{};
     event.kind = kind;
     event.line = line;
@@ -290,7 +110,7 @@ void emit(Walk *walk, const BdfEvent &event) {
     walk->handler(event, *walk->header, walk->context);
 }
 
-void fault(Walk *walk, uint32_t line, BdfFault kind, BdfKeyword keyword, BdfText text,
+void fault(Walk *walk, uint64_t line, BdfFault kind, BdfKeyword keyword, BdfText text,
            int64_t value = 0) {
     BdfEvent event = new_event(BDF_EVENT_FAULT, line, *walk);
     event.fault = kind;
@@ -317,7 +137,7 @@ int read_point_size(BdfText text, double *value, BdfText *rest) {
     return 1;
 }
 
-void read_header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint32_t number) {
+void read_header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint64_t number) {
     BdfHeader *h = walk->header;
     int64_t values[4];
     bool bad = false;
@@ -335,8 +155,7 @@ void read_header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest
         BdfText after;
         int got = read_point_size(rest, &point_size, &after);
         got = got == 1 ? 1 + bdf_read_numbers(after, values, 2) : 0;
-        bad =
-            got < 3 || point_size < 1 || values[0] <= 0 || values[1] <= 0 || values[0] != values[1];
+        bad = got < 3 || !bdf_size_fits(point_size, values[0], values[1]);
         if (got == 3 && point_size > 0 && values[0] > 0) {
             h->has_size = true;
             h->point_size = point_size;
@@ -355,7 +174,7 @@ void read_header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest
     case BDF_KW_STARTPROPERTIES:
         walk->has_startproperties = true;
         walk->startproperties_line = number;
-        bad = bdf_read_numbers(rest, &walk->declared, 1) != 1 || walk->declared < 1;
+        bad = bdf_read_numbers(rest, &walk->declared, 1) != 1 || !bdf_count_fits(walk->declared);
         break;
     default:
         break;
@@ -367,41 +186,17 @@ void read_header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest
 bool looks_like_property(BdfText line) {
     BdfText rest;
     BdfText name = first_word(line, &rest);
-    return name.start == line.start && name.length != 0 && is_word_char(name.start[0]) &&
+    return name.start == line.start && name.length != 0 && bdf_is_word_char(name.start[0]) &&
            first_word(rest, nullptr).length != 0;
 }
 
-void handle_line(Walk *walk, BdfText line, uint32_t number);
-
-// Where the text of a line ends among the limit bytes at p: at its first NUL,
-// carriage return or line feed (ends_text), or at limit. Most lines are a few
-// bytes long: one block of sixteen bytes, compared with the three at once,
-// holds the end of most.
-inline size_t text_length(const char *p, size_t limit) {
-    size_t at = 0;
-#if defined(__SSE2__)
-    const __m128i feeds = _mm_set1_epi8('\n'), returns = _mm_set1_epi8('\r');
-    const __m128i nuls = _mm_setzero_si128();
-    for (; at + 16 <= limit; at += 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
-        __m128i ends =
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, feeds),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, returns), _mm_cmpeq_epi8(bytes, nuls)));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
-        if (mask != 0)
-            return at + static_cast<size_t>(__builtin_ctz(mask));
-    }
-#endif
-    while (at < limit && !ends_text(p[at]))
-        ++at;
-    return at;
-}
+void handle_line(Walk *walk, BdfText line, uint64_t number);
 
 // The line at offset at, as the reader sees it: up to a carriage return or
 // NUL; a line that begins with NUL, and a comment line, are skipped. Returns
 // where the next line begins.
 size_t read_line_at(const char *text, size_t size, size_t at, BdfText *line, bool *skipped) {
-    size_t length = text_length(text + at, size - at);
+    size_t length = bdf_text_length(text + at, size - at);
     size_t end = at + length;
     if (end < size && text[end] != '\n') {
         const char *feed = find_line_feed(text + end, size - end);
@@ -425,35 +220,54 @@ bool endchar_follows(const Walk *walk) {
 }
 
 // Where a missing line is told: the first line that stood in its place.
-uint32_t due(const Walk *walk, uint32_t number) {
+uint64_t due(const Walk *walk, uint64_t number) {
     return walk->due_line != 0 ? walk->due_line : number;
 }
 
-void unexpected(Walk *walk, uint32_t number, BdfKeyword keyword, BdfText line) {
+void unexpected(Walk *walk, uint64_t number, BdfKeyword keyword, BdfText line) {
     if (walk->due_line == 0)
         walk->due_line = number;
     fault(walk, number, BDF_FAULT_UNEXPECTED_LINE, keyword, line);
 }
 
-// Where keyword stands in a fixed order of lines, or -1.
-int order_index(const BdfKeyword *order, int count, BdfKeyword keyword) {
-    for (int i = 0; i < count; ++i)
-        if (order[i] == keyword)
-            return i;
-    return -1;
+// Marks the lines of order from the one due (*next) up to (not including)
+// upto as missing before this line, where the first line stood in their
+// place; the line that may be left out is not missing. Header lines are told
+// at once; a glyph's, kept in missing_at, when its section ends.
+void lines_missing(Walk *walk, const BdfOrder &order, int *next, int upto, uint64_t number,
+                   BdfText line, uint64_t *missing_at) {
+    for (int i = *next; i < upto; ++i) {
+        if (i == order.optional)
+            continue;
+        if (missing_at != nullptr)
+            missing_at[i] = due(walk, number);
+        else
+            fault(walk, due(walk, number), BDF_FAULT_MISSING_LINE, order.lines[i], line);
+    }
+    if (upto > *next)
+        *next = upto;
+    walk->due_line = 0;
 }
 
-void header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint32_t number) {
-    int index = order_index(header_order, header_lines, keyword);
+// Takes the line of order at index: those due before it are missing; a line
+// that comes again, or after a later one, is out of place (false).
+bool take_in_order(Walk *walk, const BdfOrder &order, int *next, int index, uint64_t number,
+                   BdfText line, uint64_t *missing_at) {
+    if (index < *next) {
+        unexpected(walk, number, order.lines[index], line);
+        return false;
+    }
+    lines_missing(walk, order, next, index, number, line, missing_at);
+    *next = index + 1;
+    return true;
+}
+
+void header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint64_t number) {
+    int index = bdf_order_index(bdf_header_order, keyword);
     if (index >= 0) {
-        if (index < walk->header_next) {
-            unexpected(walk, number, keyword, line);
+        if (!take_in_order(walk, bdf_header_order, &walk->header_next, index, number, line,
+                           nullptr))
             return;
-        }
-        for (int i = walk->header_next; i < index; ++i)
-            fault(walk, due(walk, number), BDF_FAULT_MISSING_LINE, header_order[i], line);
-        walk->header_next = index + 1;
-        walk->due_line = 0;
         read_header_line(walk, keyword, line, rest, number);
         if (keyword == BDF_KW_STARTPROPERTIES)
             walk->phase = PHASE_PROPERTIES;
@@ -463,14 +277,12 @@ void header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uin
                    keyword == BDF_KW_STARTCHAR || keyword == BDF_KW_ENDFONT;
     // Property lines begin the section only where it is due: before that, a
     // line of a name and values is more likely a header line misspelt.
-    bool property = keyword == BDF_KW_TEXT && walk->header_next == header_lines - 1 &&
+    bool property = keyword == BDF_KW_TEXT && walk->header_next == bdf_header_order.count - 1 &&
                     looks_like_property(line);
     if (section || property) {
         // The property section begins here without its STARTPROPERTIES line.
-        for (int i = walk->header_next; i < header_lines; ++i)
-            fault(walk, due(walk, number), BDF_FAULT_MISSING_LINE, header_order[i], line);
-        walk->due_line = 0;
-        walk->header_next = header_lines;
+        lines_missing(walk, bdf_header_order, &walk->header_next, bdf_header_order.count, number,
+                      line, nullptr);
         walk->phase = PHASE_PROPERTIES;
         handle_line(walk, line, number);
         return;
@@ -478,7 +290,7 @@ void header_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uin
     unexpected(walk, number, keyword, line);
 }
 
-void end_properties(Walk *walk, uint32_t number, BdfText line) {
+void end_properties(Walk *walk, uint64_t number, BdfText line) {
     if (!walk->has_ascent)
         fault(walk, number, BDF_FAULT_MISSING_PROPERTY, BDF_KW_ENDPROPERTIES, line, 0);
     if (!walk->has_descent)
@@ -489,7 +301,7 @@ void end_properties(Walk *walk, uint32_t number, BdfText line) {
     walk->phase = PHASE_AFTER_PROPERTIES;
 }
 
-void property_line(Walk *walk, BdfText line, uint32_t number) {
+void property_line(Walk *walk, BdfText line, uint64_t number) {
     ++walk->property_lines;
     BdfText rest, after_value;
     BdfText name = first_word(line, &rest);
@@ -510,13 +322,12 @@ void property_line(Walk *walk, BdfText line, uint32_t number) {
     event.name = name;
     // The value as the reader keeps it: the line behind as many characters as
     // the name has, the blanks and quotes included.
-    size_t skip = name.length < line.length ? name.length : line.length;
-    event.value_text = quoted ? BdfText{line.start + skip, line.length - skip} : value;
+    event.value_text = quoted ? bdf_string_value(line, name.length) : value;
     event.quoted = quoted;
     emit(walk, event);
 }
 
-void start_glyph(Walk *walk, BdfText line, BdfText rest, uint32_t number, bool has_startchar) {
+void start_glyph(Walk *walk, BdfText line, BdfText rest, uint64_t number, bool has_startchar) {
     BdfHeader *h = walk->header;
     if (h->sections++ == 0)
         h->first_startchar_line = number;
@@ -536,20 +347,17 @@ void start_glyph(Walk *walk, BdfText line, BdfText rest, uint32_t number, bool h
 
 // Marks the glyph lines from the one due up to (not including) index as
 // missing before this line.
-void glyph_lines_missing(Walk *walk, int index, uint32_t number) {
-    for (int i = walk->glyph_next; i < index; ++i)
-        if (i != glyph_attributes)
-            walk->missing_at[i] = due(walk, number);
-    if (index > walk->glyph_next)
-        walk->glyph_next = index;
-    walk->due_line = 0;
+void glyph_lines_missing(Walk *walk, int index, uint64_t number) {
+    lines_missing(walk, bdf_glyph_order, &walk->glyph_next, index, number, BdfText{nullptr, 0},
+                  walk->missing_at);
 }
 
 void end_glyph(Walk *walk, BdfText line) {
     BdfGlyph &g = walk->glyph;
-    for (int i = 0; i < glyph_lines; ++i)
+    for (int i = 0; i < bdf_glyph_order.count; ++i)
         if (walk->missing_at[i] != 0)
-            fault(walk, walk->missing_at[i], BDF_FAULT_MISSING_LINE, glyph_order[i], line);
+            fault(walk, walk->missing_at[i], BDF_FAULT_MISSING_LINE, bdf_glyph_order.lines[i],
+                  line);
     if (walk->endchar_missing_at != 0)
         fault(walk, walk->endchar_missing_at, BDF_FAULT_MISSING_LINE, BDF_KW_ENDCHAR, line,
               walk->endchar_missing_after);
@@ -562,7 +370,7 @@ void end_glyph(Walk *walk, BdfText line) {
     walk->ended = walk->one_glyph;
 }
 
-void read_glyph_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint32_t number) {
+void read_glyph_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint64_t number) {
     BdfGlyph &g = walk->glyph;
     int64_t values[4] = {0, 0, 0, 0};
     bool bad = false;
@@ -570,14 +378,15 @@ void read_glyph_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest,
     switch (keyword) {
     case BDF_KW_ENCODING:
         got = bdf_read_numbers(rest, values, 2);
-        bad = got == 0 || values[0] < -1 || (got == 2 && values[1] < -1);
-        g.has_code = got != 0 && !bad;
-        g.code = values[0] == -1 && got == 2 ? values[1] : values[0];
+        bad = !bdf_codes_fit(got, values);
+        g.has_code = !bad;
+        g.code = bdf_code_of(got, values);
         break;
     case BDF_KW_SWIDTH:
     case BDF_KW_DWIDTH:
         got = bdf_read_numbers(rest, values, 2);
-        bad = got < 2 || values[1] != 0 || (keyword == BDF_KW_DWIDTH && !fits_16_bits(values[0]));
+        bad = !bdf_width_fits(got, values) ||
+              (keyword == BDF_KW_DWIDTH && !bdf_fits_16_bits(values[0]));
         if (keyword == BDF_KW_SWIDTH) {
             g.has_swidth = got == 2;
             std::memcpy(g.swidth, values, sizeof g.swidth);
@@ -588,15 +397,15 @@ void read_glyph_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest,
             g.dwidth_line = number;
         }
         break;
-    case BDF_KW_BBX:
+    case BDF_KW_BBX: {
         got = bdf_read_numbers(rest, values, 4);
-        bad = got < 4 || values[0] < 0 || values[1] < 0 || !fits_16_bits(values[2]) ||
-              !fits_16_bits(values[2] + values[0]) || !fits_16_bits(values[3]) ||
-              !fits_16_bits(-values[3]) || !fits_16_bits(values[3] + values[1]);
+        BdfBoxMetrics metrics;
+        bad = !bdf_box_fits(got, values) || !bdf_box_metrics(values, &metrics);
         g.has_bbx = !bad;
         std::memcpy(g.bbx, values, sizeof g.bbx);
         g.bbx_line = number;
         break;
+    }
     case BDF_KW_ATTRIBUTES: {
         BdfEvent event = new_event(BDF_EVENT_ATTRIBUTES, number, *walk);
         event.text = skip_blanks(rest);
@@ -619,25 +428,21 @@ void read_glyph_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest,
 
 bool looks_like_row(BdfText line) {
     for (size_t i = 0; i < line.length; ++i)
-        if (!is_hex(line.start[i]))
+        if (!is_hex_digit(line.start[i]))
             return false;
     return line.length != 0;
 }
 
-void glyph_head_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint32_t number) {
-    int index = order_index(glyph_order, glyph_lines, keyword);
+void glyph_head_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint64_t number) {
+    int index = bdf_order_index(bdf_glyph_order, keyword);
     if (index >= 0) {
-        if (index < walk->glyph_next) {
-            unexpected(walk, number, keyword, line);
-            return;
-        }
-        glyph_lines_missing(walk, index, number);
-        walk->glyph_next = index + 1;
-        read_glyph_line(walk, keyword, line, rest, number);
+        if (take_in_order(walk, bdf_glyph_order, &walk->glyph_next, index, number, line,
+                          walk->missing_at))
+            read_glyph_line(walk, keyword, line, rest, number);
         return;
     }
     if (keyword == BDF_KW_STARTCHAR || keyword == BDF_KW_ENDFONT || keyword == BDF_KW_ENDCHAR) {
-        glyph_lines_missing(walk, glyph_lines, number);
+        glyph_lines_missing(walk, bdf_glyph_order.count, number);
         walk->end_line = number;
         if (keyword != BDF_KW_ENDCHAR)
             walk->endchar_missing_at = number;
@@ -647,7 +452,7 @@ void glyph_head_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest,
         return;
     }
     if (keyword == BDF_KW_TEXT && looks_like_row(line)) {
-        glyph_lines_missing(walk, glyph_lines, number);
+        glyph_lines_missing(walk, bdf_glyph_order.count, number);
         walk->phase = PHASE_BITMAP;
         handle_line(walk, line, number);
         return;
@@ -655,7 +460,7 @@ void glyph_head_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest,
     unexpected(walk, number, keyword, line);
 }
 
-void bitmap_line(Walk *walk, BdfKeyword keyword, BdfText line, uint32_t number) {
+void bitmap_line(Walk *walk, BdfKeyword keyword, BdfText line, uint64_t number) {
     // The reader takes any line as a row while rows are due: an ENDCHAR line
     // that another ENDCHAR follows is one, as the reader read it.
     const BdfGlyph &glyph = walk->glyph;
@@ -680,7 +485,7 @@ void bitmap_line(Walk *walk, BdfKeyword keyword, BdfText line, uint32_t number) 
     emit(walk, event);
 }
 
-void glyphs_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint32_t number) {
+void glyphs_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint64_t number) {
     switch (keyword) {
     case BDF_KW_STARTCHAR:
         start_glyph(walk, line, rest, number, true);
@@ -708,7 +513,7 @@ void glyphs_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uin
     }
 }
 
-void handle_line(Walk *walk, BdfText line, uint32_t number) {
+void handle_line(Walk *walk, BdfText line, uint64_t number) {
     bool blank = is_blank_line(line);
     if (blank) {
         switch (walk->phase) {
@@ -728,7 +533,9 @@ void handle_line(Walk *walk, BdfText line, uint32_t number) {
         }
     }
     BdfText rest = {line.start + line.length, 0};
-    BdfKeyword keyword = blank ? BDF_KW_TEXT : classify(line, walk->text + walk->size, &rest);
+    BdfKeyword keyword = blank ? BDF_KW_TEXT : bdf_classify(line, walk->text + walk->size, &rest);
+    if (keyword != BDF_KW_TEXT && keyword != BDF_KW_OTHER)
+        walk->header->has_keyword_line = true;
     switch (walk->phase) {
     case PHASE_HEADER:
         header_line(walk, keyword, line, rest, number);
@@ -751,7 +558,7 @@ void handle_line(Walk *walk, BdfText line, uint32_t number) {
             h->has_chars = bdf_read_numbers(rest, &h->chars, 1) == 1;
             h->chars_line = number;
             h->has_chars_line = true;
-            if (!h->has_chars || h->chars < 1)
+            if (!h->has_chars || !bdf_count_fits(h->chars))
                 fault(walk, number, BDF_FAULT_BAD_VALUE, keyword, line);
             walk->phase = PHASE_GLYPHS;
         } else if (keyword >= BDF_KW_STARTCHAR && keyword <= BDF_KW_ENDFONT) {
@@ -788,12 +595,12 @@ void handle_line(Walk *walk, BdfText line, uint32_t number) {
 }
 
 // What is missing when the file ends in the middle of the font.
-void end_of_file(Walk *walk, uint32_t last) {
+void end_of_file(Walk *walk, uint64_t last) {
     BdfText none = {nullptr, 0};
     switch (walk->phase) {
     case PHASE_HEADER:
-        for (int i = walk->header_next; i < header_lines; ++i)
-            fault(walk, last, BDF_FAULT_MISSING_LINE, header_order[i], none, 1);
+        for (int i = walk->header_next; i < bdf_header_order.count; ++i)
+            fault(walk, last, BDF_FAULT_MISSING_LINE, bdf_header_order.lines[i], none, 1);
         break;
     case PHASE_PROPERTIES:
         fault(walk, last, BDF_FAULT_MISSING_LINE, BDF_KW_ENDPROPERTIES, none, 1);
@@ -836,9 +643,10 @@ void bdf_describe_glyph(const BdfGlyph *glyph, char *out, size_t size) {
     if (glyph == nullptr)
         std::snprintf(out, size, "a glyph");
     else if (glyph->name.length == 0)
-        std::snprintf(out, size, "the glyph section at line %u", glyph->line);
+        std::snprintf(out, size, "the glyph section at line %" PRIu64, glyph->line);
     else
-        std::snprintf(out, size, "glyph %s (line %u)", bdf_quoted(glyph->name).text, glyph->line);
+        std::snprintf(out, size, "glyph %s (line %" PRIu64 ")", bdf_quoted(glyph->name).text,
+                      glyph->line);
 }
 
 bool bdf_swidth_of(const BdfHeader &h, int64_t dwidth, long *swidth) {
@@ -853,34 +661,6 @@ bool bdf_dwidth_of(const BdfHeader &h, int64_t swidth, long *dwidth) {
                                  dwidth);
 }
 
-const char *bdf_keyword_text(BdfKeyword keyword) {
-    for (const KeywordName &k : keyword_names)
-        if (k.keyword == keyword && keyword != BDF_KW_OTHER)
-            return k.text;
-    return "";
-}
-
-int bdf_read_numbers(BdfText text, int64_t *values, int count) {
-    const char *p = text.start;
-    const char *end = text.start + text.length;
-    int got = 0;
-    while (got < count) {
-        while (p < end && is_blank(*p))
-            ++p;
-        bool negative = false;
-        if (p < end && (*p == '-' || *p == '+'))
-            negative = *p++ == '-';
-        if (p == end || *p < '0' || *p > '9')
-            break;
-        int64_t value = 0;
-        for (int digits = 0; p < end && *p >= '0' && *p <= '9'; ++p)
-            if (digits++ < 18)
-                value = value * 10 + (*p - '0');
-        values[got++] = negative ? -value : value;
-    }
-    return got;
-}
-
 namespace {
 
 // Takes the lines from offset at on as rows while they are the common kind,
@@ -889,7 +669,7 @@ namespace {
 // skipped, nor a keyword line (each keyword holds a letter beyond F). number
 // is the line before the first; it ends as the last row's. Where the first
 // line of another kind begins.
-size_t take_plain_rows(Walk *walk, size_t at, uint32_t *number) {
+size_t take_plain_rows(Walk *walk, size_t at, uint64_t *number) {
     BdfEvent event = new_event(BDF_EVENT_ROW, 0, *walk);
     event.hex_only = true;
     BdfGlyph &g = walk->glyph;
@@ -898,8 +678,7 @@ size_t take_plain_rows(Walk *walk, size_t at, uint32_t *number) {
         size_t length = hex_digits_at(row, walk->size - at);
         if (length == 0 || at + length >= walk->size || row[length] != '\n')
             break;
-        if (*number < UINT32_MAX)
-            ++*number;
+        ++*number; // 64 bits: no file has that many lines
         at += length + 1;
         walk->next_at = at;
         ++g.rows;
@@ -915,7 +694,7 @@ size_t take_plain_rows(Walk *walk, size_t at, uint32_t *number) {
 // Walks the lines from offset at on; the last line of the file is the last
 // one counted.
 void walk_lines(Walk *walk, size_t at) {
-    uint32_t number = 0;
+    uint64_t number = 0;
     while (at < walk->size && !walk->ended) {
         if (walk->phase == PHASE_BITMAP) {
             at = take_plain_rows(walk, at, &number);
@@ -926,8 +705,7 @@ void walk_lines(Walk *walk, size_t at) {
         bool skipped = false;
         at = read_line_at(walk->text, walk->size, at, &line, &skipped);
         walk->next_at = at;
-        if (number < UINT32_MAX)
-            ++number;
+        ++number;
         if (!skipped)
             handle_line(walk, line, number);
     }
@@ -963,17 +741,4 @@ void bdf_walk_glyph(const unsigned char *data, size_t size, const char *glyph_st
     walk.phase = PHASE_GLYPHS;
     walk.one_glyph = true;
     walk_lines(&walk, static_cast<size_t>(glyph_start - walk.text));
-}
-
-bool bdf_has_keyword_line(const unsigned char *data, size_t size) {
-    const char *text = reinterpret_cast<const char *>(data);
-    for (size_t at = 0; at < size;) {
-        BdfText line, rest;
-        bool skipped = false;
-        at = read_line_at(text, size, at, &line, &skipped);
-        BdfKeyword keyword = skipped ? BDF_KW_TEXT : classify(line, text + size, &rest);
-        if (keyword != BDF_KW_TEXT && keyword != BDF_KW_OTHER)
-            return true;
-    }
-    return false;
 }

@@ -1,9 +1,11 @@
 // The verdict on a text font: the reader's warnings, then its stop as
 // "FILE:LINE: error: expected ..., found ..." or the summary of an accepted font.
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
 #include "fontcheck/analysis.h"
+#include "fontcheck/bdf_lint.h"
 #include "fontcheck/check_file.h"
 #include "fontcheck/check_output.h"
 #include "fontcheck/findings.h"
@@ -19,11 +21,6 @@ const size_t shown_bytes = 60;
 
 // The longest line the reader takes whole; a longer one arrives in pieces.
 const int longest_line = line_buffer_size - 1;
-
-// The rules of the refusals stand in the order of BdfExpected.
-static_assert(RULE_BITMAP_ALLOWANCE - RULE_EXPECTED_STARTFONT == BDF_BITMAP_ALLOWANCE &&
-                  BDF_BITMAP_ALLOWANCE + 1 == BDF_EXPECTED_COUNT,
-              "one rule for each refusal, in the order of BdfExpected");
 
 // A stop that is no line of the wrong kind: its reason, with the bound where
 // it has one.
@@ -50,9 +47,9 @@ void add_stop(FileFindings *findings, const BdfStop &stop) {
         add_refusal(findings, RULE_OUT_OF_MEMORY, stop.line, "memory ran out");
         return;
     }
-    bool known = stop.expected >= 0 && stop.expected < BDF_EXPECTED_COUNT;
-    Rule rule =
-        known ? static_cast<Rule>(RULE_EXPECTED_STARTFONT + stop.expected) : RULE_EXPECTED_ENDFONT;
+    // Each refusal names its rule in the grammar's table of refusals.
+    Rule rule = RULE_EXPECTED_ENDFONT;
+    rule_from_name(bdf_stop_rule(stop.expected), &rule);
     const char *expected = bdf_expected_line(stop.expected);
     char quoted[4 * shown_bytes + 4];
     quote_text(stop.found, stop.found_length, stop.found_cut, shown_bytes, quoted);
@@ -101,8 +98,8 @@ void add_warnings(FileFindings *findings, const BdfWarnings &w) {
         unsigned code = static_cast<unsigned>(w.code_twice.code);
         if (w.code_twice.earlier_line != 0)
             add_finding(findings, RULE_CODE_TWICE, w.code_twice.later_line,
-                        "code 0x%04x given twice: this glyph replaces the one at line %u", code,
-                        w.code_twice.earlier_line);
+                        "code 0x%04x given twice: this glyph replaces the one at line %" PRIu64,
+                        code, w.code_twice.earlier_line);
         else
             add_finding(findings, RULE_CODE_TWICE, w.code_twice.later_line,
                         "code 0x%04x given twice: this glyph replaces an earlier one", code);
@@ -134,21 +131,30 @@ void add_summary(FileFindings *findings, Font *font, const BdfReadResult &result
 
 void check_bdf(const unsigned char *data, size_t size, const ReadContext &context,
                FileFindings *findings) {
-    BdfReadResult result;
-    // Nothing here looks at the glyphs' pixels: the lint reads the rows from
-    // the text itself.
+    // The lint reads what the reader reads, in the reader's own pass; its
+    // findings wait aside for the reader's verdict. Nothing here looks at the
+    // glyphs' pixels.
+    static FileFindings lint_findings;
+    findings_begin_aside(&lint_findings, findings);
+    BdfLint lint;
+    bdf_lint_begin(&lint, data, size, &lint_findings);
     BdfReadOptions options{};
     options.skip_bitmaps = true;
+    options.events = bdf_lint_event;
+    options.events_context = &lint;
+    BdfReadResult result;
     Font *font = bdf_read_font(data, size, context, &result, options);
     add_warnings(findings, result.warnings);
-    if (font == nullptr)
+    if (font == nullptr) {
+        // Every further departure from the format, and the lint, from one
+        // walk that goes on where the reader stopped.
+        bdf_lint_drop(&lint);
         add_stop(findings, result.stop);
-    // Every further departure from the format, and what the reader accepts but
-    // a font developer must hear.
-    find_bdf_faults(data, size, font == nullptr ? result.stop.line : 0, findings);
-    lint_bdf(data, size, font, findings);
-    if (font == nullptr)
+        check_refused_bdf(data, size, result.stop.line, findings);
         return;
+    }
+    bdf_lint_end(&lint, result.header);
+    bdf_lint_append(lint, findings);
     add_summary(findings, font, result);
     font_free(font);
 }

@@ -30,7 +30,7 @@ uint32_t format_message(char *out, const char *format, va_list values) {
 }
 
 // Stores one entry; false when there is no room (a verdict always has room).
-bool store(FileFindings *f, bool is_note, Rule rule, uint32_t line, const char *text,
+bool store(FileFindings *f, bool is_note, Rule rule, uint64_t line, const char *text,
            uint32_t length, bool verdict) {
     bool room = verdict || (entries_free(f) > 0 && text_free(f) >= length);
     if (!room)
@@ -46,13 +46,13 @@ bool store(FileFindings *f, bool is_note, Rule rule, uint32_t line, const char *
     return true;
 }
 
-void count(FileFindings *f, Rule rule, uint32_t n) {
+void count(FileFindings *f, Rule rule, uint64_t n) {
     if (f->found[rule] == 0 && n != 0)
         f->seen_order[f->rules_seen++] = rule;
     f->found[rule] += n;
 }
 
-void add_verdict(FileFindings *f, Rule rule, uint32_t line, const char *format, va_list values) {
+void add_verdict(FileFindings *f, Rule rule, uint64_t line, const char *format, va_list values) {
     char message[findings_message_size];
     uint32_t length = format_message(message, format, values);
     count(f, rule, 1);
@@ -71,7 +71,7 @@ void print_line(const FileFindings *f, const PrintedLine &printed, const NoteLis
     printer_for(f->options->format).line(target_of(*f->options), printed, notes);
 }
 
-void print_line(const FileFindings *f, uint32_t line, const char *kind, const char *rule,
+void print_line(const FileFindings *f, uint64_t line, const char *kind, const char *rule,
                 const char *text, size_t length, const NoteList &notes) {
     PrintedLine printed = {f->path, line, kind, rule, text, length, 0, 0};
     print_line(f, printed, notes);
@@ -102,13 +102,14 @@ const NoteList no_notes = {nullptr, 0, nullptr};
 void print_more_lines(const FileFindings *f) {
     for (uint32_t i = 0; i < f->rules_seen; ++i) {
         Rule rule = f->seen_order[i];
-        uint32_t more = f->found[rule] - f->shown[rule];
+        uint64_t more = f->found[rule] - f->shown[rule];
         if (more == 0)
             continue;
         const RuleInfo &info = rule_info(rule);
         char message[findings_message_size];
-        int length = std::snprintf(message, sizeof message, "%u more %s",
-                                   static_cast<unsigned>(more), more == 1 ? info.one : info.many);
+        int length =
+            std::snprintf(message, sizeof message, "%llu more %s",
+                          static_cast<unsigned long long>(more), more == 1 ? info.one : info.many);
         PrintedLine printed = {f->path,
                                0,
                                severity_name(info.severity),
@@ -121,8 +122,8 @@ void print_more_lines(const FileFindings *f) {
     }
 }
 
-uint32_t warnings_found(const FileFindings *f) {
-    uint32_t warnings = 0;
+uint64_t warnings_found(const FileFindings *f) {
+    uint64_t warnings = 0;
     for (int rule = 0; rule < RULE_COUNT; ++rule) {
         if (rule_info(static_cast<Rule>(rule)).severity == SEVERITY_WARNING)
             warnings += f->found[rule];
@@ -163,7 +164,7 @@ void findings_begin(FileFindings *f, const char *path, const ReportOptions *opti
     f->summary[0] = '\0';
 }
 
-bool add_finding(FileFindings *f, Rule rule, uint32_t line, const char *format, ...) {
+bool add_finding(FileFindings *f, Rule rule, uint64_t line, const char *format, ...) {
     f->note_kept = false;
     if (rule < 0 || rule >= RULE_COUNT || f->options->ignored[rule])
         return false;
@@ -188,7 +189,7 @@ bool add_finding(FileFindings *f, Rule rule, uint32_t line, const char *format, 
     return true;
 }
 
-void add_note(FileFindings *f, uint32_t line, const char *format, ...) {
+void add_note(FileFindings *f, uint64_t line, const char *format, ...) {
     if (!f->note_kept)
         return;
     char message[findings_message_size];
@@ -199,12 +200,12 @@ void add_note(FileFindings *f, uint32_t line, const char *format, ...) {
     store(f, true, RULE_COUNT, line, message, length, false);
 }
 
-void add_unshown(FileFindings *f, Rule rule, uint32_t n) {
+void add_unshown(FileFindings *f, Rule rule, uint64_t n) {
     if (rule >= 0 && rule < RULE_COUNT && !f->options->ignored[rule])
         count(f, rule, n);
 }
 
-void add_refusal(FileFindings *f, Rule rule, uint32_t line, const char *format, ...) {
+void add_refusal(FileFindings *f, Rule rule, uint64_t line, const char *format, ...) {
     va_list values;
     va_start(values, format);
     add_verdict(f, rule, line, format, values);
@@ -218,6 +219,39 @@ void add_unreadable(FileFindings *f, Rule rule, const char *format, ...) {
     add_verdict(f, rule, 0, format, values);
     va_end(values);
     f->unreadable = true;
+}
+
+void findings_begin_aside(FileFindings *aside, const FileFindings *file) {
+    findings_begin(aside, file->path, file->options);
+}
+
+uint32_t findings_entry_count(const FileFindings *f) {
+    return f->entry_count;
+}
+
+void findings_append(FileFindings *f, const FileFindings *aside,
+                     void (*before)(void *context, uint32_t index), void *context) {
+    for (uint32_t i = 0; i <= aside->entry_count; ++i) {
+        if (before != nullptr)
+            before(context, i);
+        if (i == aside->entry_count)
+            break;
+        const FindingEntry &entry = aside->entries[i];
+        const char *text = aside->text + entry.text_offset;
+        int length = static_cast<int>(entry.text_length);
+        if (entry.is_note)
+            add_note(f, entry.line, "%.*s", length, text);
+        else
+            add_finding(f, entry.rule, entry.line, "%.*s", length, text);
+    }
+    for (uint32_t i = 0; i < aside->rules_seen; ++i) {
+        Rule rule = aside->seen_order[i];
+        add_unshown(f, rule, aside->found[rule] - aside->shown[rule]);
+        // The aside's entries came first: its first one counted only comes
+        // after any that the file itself could not show of them.
+        if (f->first_not_shown[rule] == 0)
+            f->first_not_shown[rule] = aside->first_not_shown[rule];
+    }
 }
 
 void findings_mark(const FileFindings *f, FindingsMark *mark) {
@@ -258,7 +292,7 @@ void set_summary(FileFindings *f, const char *format, ...) {
 FileOutcome findings_end(FileFindings *f) {
     print_entries(f);
     print_more_lines(f);
-    uint32_t warnings = warnings_found(f);
+    uint64_t warnings = warnings_found(f);
     bool refused_by_strict = !f->unreadable && !f->refused && warnings != 0 && f->options->strict;
     add_to_rule_counts(f, refused_by_strict);
     if (f->unreadable)
@@ -267,8 +301,8 @@ FileOutcome findings_end(FileFindings *f) {
         return FILE_REFUSED;
     if (refused_by_strict) {
         char message[80];
-        std::snprintf(message, sizeof message, "refused by --strict: %u %s",
-                      static_cast<unsigned>(warnings), warnings == 1 ? "warning" : "warnings");
+        std::snprintf(message, sizeof message, "refused by --strict: %llu %s",
+                      static_cast<unsigned long long>(warnings), warnings == 1 ? "warning" : "warnings");
         print_line(f, 0, "error", rule_info(RULE_STRICT).name, message, std::strlen(message),
                    no_notes);
         return FILE_REFUSED;

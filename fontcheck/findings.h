@@ -140,7 +140,7 @@ enum FileOutcome { FILE_OK, FILE_WARNED, FILE_REFUSED, FILE_UNREADABLE };
 struct FindingEntry {
     bool is_note;
     Rule rule;
-    uint32_t line;
+    uint64_t line;
     uint32_t text_offset; // in FileFindings.text
     uint32_t text_length;
 };
@@ -158,9 +158,9 @@ const uint32_t findings_message_size = 1024; // a longer message is cut, "..." a
 struct FileFindings {
     const char *path;
     const ReportOptions *options;
-    uint32_t found[RULE_COUNT]; // findings of each rule, shown or not; ignored ones left out
+    uint64_t found[RULE_COUNT]; // findings of each rule, shown or not; ignored ones left out
     uint32_t shown[RULE_COUNT]; // of them, the findings stored to be printed
-    uint32_t first_not_shown[RULE_COUNT]; // the line of the first finding counted only; 0: none
+    uint64_t first_not_shown[RULE_COUNT]; // the line of the first finding counted only; 0: none
     Rule seen_order[RULE_COUNT];          // the rules found, in the order of their first finding
     uint32_t rules_seen;
     bool note_kept;   // the last finding was stored: its notes go with it
@@ -183,21 +183,21 @@ FileOutcome findings_end(FileFindings *findings);
 // or more than rule_info(rule).shown of it were already shown, or max_shown when the
 // options set it: then it is only counted, and one "N more <many>" line (or <one> for
 // 1) follows at the end of the file).
-bool add_finding(FileFindings *findings, Rule rule, uint32_t line, const char *format, ...)
+bool add_finding(FileFindings *findings, Rule rule, uint64_t line, const char *format, ...)
     __attribute__((format(printf, 4, 5)));
 // A note attached to the finding just added: "FILE:LINE: note: TEXT" in the GNU form
 // (no LINE when 0), an entry of "notes" in JSON. Dropped when that finding is not shown.
-void add_note(FileFindings *findings, uint32_t line, const char *format, ...)
+void add_note(FileFindings *findings, uint64_t line, const char *format, ...)
     __attribute__((format(printf, 3, 4)));
 
 // count more findings of rule than were added, for a kind that the reader
 // keeps only the first of: they appear in its "N more" line.
-void add_unshown(FileFindings *findings, Rule rule, uint32_t count);
+void add_unshown(FileFindings *findings, Rule rule, uint64_t count);
 
 // The line that gives the verdict on a refused file: the reader's stop, or
 // input that could not be expanded. Always shown, even when its rule is
 // ignored, and the file counts as refused.
-void add_refusal(FileFindings *findings, Rule rule, uint32_t line, const char *format, ...)
+void add_refusal(FileFindings *findings, Rule rule, uint64_t line, const char *format, ...)
     __attribute__((format(printf, 4, 5)));
 // The same for a file that could not be read at all: the file counts as unreadable.
 void add_unreadable(FileFindings *findings, Rule rule, const char *format, ...)
@@ -207,9 +207,9 @@ void add_unreadable(FileFindings *findings, Rule rule, const char *format, ...)
 // can be dropped again, as if it had never been added. For a check that
 // learns only at its end whether the findings it added hold.
 struct FindingsMark {
-    uint32_t found[RULE_COUNT];
+    uint64_t found[RULE_COUNT];
     uint32_t shown[RULE_COUNT];
-    uint32_t first_not_shown[RULE_COUNT];
+    uint64_t first_not_shown[RULE_COUNT];
     uint32_t rules_seen;
     uint32_t entry_count;
     uint32_t text_used;
@@ -217,6 +217,20 @@ struct FindingsMark {
 };
 void findings_mark(const FileFindings *findings, FindingsMark *mark);
 void findings_rewind(FileFindings *findings, const FindingsMark &mark);
+
+// Findings kept aside from a file's, for a check whose findings must follow
+// others not yet known (the lint's follow the reader's verdict, which comes
+// when the reading is over): begun like the file's, with its name and
+// options, and appended to it later. Nothing of it is printed by itself.
+void findings_begin_aside(FileFindings *aside, const FileFindings *file);
+// How many findings and notes the list has stored so far.
+uint32_t findings_entry_count(const FileFindings *findings);
+// Adds the findings and notes of aside to file, in their order, as if they
+// had been added there, and the findings it only counted. Before each entry of
+// aside, and once after the last, before (when not null) is called with the
+// entry's index, and may add findings of its own to file there.
+void findings_append(FileFindings *file, const FileFindings *aside,
+                     void (*before)(void *context, uint32_t index), void *context);
 
 // The summary of an accepted file, printed after its findings unless quiet.
 void set_summary(FileFindings *findings, const char *format, ...)

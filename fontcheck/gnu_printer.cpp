@@ -56,13 +56,13 @@ const char *kind_colour(const char *kind) {
     return "\033[1;32m";
 }
 
-void print_start(const PrintTarget &target, const char *path, uint32_t line, const char *kind) {
+void print_start(const PrintTarget &target, const char *path, uint64_t line, const char *kind) {
     FILE *out = target.out;
     if (target.colour)
         std::fputs(bold, out);
     print_path(out, path);
     if (line != 0)
-        std::fprintf(out, ":%u", static_cast<unsigned>(line));
+        std::fprintf(out, ":%llu", static_cast<unsigned long long>(line));
     std::fputc(':', out);
     if (target.colour)
         std::fprintf(out, "%s %s%s:%s ", plain, kind_colour(kind), kind, plain);

@@ -9,11 +9,11 @@
 
 namespace {
 
-void print_line_number(FILE *out, uint32_t line) {
+void print_line_number(FILE *out, uint64_t line) {
     if (line == 0)
         std::fputs("null", out);
     else
-        std::fprintf(out, "%u", static_cast<unsigned>(line));
+        std::fprintf(out, "%llu", static_cast<unsigned long long>(line));
 }
 
 void print_line(const PrintTarget &target, const PrintedLine &line, const NoteList &notes) {
@@ -40,7 +40,8 @@ void print_line(const PrintTarget &target, const PrintedLine &line, const NoteLi
     }
     std::fputc(']', out);
     if (line.more != 0) {
-        std::fprintf(out, ",\"count\":%u,\"first_not_shown\":", static_cast<unsigned>(line.more));
+        std::fprintf(out, ",\"count\":%llu,\"first_not_shown\":",
+                     static_cast<unsigned long long>(line.more));
         print_line_number(out, line.first_not_shown);
     }
     std::fputs("}\n", out);

@@ -19,18 +19,18 @@ struct PrintTarget {
 // or the summary of an accepted file.
 struct PrintedLine {
     const char *path;
-    uint32_t line;    // 0: the file as a whole
+    uint64_t line;    // 0: the file as a whole
     const char *kind; // "error", "warning" or "ok"
     const char *rule; // null for a line of no rule, such as the summary
     const char *text; // the message, length bytes
     size_t length;
-    uint32_t more;            // for a "more" line, the findings it counts; else 0
-    uint32_t first_not_shown; // for a "more" line, the line of the first of them; 0: none
+    uint64_t more;            // for a "more" line, the findings it counts; else 0
+    uint64_t first_not_shown; // for a "more" line, the line of the first of them; 0: none
 };
 
 // A note that says more about the line before it.
 struct PrintedNote {
-    uint32_t line; // 0: none
+    uint64_t line; // 0: none
     const char *text;
     size_t length;
 };

@@ -38,12 +38,12 @@ void print_text_member(FILE *out, const char *member, const char *text, size_t l
     std::fputc('}', out);
 }
 
-void print_physical_location(FILE *out, const char *path, uint32_t line) {
+void print_physical_location(FILE *out, const char *path, uint64_t line) {
     std::fputs("\"physicalLocation\":{\"artifactLocation\":{\"uri\":", out);
     print_uri(out, path);
     std::fputc('}', out);
     if (line != 0)
-        std::fprintf(out, ",\"region\":{\"startLine\":%u}", static_cast<unsigned>(line));
+        std::fprintf(out, ",\"region\":{\"startLine\":%llu}", static_cast<unsigned long long>(line));
     std::fputc('}', out);
 }
 
@@ -102,9 +102,10 @@ void print_line(const PrintTarget &target, const PrintedLine &line, const NoteLi
         std::fputc(']', out);
     }
     if (line.more != 0) {
-        std::fprintf(out, ",\"properties\":{\"count\":%u", static_cast<unsigned>(line.more));
+        std::fprintf(out, ",\"properties\":{\"count\":%llu", static_cast<unsigned long long>(line.more));
         if (line.first_not_shown != 0)
-            std::fprintf(out, ",\"firstNotShown\":%u", static_cast<unsigned>(line.first_not_shown));
+            std::fprintf(out, ",\"firstNotShown\":%llu",
+                         static_cast<unsigned long long>(line.first_not_shown));
         std::fputc('}', out);
     }
     std::fputc('}', out);

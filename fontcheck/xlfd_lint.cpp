@@ -57,7 +57,7 @@ int xlfd_field_of(const char *name, size_t length) {
     return -1;
 }
 
-void lint_xlfd(const char *name, size_t length, uint32_t line,
+void lint_xlfd(const char *name, size_t length, uint64_t line,
                const XlfdProperty properties[XLFD_FIELDS], FileFindings *findings) {
     if (length == 0 || name[0] != '-')
         return;

@@ -26,7 +26,7 @@ struct XlfdProperty {
     const char *text;
     size_t length;
     int64_t value;
-    uint32_t line;
+    uint64_t line;
 };
 
 // The field a property name stands for, or -1.
@@ -34,5 +34,5 @@ int xlfd_field_of(const char *name, size_t length);
 
 // Warns of each field of the name (an XLFD name of 14 fields; other names are
 // let be) that differs from its property. line is where the name stands.
-void lint_xlfd(const char *name, size_t length, uint32_t line,
+void lint_xlfd(const char *name, size_t length, uint64_t line,
                const XlfdProperty properties[XLFD_FIELDS], FileFindings *findings);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include "fontmodel/memory_testing.h"
 
@@ -34,6 +35,27 @@ const size_t block_header = sizeof(size_t);
 // its own.
 const int kept_heap_bytes = 64 << 20;
 const int own_mapping_bytes = 4 << 20;
+
+// A block of this size or more is mapped on its own; its whole 2 MiB pages are
+// offered to the kernel for huge pages, which take one page fault where small
+// pages take 512. Only the large blocks of a large font (its expanded gzip
+// data, a pipe's bytes) are that large, so small fonts are not touched.
+const size_t huge_page_bytes = size_t(2) << 20;
+const size_t huge_block_bytes = own_mapping_bytes;
+
+void *with_huge_pages(void *block, size_t size) {
+#if defined(MADV_HUGEPAGE)
+    if (block != nullptr && size >= huge_block_bytes) {
+        uintptr_t start = reinterpret_cast<uintptr_t>(block);
+        uintptr_t first = (start + huge_page_bytes - 1) & ~(uintptr_t(huge_page_bytes) - 1);
+        uintptr_t last = (start + size) & ~(uintptr_t(huge_page_bytes) - 1);
+        // Advice only: where the kernel has no huge page, small ones serve.
+        if (last > first)
+            madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+    return block;
+}
 
 // What a block takes: its usable size and its header. Counting the usable size
 // alone would let many small blocks (a record for each directory entry, a name
@@ -67,7 +89,7 @@ bool should_fail() {
 void *mem_alloc(size_t size) {
     if (should_fail() || size > mem_block_limit || !affordable(size))
         return nullptr;
-    return counted(std::malloc(size == 0 ? 1 : size));
+    return counted(with_huge_pages(std::malloc(size == 0 ? 1 : size), size));
 }
 
 void *mem_alloc_outside_budget(size_t size) {
@@ -88,14 +110,14 @@ void *mem_zalloc(size_t count, size_t size) {
         count = size = 1;
     if (!affordable(count * size))
         return nullptr;
-    return counted(std::calloc(count, size));
+    return counted(with_huge_pages(std::calloc(count, size), count * size));
 }
 
 void *mem_realloc(void *block, size_t size) {
     if (should_fail() || size > mem_block_limit || !affordable(size))
         return nullptr;
     size_t old_cost = block != nullptr ? block_cost(block) : 0;
-    void *resized = std::realloc(block, size == 0 ? 1 : size);
+    void *resized = with_huge_pages(std::realloc(block, size == 0 ? 1 : size), size);
     if (resized == nullptr)
         return nullptr;
     size_t new_cost = block_cost(resized);

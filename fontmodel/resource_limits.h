@@ -84,10 +84,9 @@ const uint64_t glyph_bitmap_extra = uint64_t(8) << 20;
 const uint64_t glyph_output_factor = 64;
 const uint64_t glyph_output_extra = uint64_t(16) << 20;
 inline uint64_t glyph_bitmap_allowance(uint64_t source_bytes, uint64_t stored_size) {
-    uint64_t output_share =
-        stored_size > (UINT64_MAX - glyph_output_extra) / glyph_output_factor
-            ? UINT64_MAX
-            : glyph_output_extra + glyph_output_factor * stored_size;
+    uint64_t output_share = stored_size > (UINT64_MAX - glyph_output_extra) / glyph_output_factor
+                                ? UINT64_MAX
+                                : glyph_output_extra + glyph_output_factor * stored_size;
     uint64_t memory_share = glyph_bitmap_factor * source_bytes + glyph_bitmap_extra;
     return memory_share < output_share ? memory_share : output_share;
 }
@@ -104,6 +103,24 @@ inline int32_t property_slots(int32_t declared, int64_t bytes_left) {
     if (bytes_left < 0 || declared <= bytes_left / 4 + 1)
         return declared;
     return static_cast<int32_t>(bytes_left / 4 + 1);
+}
+
+// How many bytes the properties of a text font may take, counted as the reader
+// stores them, when source_bytes bytes of the file have been read: twice those
+// bytes plus 8 MiB. Each property line stored counts its name, its value and
+// property_entry_cost for what the list spends on it besides (its slot, its
+// buckets in the name index, which doubles as it grows, and the header and
+// rounding of the blocks of its name and value). The count does not depend on
+// how the file arrives or on the allocator of the build, so a font passes or
+// fails it alike as a file, a pipe or gzip data, in every build; a font that
+// passes it fits the memory budget of its compressed form too, as its glyph
+// bitmaps do under theirs. A font that passes it fails as if memory had run
+// out. Real fonts give a few dozen properties, far inside the 8 MiB alone.
+const uint64_t property_entry_cost = 96;
+const uint64_t property_bytes_factor = 2;
+const uint64_t property_bytes_extra = uint64_t(8) << 20;
+inline uint64_t property_allowance(uint64_t source_bytes) {
+    return property_bytes_factor * source_bytes + property_bytes_extra;
 }
 
 // The tables the binary reader uses: no table may declare more bytes than the

@@ -61,12 +61,14 @@ void explain_bdf(const char *path, const BdfStop &stop) {
     std::fputs("\n", stderr);
     print_name(path);
     if (stop.status == BDF_OUT_OF_MEMORY) {
-        std::fprintf(stderr, ":%u: memory ran out within the file's budget", stop.line);
+        std::fprintf(stderr, ":%llu: memory ran out within the file's budget",
+                     static_cast<unsigned long long>(stop.line));
     } else if (bdf_stop_reason(stop.expected) != nullptr) {
-        std::fprintf(stderr, ":%u: %s", stop.line, bdf_stop_reason(stop.expected));
+        std::fprintf(stderr, ":%llu: %s", static_cast<unsigned long long>(stop.line),
+                     bdf_stop_reason(stop.expected));
     } else {
-        std::fprintf(stderr, ":%u: expected %s, found %s", stop.line,
-                     bdf_expected_line(stop.expected),
+        std::fprintf(stderr, ":%llu: expected %s, found %s",
+                     static_cast<unsigned long long>(stop.line), bdf_expected_line(stop.expected),
                      stop.at_end              ? "the end of the file"
                      : stop.found_length == 0 ? "an empty line"
                                               : "another line");

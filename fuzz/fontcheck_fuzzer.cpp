@@ -1,10 +1,12 @@
-// Feeds arbitrary bytes to fontcheck's own checks, as it runs them on a file
-// the readers refused: the walk over a BDF text after a stop at line 1, and
-// the lint of both formats.
+// Feeds arbitrary bytes to fontcheck's own checks: a text font's whole check
+// (the reader's pass with the lint it feeds, and the walk after a refusal),
+// and the checks as they run on a file the readers refused: the walk over a
+// BDF text after a stop at line 1, and the lint of a binary font.
 #include <cstdlib>
 #include <cstring>
 
 #include "fontcheck/analysis.h"
+#include "fontcheck/check_file.h"
 #include "fontcheck/findings.h"
 #include "fuzz_input.h"
 
@@ -21,10 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::memcpy(block, data, size);
     block[size] = 0;
     static const ReportOptions options = {};
-    FileFindings findings;
+    static FileFindings findings; // large: kept off the stack
     findings_begin(&findings, "fuzz", &options);
-    find_bdf_faults(block, size, 1, &findings);
-    lint_bdf(block, size, nullptr, &findings);
+    check_bdf(block, size, &findings);
+    findings_end(&findings);
+    findings_begin(&findings, "fuzz", &options);
+    check_refused_bdf(block, size, 1, &findings);
     lint_pcf(block, size, nullptr, &findings);
     findings_end(&findings);
     std::free(block);

@@ -100,7 +100,7 @@ struct BdfReader {
     int32_t resolution_y;
     int32_t property_count;
     int32_t properties_given; // property lines read, blank ones not counted
-    bool property_lost;       // a property could not be stored for want of memory
+    uint64_t property_bytes;  // counted against property_allowance so far
     // Glyph statistics for the derived properties.
     int32_t x_height;
     int64_t digit_width_sum; // 64 bits so that no count of digit glyphs overflows it
@@ -114,13 +114,24 @@ struct BdfReader {
     // The STARTCHAR line of the glyph stored at each 16-bit code, for the
     // warning about a code given twice; null without a result, or when no
     // memory was left for it. An entry is read only once written.
-    uint32_t *code_lines;
+    uint64_t *code_lines;
+    // Where the lines and values read go (BdfReadOptions); null when no
+    // caller wants them, and then none of the work for them is done.
+    BdfEventHandler events;
+    void *events_context;
+    BdfHeader header; // as far as read, for the events
+    BdfGlyph glyph;   // the section being read, for the events
+    // The last line numbered by current_line: its number, its piece, and
+    // where the line behind it begins (null when it had no line feed).
+    uint64_t numbered_line;
+    const char *numbered_piece;
+    const char *numbered_next;
 };
 
 // The numbers of one glyph section.
 struct GlyphSection {
     char name[glyph_name_size];
-    uint32_t start_line; // the STARTCHAR line, counted only when a result is wanted
+    uint64_t start_line; // the STARTCHAR line, counted only when a result is wanted
     int32_t code;
     int32_t advance_width;
     int32_t box_width;
@@ -205,6 +216,87 @@ bool stop_at_end(BdfReader &r, BdfExpected expected) {
     return false;
 }
 
+// The text of the current line as it lies in the block, up to its first NUL,
+// carriage return or line feed: the events point into the block, where the
+// text of a piece without a line feed is only copied out.
+BdfText line_text(const BdfReader &r) {
+    return {r.lines.piece, bdf_text_length(r.lines.piece, r.lines.piece_length)};
+}
+
+// The first word of text at or behind from, blanks skipped, as a view of the
+// block: up to the next blank or the end of the text.
+BdfText word_at(BdfText text, size_t from) {
+    while (from < text.length && is_blank(text.start[from]))
+        ++from;
+    size_t end = from;
+    while (end < text.length && !is_blank(text.start[end]))
+        ++end;
+    return {text.start + from, end - from};
+}
+
+// The line number of the current line. The lines of a glyph section mostly
+// follow one another with nothing between them: a line that begins right
+// behind the line feed of the last one numbered is the next, with no counting.
+[[gnu::always_inline]] inline uint64_t current_line(BdfReader &r) {
+    const char *piece = r.lines.piece;
+    if (piece == r.numbered_piece && piece != nullptr)
+        return r.numbered_line;
+    if (piece == r.numbered_next && piece != nullptr) {
+        line_reader_note_line(&r.lines, ++r.numbered_line);
+    } else {
+        r.numbered_line = line_reader_position(&r.lines).line;
+    }
+    bool feed = piece != nullptr && r.lines.piece_length < size_t(r.lines.end - piece) &&
+                piece[r.lines.piece_length] == '\n';
+    r.numbered_piece = piece;
+    r.numbered_next = feed ? piece + r.lines.piece_length + 1 : nullptr;
+    return r.numbered_line;
+}
+
+// Numbers the lines taken from first on, count of them, the last being the
+// current one, without counting them, when first begins right behind the
+// last line numbered; else the next line numbered is counted.
+void follow_lines(BdfReader &r, const char *first, uint64_t count) {
+    r.numbered_piece = nullptr;
+    if (first == r.numbered_next && first != nullptr) {
+        r.numbered_line += count;
+        line_reader_note_line(&r.lines, r.numbered_line);
+        r.numbered_next = r.lines.next[-1] == '\n' ? r.lines.next : nullptr;
+    } else {
+        r.numbered_next = nullptr;
+    }
+}
+
+// Hands an event of the current line to the caller that wants the events.
+void emit(BdfReader &r, BdfEvent &event) {
+    event.line = current_line(r);
+    r.events(event, r.header, r.events_context);
+}
+
+BdfEvent new_event(const BdfReader &r, BdfEventKind kind) {
+    BdfEvent event{};
+    event.kind = kind;
+    event.glyph = &r.glyph;
+    return event;
+}
+
+// A bitmap row not in the common form, for the events.
+void emit_row(BdfReader &r) {
+    if (r.events == nullptr)
+        return;
+    BdfEvent event = new_event(r, BDF_EVENT_ROW);
+    event.text = line_text(r);
+    emit(r, event);
+}
+
+// The end of the section being read, at its ENDCHAR line, for the events.
+void emit_glyph_end(BdfReader &r) {
+    if (r.events == nullptr)
+        return;
+    BdfEvent event = new_event(r, BDF_EVENT_GLYPH_END);
+    emit(r, event);
+}
+
 // Takes the next line as the current one, where a line of the expected kind is
 // due. The end of input always makes the font fail in the end (a keyword test
 // further on would fail on the old line), so the reader gives up at once: going
@@ -251,18 +343,27 @@ bool read_name(BdfReader &r) {
         return stop(r, BDF_FONT);
     if (replace_string(&r.font->name, r.font_name) == nullptr)
         return stop_out_of_memory(r);
+    if (r.events != nullptr) {
+        r.header.font_name = word_at(line_text(r), 4);
+        r.header.font_name.length =
+            line_text(r).length - size_t(r.header.font_name.start - r.lines.piece);
+        r.header.font_line = current_line(r);
+    }
     return true;
 }
 
 bool read_size(BdfReader &r) {
     if (!next_line(r, BDF_SIZE))
         return false;
-    if (!starts_with(r.line, "SIZE") ||
-        scan_pattern(r.line, "SIZE %f%d%d", &r.point_size, &r.resolution_x, &r.resolution_y) != 3)
+    if (bdf_scan_size(r.line, &r.point_size, &r.resolution_x, &r.resolution_y) != 3 ||
+        !bdf_size_fits(r.point_size, r.resolution_x, r.resolution_y))
         return stop(r, BDF_SIZE);
-    if (!(r.point_size >= 1 && r.resolution_x > 0 && r.resolution_y > 0 &&
-          r.resolution_x == r.resolution_y))
-        return stop(r, BDF_SIZE);
+    if (r.events != nullptr) {
+        r.header.has_size = true;
+        r.header.point_size = r.point_size;
+        r.header.resolution_x = r.resolution_x;
+        r.header.resolution_y = r.resolution_y;
+    }
     return true;
 }
 
@@ -271,12 +372,26 @@ bool read_bounding_box(BdfReader &r) {
         return false;
     if (!starts_with(r.line, "FONTBOUNDINGBOX"))
         return stop(r, BDF_FONTBOUNDINGBOX);
+    if (r.events != nullptr) {
+        BdfText numbers = line_text(r);
+        size_t keyword = std::strlen("FONTBOUNDINGBOX");
+        numbers = {numbers.start + keyword, numbers.length - keyword};
+        r.header.has_bounding_box = bdf_read_numbers(numbers, r.header.bounding_box, 4) == 4;
+        r.header.bounding_box_line = current_line(r);
+    }
     return true;
 }
 
 // Stores a property; a name already in the list is a warning, when warnings are
-// gathered.
-void store_property(BdfReader &r, const char *value, int32_t number) {
+// gathered. A property that cannot be stored, or that would take the
+// properties past their allowance, fails the font as out of memory, like a
+// glyph that cannot be stored: a font is never read with a property less.
+bool store_property(BdfReader &r, const char *value, int32_t number) {
+    size_t name_length = std::strlen(r.first_word);
+    uint64_t cost = property_entry_cost + name_length + (value != nullptr ? std::strlen(value) : 0);
+    if (r.property_bytes + cost > property_allowance(line_reader_offset(&r.lines)))
+        return stop_out_of_memory(r);
+    r.property_bytes += cost;
     if (r.result != nullptr && props_find(r.font, r.first_word) != nullptr) {
         auto &twice = r.result->warnings.property_twice;
         if (twice.count++ == 0) {
@@ -286,18 +401,32 @@ void store_property(BdfReader &r, const char *value, int32_t number) {
     }
     FontProperty *stored = value != nullptr ? props_set_string(r.font, r.first_word, value)
                                             : props_set_int(r.font, r.first_word, number);
-    if (stored == nullptr)
-        r.property_lost = true;
+    if (stored == nullptr || (value != nullptr && stored->string_value == nullptr))
+        return stop_out_of_memory(r);
+    return true;
 }
 
-// Copies the text from the given character of the current line to its end into
-// the reader's value buffer.
-const char *copy_rest_of_line(BdfReader &r, size_t from) {
-    size_t length = 0;
-    for (const char *text = r.line + from; !ends_text(text[length]); ++length)
-        r.value[length] = text[length];
-    r.value[length] = '\0';
+// Copies the string value of the current property line, whose name is the
+// reader's first word, into the reader's value buffer.
+const char *copy_string_value(BdfReader &r) {
+    BdfText value = bdf_string_value(line_text(r), std::strlen(r.first_word));
+    std::memcpy(r.value, value.start, value.length);
+    r.value[value.length] = '\0';
     return r.value;
+}
+
+// The property line just stored, for the events.
+void emit_property(BdfReader &r, bool quoted) {
+    BdfEvent event = new_event(r, BDF_EVENT_PROPERTY);
+    event.glyph = nullptr;
+    event.text = line_text(r);
+    event.name = word_at(event.text, 0);
+    event.quoted = quoted;
+    event.value_text =
+        quoted
+            ? bdf_string_value(event.text, event.name.length)
+            : word_at(event.text, size_t(event.name.start - event.text.start) + event.name.length);
+    emit(r, event);
 }
 
 // One line of the property section. A line without words is passed over.
@@ -311,13 +440,17 @@ bool read_property(BdfReader &r) {
         // The value is the line behind as many characters as the name has
         // (the name, unless blanks come first), quotes and leading blanks kept.
         // The name lies within the text, so the value starts inside it too.
-        store_property(r, copy_rest_of_line(r, std::strlen(r.first_word)), 0);
+        if (!store_property(r, copy_string_value(r), 0))
+            return false;
     } else {
         if (words == 3 || !is_integer(r.second_word))
             return stop(r, BDF_PROPERTY);
-        store_property(r, nullptr, decimal_value(r.second_word));
+        if (!store_property(r, nullptr, decimal_value(r.second_word)))
+            return false;
     }
     ++r.properties_given;
+    if (r.events != nullptr)
+        emit_property(r, r.second_word[0] == '"');
     return true;
 }
 
@@ -332,12 +465,12 @@ bool read_properties(BdfReader &r) {
     if (!starts_with(r.line, "STARTPROPERTIES") ||
         scan_pattern(r.line, "STARTPROPERTIES %d", &r.property_count) != 1)
         return stop(r, BDF_STARTPROPERTIES);
-    uint32_t start_line = r.result != nullptr ? line_reader_position(&r.lines).line : 0;
+    uint64_t start_line = r.result != nullptr ? line_reader_position(&r.lines).line : 0;
     // No more slots than the rest of the input can fill.
     int32_t slots =
         property_slots(r.property_count, static_cast<int64_t>(line_reader_bytes_left(&r.lines)));
     if (props_init(r.font, slots) == nullptr && slots > 0)
-        r.property_lost = true;
+        return stop_out_of_memory(r);
     if (!next_line(r, next_in_section(r, 0)))
         return false;
     for (int32_t pass = 0; pass < r.property_count; ++pass) {
@@ -357,19 +490,28 @@ bool read_properties(BdfReader &r) {
     }
     if (props_find(r.font, "FONT_ASCENT") == nullptr ||
         props_find(r.font, "FONT_DESCENT") == nullptr)
-        return r.property_lost ? stop_out_of_memory(r) : stop(r, BDF_ASCENT_AND_DESCENT);
+        return stop(r, BDF_ASCENT_AND_DESCENT);
     return true;
 }
 
+// Whether props_set_string stored the property with its value.
+bool stored_string(const FontProperty *stored) {
+    return stored != nullptr && stored->string_value != nullptr;
+}
+
 // FONT, POINT_SIZE and RESOLUTION from the header, for a section without them.
-void supply_header_properties(BdfReader &r) {
-    if (props_find(r.font, "FONT") == nullptr)
-        props_set_string(r.font, "FONT", r.font_name);
-    if (props_find(r.font, "POINT_SIZE") == nullptr)
+// False when one cannot be stored.
+bool supply_header_properties(BdfReader &r) {
+    if (props_find(r.font, "FONT") == nullptr &&
+        !stored_string(props_set_string(r.font, "FONT", r.font_name)))
+        return false;
+    if (props_find(r.font, "POINT_SIZE") == nullptr &&
         props_set_int(r.font, "POINT_SIZE",
-                      truncate_to_int32(static_cast<double>(r.point_size) * 10.0));
-    if (props_find(r.font, "RESOLUTION") == nullptr)
-        props_set_int(r.font, "RESOLUTION", truncate_to_int32(100.0 * r.resolution_x / 72.27));
+                      truncate_to_int32(static_cast<double>(r.point_size) * 10.0)) == nullptr)
+        return false;
+    return props_find(r.font, "RESOLUTION") != nullptr ||
+           props_set_int(r.font, "RESOLUTION", truncate_to_int32(100.0 * r.resolution_x / 72.27)) !=
+               nullptr;
 }
 
 // Passes over the lines of a section without a code, up to its ENDCHAR line.
@@ -378,6 +520,7 @@ bool skip_unencoded(BdfReader &r) {
         if (!next_line(r, BDF_ENDCHAR))
             return false;
     } while (!starts_with(r.line, "ENDCHAR"));
+    emit_glyph_end(r);
     return true;
 }
 
@@ -389,47 +532,37 @@ bool read_encoding(BdfReader &r, GlyphSection &g) {
         return false;
     if (numbers < 1)
         return stop(r, BDF_ENCODING);
-    if (values[0] < -1 || (numbers == 2 && values[1] < -1))
+    const int64_t codes[2] = {values[0], values[1]};
+    if (!bdf_codes_fit(numbers, codes))
         return stop(r, BDF_CODE);
-    g.code = values[0];
-    if (numbers == 2 && g.code == -1)
-        g.code = values[1];
+    g.code = static_cast<int32_t>(bdf_code_of(numbers, codes));
+    if (r.events != nullptr) {
+        r.glyph.has_code = true;
+        r.glyph.code = g.code;
+        current_line(r); // so that the lines behind it need no counting
+    }
     return true;
 }
 
-bool fits_int16(int64_t value) {
-    return value >= INT16_MIN && value <= INT16_MAX;
-}
-
-// SWIDTH and DWIDTH: two numbers, the second 0. Returns the first in width.
-// Always inlined, so that each keyword test compiles to byte compares.
+// SWIDTH and DWIDTH: two numbers, the second 0. Returns the first in width,
+// and both in widths for the events. Always inlined, so that each keyword test
+// compiles to byte compares.
 [[gnu::always_inline]] inline bool read_width(BdfReader &r, const char *keyword,
-                                              BdfExpected expected, int32_t &width) {
+                                              BdfExpected expected, int32_t &width, int64_t *widths,
+                                              uint64_t *line) {
     int32_t values[2];
     int numbers = 0;
     if (!next_number_line(r, expected, keyword, 2, values, &numbers))
         return false;
-    if (numbers != 2 || values[1] != 0)
+    const int64_t read[2] = {values[0], values[1]};
+    if (!bdf_width_fits(numbers, read))
         return stop(r, expected);
     width = values[0];
-    return true;
-}
-
-// Forms the glyph table's metrics from the BBX numbers, in 64 bits so that
-// offsets and sizes near the 32-bit limits do not wrap. Every one must fit in
-// 16 bits, as glyph_set requires, whether or not the glyph is stored, so that
-// whether a font is read never depends on the codes of its glyphs.
-bool form_metrics(GlyphSection &g) {
-    int64_t right = int64_t(g.x_offset) + g.box_width;
-    int64_t ascent = int64_t(g.y_offset) + g.box_height;
-    int64_t descent = -int64_t(g.y_offset);
-    if (!fits_int16(g.x_offset) || !fits_int16(right) || !fits_int16(ascent) ||
-        !fits_int16(descent))
-        return false;
-    g.left_bearing = g.x_offset;
-    g.right_bearing = static_cast<int32_t>(right);
-    g.ascent = static_cast<int32_t>(ascent);
-    g.descent = static_cast<int32_t>(descent);
+    if (r.events != nullptr) {
+        widths[0] = read[0];
+        widths[1] = read[1];
+        *line = current_line(r);
+    }
     return true;
 }
 
@@ -438,38 +571,67 @@ bool read_box(BdfReader &r, GlyphSection &g) {
     int numbers = 0;
     if (!next_number_line(r, BDF_BBX, "BBX", 4, values, &numbers))
         return false;
-    if (numbers != 4)
+    const int64_t box[4] = {values[0], values[1], values[2], values[3]};
+    if (!bdf_box_fits(numbers, box))
         return stop(r, BDF_BBX);
     g.box_width = values[0];
     g.box_height = values[1];
     g.x_offset = values[2];
     g.y_offset = values[3];
-    if (g.box_height < 0 || g.box_width < 0)
-        return stop(r, BDF_BBX);
-    if (!form_metrics(g))
+    // Every metric must fit in 16 bits, as glyph_set requires, whether or not
+    // the glyph is stored, so that whether a font is read never depends on the
+    // codes of its glyphs.
+    BdfBoxMetrics metrics;
+    if (!bdf_box_metrics(box, &metrics))
         return stop(r, BDF_METRICS);
+    g.left_bearing = metrics.left_bearing;
+    g.right_bearing = metrics.right_bearing;
+    g.ascent = metrics.ascent;
+    g.descent = metrics.descent;
+    if (r.events != nullptr) {
+        r.glyph.has_bbx = true;
+        std::memcpy(r.glyph.bbx, box, sizeof box);
+        r.glyph.bbx_line = current_line(r);
+    }
     return true;
 }
 
 // The optional ATTRIBUTES line, then the BITMAP line.
-bool read_attributes_and_bitmap_keyword(BdfReader &r, GlyphSection &g) {
+// The BITMAP line just taken, for the events.
+void note_bitmap_line(BdfReader &r) {
+    r.glyph.has_bitmap = true;
+    r.glyph.bitmap_line = current_line(r);
+}
+
+[[gnu::always_inline]] inline bool read_attributes_and_bitmap_keyword(BdfReader &r,
+                                                                      GlyphSection &g) {
     g.attributes = 0;
     if (const char *line = take_exact_line(&r.lines, "BITMAP")) {
         r.line = line;
+        if (r.events != nullptr)
+            note_bitmap_line(r);
         return true;
     }
     if (!next_line(r, BDF_ATTRIBUTES_OR_BITMAP))
         return false;
     if (starts_with(r.line, "ATTRIBUTES")) {
         g.attributes = bdf_attributes(r.line);
+        if (r.events != nullptr) {
+            BdfEvent event = new_event(r, BDF_EVENT_ATTRIBUTES);
+            BdfText line = line_text(r);
+            size_t from = static_cast<size_t>(bdf_attributes_digits(r.line) - r.line);
+            event.text = {line.start + from, line.length - from};
+            emit(r, event);
+        }
         if (!next_line(r, BDF_BITMAP))
             return false;
         if (!starts_with(r.line, "BITMAP"))
             return stop(r, BDF_BITMAP);
-        return true;
-    }
-    if (!starts_with(r.line, "BITMAP"))
+    } else if (!starts_with(r.line, "BITMAP")) {
         return stop(r, BDF_ATTRIBUTES_OR_BITMAP);
+    }
+    if (r.events != nullptr)
+        note_bitmap_line(r);
     return true;
 }
 
@@ -555,6 +717,121 @@ inline int32_t take_hex_rows(BdfReader &r, unsigned char *row, size_t size, int3
     }
 }
 
+// How many of the lines from text on, up to rows, are bitmap rows of the
+// common form for rows of size bytes (Fixed where it is known when compiled,
+// else 0): the row's digits and a line feed, within the block that ends at
+// end. Each pair is told a digit pair by the lookups that decode it.
+template <size_t Fixed>
+int32_t count_plain_rows(const char *text, const char *end, size_t size, int32_t rows) {
+    if (Fixed != 0)
+        size = Fixed;
+    const size_t digits = 2 * size;
+    int32_t counted = 0;
+    for (; counted<rows &&static_cast<size_t>(end - text)> digits; ++counted) {
+        if (Fixed != 0) {
+            unsigned flags = 0;
+            for (size_t i = 0; i < size; ++i)
+                flags |= pair_digits.high[static_cast<unsigned char>(text[2 * i])] |
+                         pair_digits.low[static_cast<unsigned char>(text[2 * i + 1])];
+            if ((flags & pair_not_hex) != 0)
+                break;
+        } else {
+            size_t left = static_cast<size_t>(end - text);
+            size_t limit = left < digits + 16 ? left : digits + 16;
+            if (hex_digits_at(text, limit) != digits)
+                break;
+        }
+        if (text[digits] != '\n')
+            break;
+        text += digits + 1;
+    }
+    return counted;
+}
+
+#if defined(__SSE2__)
+// For rows of the common form of up to 15 digits, whose bytes repeat with a
+// period of the digits and the line feed: where the line feeds of a block of
+// sixteen bytes lie, for each period and each place in it that the block
+// begins at.
+struct FeedMasks {
+    uint16_t of[17][16]; // [period][phase]
+};
+
+constexpr FeedMasks make_feed_masks() {
+    FeedMasks masks{};
+    for (int period = 2; period <= 16; ++period) {
+        for (int phase = 0; phase < period; ++phase) {
+            unsigned mask = 0;
+            for (int i = 0; i < 16; ++i) {
+                if ((phase + i) % period == period - 1)
+                    mask |= 1u << i;
+            }
+            masks.of[period][phase] = static_cast<uint16_t>(mask);
+        }
+    }
+    return masks;
+}
+
+constexpr FeedMasks feed_masks = make_feed_masks();
+
+// How many of the rows from text on, up to rows, count_plain_rows would count,
+// sixteen bytes at a time for as long as each block holds hexadecimal digits
+// where the rows' digits lie and line feeds where their ends do. The row a
+// block fails in, and any rows after the last whole block, are left to the
+// caller, which tests them one by one.
+int32_t whole_blocks_of_rows(const char *text, const char *end, size_t digits, int32_t rows) {
+    const size_t period = digits + 1;
+    size_t bytes = size_t(rows) * period;
+    size_t left = static_cast<size_t>(end - text);
+    if (bytes > left)
+        bytes = left;
+    const __m128i zero = _mm_set1_epi8('0'), a = _mm_set1_epi8('a');
+    const __m128i nine = _mm_set1_epi8(9), five = _mm_set1_epi8(5);
+    const __m128i lower = _mm_set1_epi8(0x20), feed = _mm_set1_epi8('\n');
+    size_t at = 0;
+    for (size_t phase = 0; at + 16 <= bytes; at += 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+        __m128i digit = _mm_sub_epi8(block, zero);
+        __m128i letter = _mm_sub_epi8(_mm_or_si128(block, lower), a);
+        __m128i hex = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit),
+                                   _mm_cmpeq_epi8(_mm_min_epu8(letter, five), letter));
+        unsigned feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feed)));
+        unsigned digits_found = static_cast<unsigned>(_mm_movemask_epi8(hex));
+        unsigned expected = feed_masks.of[period][phase];
+        if (feeds != expected || ((digits_found | expected) & 0xFFFFu) != 0xFFFFu)
+            break;
+        phase = (phase + 16) % period;
+    }
+    return static_cast<int32_t>(at / period);
+}
+#endif
+
+int32_t rows_one_by_one(const char *next, const char *end, size_t size, int32_t rows) {
+    switch (size) {
+    case 1:
+        return count_plain_rows<1>(next, end, size, rows);
+    case 2:
+        return count_plain_rows<2>(next, end, size, rows);
+    case 3:
+        return count_plain_rows<3>(next, end, size, rows);
+    default:
+        return count_plain_rows<0>(next, end, size, rows);
+    }
+}
+
+// How many of the rows from next on, up to rows, are of the common form.
+int32_t plain_rows(const char *next, const char *end, size_t size, int32_t rows) {
+    int32_t whole = 0;
+#if defined(__SSE2__)
+    // Rows of up to seven bytes, whose period fits a block of sixteen bytes.
+    if (size <= 7 && rows >= 4) {
+        whole = whole_blocks_of_rows(next, end, 2 * size, rows);
+        next += size_t(whole) * (2 * size + 1);
+    }
+#endif
+    return whole + rows_one_by_one(next, end, size, rows - whole);
+}
+
 // Passes over the rows of a glyph whose bitmap is not stored or not decoded,
 // count lines of size bytes each. The common row, the digits of its bytes and
 // a line feed, is the line read_line would return; a run of them is taken in
@@ -565,24 +842,20 @@ bool pass_rows(BdfReader &r, int32_t count, size_t size) {
     const bool plain = digits != 0 && digits < line_buffer_size - 1;
     int32_t y = 0;
     while (y < count) {
-        const char *next = r.lines.next;
-        const char *last = nullptr;
-        for (; plain && y<count &&static_cast<size_t>(r.lines.end - next)> digits; ++y) {
-            // The digits end where the row does: no more of them, then a line
-            // feed.
-            size_t left = static_cast<size_t>(r.lines.end - next);
-            size_t limit = left < digits + 16 ? left : digits + 16;
-            if (hex_digits_at(next, limit) != digits || next[digits] != '\n')
-                break;
-            last = next;
-            next += digits + 1;
-        }
-        if (last != nullptr)
+        int32_t taken = plain ? plain_rows(r.lines.next, r.lines.end, size, count - y) : 0;
+        if (taken > 0) {
+            const char *first = r.lines.next;
+            const char *last = first + size_t(taken - 1) * (digits + 1);
             r.line = take_lines_up_to(&r.lines, last, digits);
+            if (r.events != nullptr)
+                follow_lines(r, first, uint64_t(taken));
+            y += taken;
+        }
         if (y == count)
             break;
         if (!next_line(r, BDF_BITMAP_ROW))
             return false;
+        emit_row(r);
         ++y;
     }
     return true;
@@ -604,16 +877,18 @@ bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap
         row = bitmap + row_size * static_cast<size_t>(y);
         if (!next_line(r, BDF_BITMAP_ROW))
             return false;
+        emit_row(r);
         fill_row(row, row_size, g.box_width, r.line);
     }
     if (const char *line = take_exact_line(&r.lines, "ENDCHAR")) {
         r.line = line;
-        return true;
+    } else {
+        if (!next_line(r, BDF_ENDCHAR))
+            return false;
+        if (!starts_with(r.line, "ENDCHAR"))
+            return stop(r, BDF_ENDCHAR);
     }
-    if (!next_line(r, BDF_ENDCHAR))
-        return false;
-    if (!starts_with(r.line, "ENDCHAR"))
-        return stop(r, BDF_ENDCHAR);
+    emit_glyph_end(r);
     return true;
 }
 
@@ -686,12 +961,41 @@ bool name_is_cut(const char *line) {
     return length > static_cast<size_t>(glyph_name_size - 1);
 }
 
+// The STARTCHAR line for a caller that wants the events: the name is found
+// once, as a view of the block, and copied, cut to 99 characters, from there.
+// It reads as scan_word_after reads it.
+bool read_viewed_glyph_name(BdfReader &r, GlyphSection &g) {
+    if (!starts_with(r.line, "STARTCHAR"))
+        return stop(r, BDF_STARTCHAR);
+    BdfText name = word_at(line_text(r), std::strlen("STARTCHAR"));
+    if (name.length == 0)
+        return stop(r, BDF_STARTCHAR);
+    size_t kept = name.length < size_t(glyph_name_size - 1) ? name.length : glyph_name_size - 1;
+    std::memcpy(g.name, name.start, kept);
+    g.name[kept] = '\0';
+    g.start_line = current_line(r);
+    r.glyph = BdfGlyph{};
+    r.glyph.line = g.start_line;
+    r.glyph.start = r.lines.piece;
+    r.glyph.name = name;
+    if (r.header.sections++ == 0)
+        r.header.first_startchar_line = g.start_line;
+    if (r.result != nullptr && name.length > kept) {
+        auto &cut = r.result->warnings.name_cut;
+        if (cut.count++ == 0)
+            cut.line = g.start_line;
+    }
+    return true;
+}
+
 bool read_glyph_name(BdfReader &r, GlyphSection &g) {
+    if (r.events != nullptr)
+        return read_viewed_glyph_name(r, g);
     // A width of 99: the name is cut to fit its buffer of glyph_name_size bytes.
     if (scan_word_after(r.line, "STARTCHAR", glyph_name_size - 1, g.name) != 1)
         return stop(r, BDF_STARTCHAR);
     if (r.result != nullptr)
-        g.start_line = line_reader_position(&r.lines).line;
+        g.start_line = current_line(r);
     if (r.result != nullptr && name_is_cut(r.line)) {
         auto &cut = r.result->warnings.name_cut;
         if (cut.count++ == 0)
@@ -703,25 +1007,53 @@ bool read_glyph_name(BdfReader &r, GlyphSection &g) {
 // One glyph section, beginning at the current line.
 bool read_glyph_section(BdfReader &r) {
     GlyphSection g{};
-    if (!read_glyph_name(r, g) || !read_encoding(r, g))
+    if (!read_glyph_name(r, g))
         return false;
-    if (r.result != nullptr) {
-        ++r.result->glyph_sections;
-        if (g.code == -1)
-            ++r.result->unencoded;
-    }
-    if (g.code == -1)
-        return skip_unencoded(r);
+    BdfGlyph &e = r.glyph;
     int32_t unused_scalable_width = 0;
-    if (!read_width(r, "SWIDTH", BDF_SWIDTH, unused_scalable_width) ||
-        !read_width(r, "DWIDTH", BDF_DWIDTH, g.advance_width))
-        return false;
-    // The advance width must fit in 16 bits like the metrics of the box; the
-    // attributes are four hexadecimal digits and always fit.
-    if (!fits_int16(g.advance_width))
-        return stop(r, BDF_METRICS);
-    if (!read_box(r, g) || !read_attributes_and_bitmap_keyword(r, g))
-        return false;
+    // The lines before the bitmap in the grammar's order; the optional
+    // ATTRIBUTES line is read with the BITMAP line. Unrolled, the order
+    // compiles to the calls in turn.
+#pragma GCC unroll 8
+    for (BdfKeyword keyword : bdf_glyph_lines) {
+        bool read = true;
+        switch (keyword) {
+        case BDF_KW_ENCODING:
+            if (!read_encoding(r, g))
+                return false;
+            if (r.result != nullptr) {
+                ++r.result->glyph_sections;
+                if (g.code == -1)
+                    ++r.result->unencoded;
+            }
+            if (g.code == -1)
+                return skip_unencoded(r);
+            break;
+        case BDF_KW_SWIDTH:
+            read = read_width(r, "SWIDTH", BDF_SWIDTH, unused_scalable_width, e.swidth,
+                              &e.swidth_line);
+            e.has_swidth = r.events != nullptr;
+            break;
+        case BDF_KW_DWIDTH:
+            read = read_width(r, "DWIDTH", BDF_DWIDTH, g.advance_width, e.dwidth, &e.dwidth_line);
+            e.has_dwidth = r.events != nullptr;
+            // The advance width must fit in 16 bits like the metrics of the
+            // box; the attributes are four hexadecimal digits and always fit.
+            if (read && !bdf_fits_16_bits(g.advance_width))
+                return stop(r, BDF_METRICS);
+            break;
+        case BDF_KW_BBX:
+            read = read_box(r, g);
+            break;
+        case BDF_KW_ATTRIBUTES:
+            read = read_attributes_and_bitmap_keyword(r, g);
+            break;
+        default: // BITMAP, read with ATTRIBUTES
+            break;
+        }
+        if (!read)
+            return false;
+    }
     return g.code <= last_table_code ? store_glyph(r, g) : pass_over_glyph(r, g);
 }
 
@@ -729,7 +1061,7 @@ bool read_glyphs(BdfReader &r) {
     int32_t count = 0;
     if (!next_line(r, BDF_CHARS))
         return false;
-    if (scan_pattern(r.line, "CHARS %d", &count) != 1 || count < 1)
+    if (scan_pattern(r.line, "CHARS %d", &count) != 1 || !bdf_count_fits(count))
         return stop(r, BDF_CHARS);
     if (!next_line(r, BDF_STARTCHAR))
         return false;
@@ -744,30 +1076,62 @@ bool read_glyphs(BdfReader &r) {
 }
 
 // X_HEIGHT, QUAD_WIDTH and WEIGHT from the glyphs, for a font without them.
-void derive_glyph_properties(BdfReader &r) {
+// False when one cannot be stored.
+bool derive_glyph_properties(BdfReader &r) {
     Font *font = r.font;
-    if (props_find(font, "X_HEIGHT") == nullptr)
-        props_set_int(font, "X_HEIGHT", r.x_height != 0 ? r.x_height : font->min_bounds.ascent);
+    if (props_find(font, "X_HEIGHT") == nullptr &&
+        props_set_int(font, "X_HEIGHT", r.x_height != 0 ? r.x_height : font->min_bounds.ascent) ==
+            nullptr)
+        return false;
     if (props_find(font, "QUAD_WIDTH") == nullptr) {
         // Either mean lies within the 16-bit widths it is taken from.
         int32_t quad_width = r.digit_count > 0
                                  ? static_cast<int32_t>(r.digit_width_sum / r.digit_count)
                                  : (font->min_bounds.width + font->max_bounds.width) / 2;
-        props_set_int(font, "QUAD_WIDTH", quad_width);
+        if (props_set_int(font, "QUAD_WIDTH", quad_width) == nullptr)
+            return false;
     }
-    if (props_find(font, "WEIGHT") == nullptr)
-        props_set_int(font, "WEIGHT", font_estimate_weight(font));
+    return props_find(font, "WEIGHT") != nullptr ||
+           props_set_int(font, "WEIGHT", font_estimate_weight(font)) != nullptr;
+}
+
+// The header, its lines in the grammar's order.
+bool read_header(BdfReader &r) {
+    for (BdfKeyword keyword : bdf_header_lines) {
+        bool read = false;
+        switch (keyword) {
+        case BDF_KW_STARTFONT:
+            read = read_start(r);
+            break;
+        case BDF_KW_FONT:
+            read = read_name(r);
+            break;
+        case BDF_KW_SIZE:
+            read = read_size(r);
+            break;
+        case BDF_KW_FONTBOUNDINGBOX:
+            read = read_bounding_box(r);
+            break;
+        default: // STARTPROPERTIES, which the section follows
+            read = read_properties(r);
+            break;
+        }
+        if (!read)
+            return false;
+    }
+    return true;
 }
 
 bool read_font(BdfReader &r) {
-    if (!read_start(r) || !read_name(r) || !read_size(r) || !read_bounding_box(r) ||
-        !read_properties(r))
+    if (!read_header(r))
         return false;
-    supply_header_properties(r);
+    if (!supply_header_properties(r))
+        return stop_out_of_memory(r);
     if (!read_glyphs(r))
         return false;
     font_compute_bounds(r.font);
-    derive_glyph_properties(r);
+    if (!derive_glyph_properties(r))
+        return stop_out_of_memory(r);
     // The ENDFONT line, as a stop that found nothing wrong.
     stop_with(r, BDF_COMPLETE);
     return true;
@@ -782,6 +1146,8 @@ Font *bdf_read_font(const unsigned char *data, size_t size, const ReadContext &c
     r.stored_size = context.stored_size;
     r.result = result;
     r.skip_bitmaps = options.skip_bitmaps;
+    r.events = options.events;
+    r.events_context = options.events_context;
     if (result != nullptr)
         *result = BdfReadResult{};
     r.font = font_new();
@@ -793,11 +1159,13 @@ Font *bdf_read_font(const unsigned char *data, size_t size, const ReadContext &c
         // Without it the warning about a code given twice still counts, but
         // cannot tell the earlier line. Outside the budget, so that a file
         // read for its warnings meets the budget where textprobe meets it.
-        r.code_lines = static_cast<uint32_t *>(
-            mem_alloc_outside_budget((size_t(last_table_code) + 1) * sizeof(uint32_t)));
+        r.code_lines = static_cast<uint64_t *>(
+            mem_alloc_outside_budget((size_t(last_table_code) + 1) * sizeof(uint64_t)));
     }
     bool read = read_font(r);
     mem_free(r.code_lines);
+    if (result != nullptr)
+        result->header = r.header;
     if (!read) {
         font_free(r.font);
         return nullptr;
@@ -806,11 +1174,7 @@ Font *bdf_read_font(const unsigned char *data, size_t size, const ReadContext &c
 }
 
 int32_t bdf_attributes(const char *line) {
-    const char *p = line + std::strlen("ATTRIBUTES");
-    if (!ends_text(*p))
-        ++p; // the character right behind the keyword, whatever it is
-    while (*p == ' ' || *p == '\t')
-        ++p;
+    const char *p = bdf_attributes_digits(line);
     int32_t high = hex_byte(p);
     // The second pair exists only when the first has two characters.
     int32_t low = !ends_text(p[0]) && !ends_text(p[1]) ? hex_byte(p + 2) : 0;

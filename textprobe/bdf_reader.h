@@ -6,51 +6,15 @@
 
 #include "fontmodel/font.h"
 #include "fontmodel/read_context.h"
+#include "textprobe/bdf_grammar.h"
 
 // How the reader ended.
 enum BdfStatus {
     BDF_COMPLETE,      // the font was read up to its ENDFONT line
     BDF_REFUSED,       // the text is not a font the reader takes: BdfStop.expected says why
+                       // (bdf_grammar.h)
     BDF_OUT_OF_MEMORY, // memory ran out
 };
-
-// What the reader wanted where it refused the font. Most values name the line
-// that was due, in the form the reader takes; the line found (or the end of
-// input) was not one. The rest are reasons that no other line would have cured.
-enum BdfExpected {
-    BDF_STARTFONT,            // STARTFONT with the version 2.1 exactly
-    BDF_FONT,                 // FONT and a name
-    BDF_SIZE,                 // SIZE, a point size of 1 or more, two equal resolutions above 0
-    BDF_FONTBOUNDINGBOX,      // FONTBOUNDINGBOX
-    BDF_STARTPROPERTIES,      // STARTPROPERTIES and a count
-    BDF_PROPERTY,             // a property (a name and a quoted or integer value) or ENDPROPERTIES
-    BDF_ENDPROPERTIES,        // ENDPROPERTIES, the declared count being used up
-    BDF_ASCENT_AND_DESCENT,   // FONT_ASCENT and FONT_DESCENT among the properties, at ENDPROPERTIES
-    BDF_CHARS,                // CHARS and a count of 1 or more
-    BDF_STARTCHAR,            // STARTCHAR and a name (fewer sections than CHARS declared)
-    BDF_ENCODING,             // ENCODING and a number
-    BDF_CODE,                 // codes of -1 or more on the ENCODING line
-    BDF_SWIDTH,               // SWIDTH, two numbers, the second 0
-    BDF_DWIDTH,               // DWIDTH, two numbers, the second 0
-    BDF_BBX,                  // BBX, four numbers, the width and height not negative
-    BDF_METRICS,              // metrics of the DWIDTH or BBX line within 16 bits
-    BDF_ATTRIBUTES_OR_BITMAP, // ATTRIBUTES or BITMAP
-    BDF_BITMAP,               // BITMAP, behind an ATTRIBUTES line
-    BDF_BITMAP_ROW,           // a further bitmap row: any line does
-    BDF_ENDCHAR,              // ENDCHAR (more or fewer rows than the box height, or none at all)
-    BDF_ENDFONT,              // ENDFONT (more sections than CHARS declared, or another line)
-    BDF_BITMAP_ALLOWANCE,     // the glyph bitmaps passed glyph_bitmap_allowance
-    BDF_EXPECTED_COUNT
-};
-
-// The texts of a refusal, one table beside the enum (bdf_texts.cpp). What the
-// reader wanted where it names a line ("a STARTFONT 2.1 line"), else null.
-const char *bdf_expected_line(BdfExpected expected);
-// Why the reader refused where no line would have cured it ("glyph metrics out
-// of range"); null for the refusals that name a line. The bitmap allowance's
-// reason leaves its bound to the caller, who has it from glyph_bitmap_allowance's
-// constants.
-const char *bdf_stop_reason(BdfExpected expected);
 
 // A glyph name longer than this less one is cut; the warnings name the length kept.
 const int bdf_glyph_name_size = 100;
@@ -67,7 +31,7 @@ const int bdf_excerpt_size = 80;
 struct BdfStop {
     BdfStatus status;
     BdfExpected expected; // what was due, when status is BDF_REFUSED
-    uint32_t line;        // the line stopped at, or the last line read; 0 before the first
+    uint64_t line;        // the line stopped at, or the last line read; 0 before the first
     bool at_end;          // no further line came: the input ended
     char found[bdf_excerpt_size + 1]; // found_length bytes, then a NUL
     uint32_t found_length;
@@ -83,43 +47,46 @@ struct BdfWarnings {
     // Sections with a code that an earlier section gave: the later glyph
     // replaces the earlier one.
     struct {
-        uint32_t count;
+        uint64_t count;
         int32_t code;
-        uint32_t earlier_line; // STARTCHAR line of the replaced glyph; 0 if it could not be kept
-        uint32_t later_line;   // STARTCHAR line of the glyph that replaced it
+        uint64_t earlier_line; // STARTCHAR line of the replaced glyph; 0 if it could not be kept
+        uint64_t later_line;   // STARTCHAR line of the glyph that replaced it
     } code_twice;
     // Sections with a code above 65535: read and checked, but not stored, so
     // the report does not show them.
     struct {
-        uint32_t count;
+        uint64_t count;
         int32_t code;
-        uint32_t line; // STARTCHAR line
+        uint64_t line; // STARTCHAR line
     } code_not_shown;
     // A STARTPROPERTIES count other than the number of property lines given.
     struct {
         bool differs;
         int32_t declared;
         int32_t given;
-        uint32_t line; // STARTPROPERTIES line
+        uint64_t line; // STARTPROPERTIES line
     } property_count;
     // Property names given again in the section: the later value replaces the
     // earlier one.
     struct {
-        uint32_t count;
-        uint32_t line; // the line that gives the name again
+        uint64_t count;
+        uint64_t line; // the line that gives the name again
         char name[bdf_excerpt_size + 1];
         bool name_cut;
     } property_twice;
     // Glyph names longer than the reader keeps (99 characters).
     struct {
-        uint32_t count;
-        uint32_t line; // STARTCHAR line
+        uint64_t count;
+        uint64_t line; // STARTCHAR line
     } name_cut;
 };
 
 struct BdfReadResult {
     BdfStop stop;
     BdfWarnings warnings;
+    // The header as read, up to the stop; filled only for a caller that wants
+    // the events (BdfReadOptions).
+    BdfHeader header;
     int32_t glyph_sections; // glyph sections begun, up to the stop
     int32_t unencoded;      // of them, sections without a code
 };
@@ -134,6 +101,13 @@ struct BdfReadOptions {
     // that the memory budget and the bitmap allowance end a file at the same
     // place.
     bool skip_bitmaps;
+    // When not null, every line and value read goes to events, in the order
+    // read, as the grammar's events (bdf_grammar.h): each property, each
+    // ATTRIBUTES line, the bitmap rows not in the common form, and each glyph
+    // section's end with its values, the header as far as read alongside.
+    // Texts point into the bytes read. Nothing else changes.
+    BdfEventHandler events;
+    void *events_context;
 };
 
 // Reads the font from the size bytes at data, the whole file, and reads nothing
@@ -146,7 +120,7 @@ struct BdfReadOptions {
 //
 // When result is not null it receives where and why the reader stopped and the
 // warnings gathered up to there. Only then are warnings gathered at all, at the
-// cost of a table of 256 KiB for the lines of the codes stored. context tells
+// cost of a table of 512 KiB for the lines of the codes stored. context tells
 // the file's stored size, on which the glyph bitmap allowance is counted.
 Font *bdf_read_font(const unsigned char *data, size_t size, const ReadContext &context,
                     BdfReadResult *result, const BdfReadOptions &options);

@@ -10,8 +10,8 @@ namespace {
 
 // How many line feeds the size bytes at p hold. A reader asked for line
 // numbers counts the whole file so, one stretch at a time.
-uint32_t count_line_feeds(const char *p, size_t size) {
-    uint32_t count = 0;
+uint64_t count_line_feeds(const char *p, size_t size) {
+    uint64_t count = 0;
     size_t at = 0;
 #if defined(__SSE2__)
     // Sixteen bytes at a time: each byte of sums counts the line feeds in its
@@ -28,7 +28,7 @@ uint32_t count_line_feeds(const char *p, size_t size) {
             sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, feeds));
         }
         __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
-        count += static_cast<uint32_t>(_mm_cvtsi128_si32(halves) +
+        count += static_cast<uint64_t>(_mm_cvtsi128_si32(halves) +
                                        _mm_cvtsi128_si32(_mm_srli_si128(halves, 8)));
     }
 #endif
@@ -42,7 +42,7 @@ uint32_t count_line_feeds(const char *p, size_t size) {
         std::memcpy(&word, p + at, 8);
         uint64_t x = word ^ (ones * '\n');
         uint64_t flags = ~(((x & low_bits) + low_bits) | x | low_bits);
-        count += static_cast<uint32_t>(((flags >> 7) * ones) >> 56);
+        count += static_cast<uint64_t>(((flags >> 7) * ones) >> 56);
     }
     for (; at < size; ++at)
         count += p[at] == '\n' ? 1 : 0;

@@ -45,7 +45,7 @@ struct LineReader {
     // Lines are numbered only when asked for (line_reader_position): the line
     // feeds before counted_to have been counted, lines_before of them.
     const char *counted_to;
-    uint32_t lines_before;
+    uint64_t lines_before;
     // A piece that does not end in a line feed (a line longer than 511
     // characters is cut into such pieces, and the last line of the block may
     // be one), copied with a NUL behind it.
@@ -174,7 +174,7 @@ inline const char *take_lines_up_to(LineReader *reader, const char *last, size_t
 // those that read_line passes over too, and a line longer than 511 characters,
 // which arrives in pieces, counts once.
 struct LinePosition {
-    uint32_t line;  // the line the last piece read belongs to; 0 before the first
+    uint64_t line;  // the line the last piece read belongs to; 0 before the first
     bool continued; // the last piece read is not the start of its line
 };
 
@@ -182,6 +182,14 @@ struct LinePosition {
 // the end of the block of the last piece it passed over. The line feeds from
 // the last position asked for to this one are counted.
 LinePosition line_reader_position(LineReader *reader);
+
+// Tells the reader the line of its last piece, which begins that line, for
+// a caller that numbered it without counting: the next position counts on
+// from there.
+inline void line_reader_note_line(LineReader *reader, uint64_t line) {
+    reader->counted_to = reader->piece;
+    reader->lines_before = line - 1;
+}
 
 // How many bytes of the block have been read: all up to the end of the last
 // piece read, its line feed included.
@@ -240,6 +248,11 @@ constexpr HexDigits make_hex_digits() {
 }
 
 inline constexpr HexDigits hex_digits = make_hex_digits();
+
+// Whether c is a hexadecimal digit, of either case.
+inline bool is_hex_digit(char c) {
+    return hex_digits.value[static_cast<unsigned char>(c)] >= 0;
+}
 
 // How many hexadecimal digits begin the limit bytes at p. Bitmap rows are a
 // few digits and a line feed; where sixteen bytes remain they are tested as

@@ -161,6 +161,23 @@ TEST(Findings, ARewindDropsAllAddedAfterTheMark) {
 // An ignored rule is as if never found: it is not printed and does not count
 // as a warning, also for --strict. The line that refuses the file is printed
 // all the same, and the file stays refused.
+// Lines and counts past 2^32 are printed whole, in both forms.
+TEST(Findings, LinesAndCountsPastThirtyTwoBitsArePrintedWhole) {
+    const uint64_t line = (uint64_t(1) << 32) + 99;
+    auto add = [&](FileFindings *f) {
+        add_finding(f, RULE_BLANK_LINE, line, "blank");
+        add_note(f, line + 1, "note");
+        add_unshown(f, RULE_BLANK_LINE, uint64_t(1) << 32);
+    };
+    ReportOptions gnu{};
+    EXPECT_EQ(check(gnu, add).out, "font.bdf:4294967395: error: blank [blank-line]\n"
+                                   "font.bdf:4294967396: note: note\n"
+                                   "font.bdf: error: 4294967296 more blank lines [blank-line]\n");
+    ReportOptions json{};
+    json.format = FORMAT_JSON;
+    EXPECT_NE(check(json, add).out.find("\"line\":4294967395,"), std::string::npos);
+}
+
 TEST(Findings, IgnoredRulesDropTheirFindingsButNeverTheVerdict) {
     ReportOptions options{};
     options.strict = true;

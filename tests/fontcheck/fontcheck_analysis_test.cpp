@@ -273,6 +273,31 @@ TEST(FontcheckLint, AcceptedDamageIsWarnedAbout) {
          {":50: warning: glyph parenleft (line 48): SWIDTH 480, while DWIDTH 6 at 8 points and "
           "75 dpi gives 720, as in most glyphs of the font [swidth-dwidth]",
           ":50: note: change line 50 to SWIDTH 720 0"}},
+        // Told only once the whole font shows that most glyphs follow their
+        // DWIDTH, yet each in its place among the other findings.
+        {"SWIDTHs left behind among glyphs outside FONTBOUNDINGBOX",
+         {{REPLACE, 6, "FONTBOUNDINGBOX 5 8 0 -2"},
+          {REPLACE, 50, "SWIDTH 480 0"},
+          {REPLACE, 64, "SWIDTH 500 0"},
+          {REPLACE, 78, "SWIDTH 1 0"},
+          {REPLACE, 90, "SWIDTH 480 0"}},
+         {":38: warning: glyph exclam (line 34): BBX 1 7 2 0 reaches outside FONTBOUNDINGBOX 5 8 "
+          "0 -2 (line 6) [bounding-box]",
+          ":50: warning: glyph parenleft (line 48): SWIDTH 480, while DWIDTH 6 at 8 points and "
+          "75 dpi gives 720, as in most glyphs of the font [swidth-dwidth]",
+          ":50: note: change line 50 to SWIDTH 720 0",
+          ":52: warning: glyph parenleft (line 48): BBX 3 7 1 0 reaches outside FONTBOUNDINGBOX "
+          "5 8 0 -2 (line 6) [bounding-box]",
+          ":64: warning: glyph parenright (line 62): SWIDTH 500, while DWIDTH 6 at 8 points and "
+          "75 dpi gives 720, as in most glyphs of the font [swidth-dwidth]",
+          ":64: note: change line 64 to SWIDTH 720 0",
+          ":66: warning: glyph parenright (line 62): BBX 3 7 1 0 reaches outside "
+          "FONTBOUNDINGBOX 5 8 0 -2 (line 6) [bounding-box]",
+          ":78: warning: glyph asterisk (line 76): SWIDTH 1, while DWIDTH 6 at 8 points and 75 "
+          "dpi gives 720, as in most glyphs of the font [swidth-dwidth]",
+          ":78: note: change line 78 to SWIDTH 720 0",
+          ": warning: 46 more glyphs outside the bounding box [bounding-box]",
+          ": warning: 1 more SWIDTH that disagrees [swidth-dwidth]"}},
         {"a glyph name that claims a code, given twice",
          {{REPLACE, 34, "STARTCHAR uni0021"}, {REPLACE, 48, "STARTCHAR uni0021"}},
          {":48: warning: glyph name uni0021 is given to another glyph at line 34 "
@@ -285,6 +310,15 @@ TEST(FontcheckLint, AcceptedDamageIsWarnedAbout) {
         EXPECT_EQ(run.out, lines_of(c.out));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(check(text, "f.bdf", {"-q", "--strict"}).status, 1);
+        // Refused for want of its last line, the font gets the same lint,
+        // from the walk that goes on after the stop, behind the refusal.
+        std::vector<Edit> cut = c.edits;
+        cut.push_back({DELETE_EVERY, 0, "ENDFONT"});
+        ProgramRun refused = check(edited_sample(cut), "f.bdf");
+        size_t first_line = refused.out.find('\n') + 1;
+        EXPECT_EQ(refused.out.substr(0, first_line).find("[expected-endfont]"), first_line - 19);
+        EXPECT_EQ(refused.out.substr(first_line), lines_of(c.out));
+        EXPECT_EQ(refused.status, 1);
     }
 }
 

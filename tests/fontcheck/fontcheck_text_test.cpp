@@ -308,6 +308,48 @@ TEST(FontcheckText, StandardInputIsReadAsItStands) {
     }
 }
 
+// A font with more properties than its reader may store is refused as out of
+// memory, as a glyph that cannot be stored refuses it: at the same line for
+// the file, a pipe and its gzip form, however small the gzip form is, never
+// read with properties left out.
+TEST(FontcheckText, PropertiesBeyondWhatCanBeStoredRefuseTheFontInEveryForm) {
+    std::string properties;
+    const int count = 300000;
+    for (int i = 0; i < count; ++i)
+        properties += "P" + std::to_string(i) + " 1\n";
+    std::string font = "STARTFONT 2.1\nFONT p\nSIZE 10 75 75\nFONTBOUNDINGBOX 1 1 0 0\n"
+                       "STARTPROPERTIES " +
+                       std::to_string(count + 2) + "\nFONT_ASCENT 1\nFONT_DESCENT 0\n" +
+                       properties +
+                       "ENDPROPERTIES\nCHARS 1\nSTARTCHAR a\nENCODING 65\nSWIDTH 1 0\n"
+                       "DWIDTH 1 0\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\nENDFONT\n";
+    std::string dir = scratch_dir("fontcheck");
+    write_file(dir + "/font.bdf", font);
+    write_file(dir + "/font.bdf.gz", gzip_member(font));
+    std::string program = shell_quoted(FONTCHECK_PATH);
+    ProgramRun file = run_shell(dir, program + " font.bdf");
+    const std::string refusal = ": error: memory ran out [out-of-memory]\n";
+    ASSERT_EQ(file.out.substr(0, 9), "font.bdf:");
+    std::string line = file.out.substr(9, file.out.size() - 9 - refusal.size());
+    EXPECT_EQ(file.out, "font.bdf:" + line + refusal);
+    // Past the header and the two required properties, before the end of the section.
+    EXPECT_GT(std::stol(line), 7);
+    EXPECT_LT(std::stol(line), count + 8);
+    EXPECT_EQ(file.status, 1);
+    for (const std::string &form : {program + " font.bdf.gz", "cat font.bdf | " + program + " -",
+                                    "cat font.bdf.gz | " + program + " -"}) {
+        SCOPED_TRACE(form);
+        ProgramRun run = run_shell(dir, form);
+        std::string name =
+            form.find(" -") != std::string::npos ? "-" : form.substr(form.rfind(' ') + 1);
+        EXPECT_EQ(run.out, name + ":" + line + refusal);
+        EXPECT_EQ(run.status, 1);
+    }
+    ProgramRun probe = run_shell(dir, shell_quoted(TEXTPROBE_PATH) + " font.bdf.gz");
+    EXPECT_EQ(probe.out, "");
+    EXPECT_EQ(probe.err, "failed to get BDF font in font.bdf.gz\n");
+}
+
 // A file name is shown with its control bytes and the bytes above ASCII
 // escaped: a line feed in it cannot forge a line of its own, nor an escape
 // sequence reach the terminal.

@@ -12,6 +12,7 @@
 
 #include "captured_output.h"
 #include "fontcheck/analysis.h"
+#include "fontcheck/check_file.h"
 #include "fontcheck/findings.h"
 #include "fontmodel/font.h"
 #include "fontmodel/name_hash.h"
@@ -87,8 +88,8 @@ TEST(NameTables, GlyphNamesChosenToCollideTakeAFewProbesEach) {
         long before = name_probe_steps();
         std::string out = stdout_of([&] {
             findings_begin(&findings, "names.bdf", &options);
-            lint_bdf(reinterpret_cast<const unsigned char *>(text.c_str()), text.size(), nullptr,
-                     &findings);
+            check_bdf(reinterpret_cast<const unsigned char *>(text.c_str()), text.size(),
+                      ReadContext{}, &findings);
             findings_end(&findings);
         });
         long steps = name_probe_steps() - before;

@@ -120,11 +120,6 @@ template <typename T> std::vector<T> erased(std::vector<T> items, size_t i) {
     return items;
 }
 
-// Properties that the text reader supplies or derives when the file lacks
-// them: when a stored one is lost, the reader adds it again later.
-const std::set<std::string> supplied = {"FONT",     "POINT_SIZE", "RESOLUTION",
-                                        "X_HEIGHT", "QUAD_WIDTH", "WEIGHT"};
-
 struct Expectations {
     const Tool *tool;
     std::string path;
@@ -151,14 +146,6 @@ Loss property_loss(const Expectations &e, const Report &got) {
             zeroed[i] = name + " : 0";
             if (got.properties == zeroed)
                 return {"string value lost", name};
-        }
-        // Supplied again in its turn among the ones the reader adds.
-        if (e.tool == &textprobe && supplied.count(name) != 0 &&
-            got.properties.size() == want.size()) {
-            for (size_t j = i; j < got.properties.size(); ++j) {
-                if (property_name(got.properties[j]) == name && erased(got.properties, j) == lost)
-                    return {"property lost and supplied again", name};
-            }
         }
     }
     return {"", ""};
@@ -190,6 +177,9 @@ std::string classify(const Expectations &e, const Run &run) {
     if (got.glyphs != want.glyphs)
         return "";
     if (got.bounds != want.bounds)
+        return "";
+    // A property the text reader cannot store fails the font.
+    if (!binary)
         return "";
     Loss loss = property_loss(e, got);
     if (got.font_line == want.font_line) {
@@ -309,10 +299,9 @@ TEST(AllocationSweep, TextFonts) {
     std::printf("textprobe: %ld allocation points failed in turn\n", result.allocation_points);
     for (const auto &outcome : result.outcomes)
         std::printf("  %s: %d\n", outcome.first.c_str(), outcome.second);
-    // A failed glyph, name or required property fails the font; each kind of
-    // optional loss happens somewhere.
-    for (const char *outcome : {"no font", "property lost", "string value lost",
-                                "property lost and supplied again", "unchanged"})
+    // A failed glyph, name or property fails the font; the failures that
+    // only cost the bookkeeping of the warnings leave the report as it was.
+    for (const char *outcome : {"no font", "unchanged"})
         EXPECT_GT(result.outcomes[outcome], 0) << outcome;
 }
 

@@ -120,11 +120,11 @@ const CraftedCase cases[] = {
     // Its glyphs take all but a few percent of the budget.
     reported_or_refused("fragmenting-glyphs-fit-8m.bdf.gz", TEXTPROBE, "Crafted : col ", ""),
     reported("zero-width-fit-1m.bdf.gz", TEXTPROBE, "Crafted : col "),
-    reported("many-properties-400k.bdf.gz", TEXTPROBE, "Crafted : col ", true),
+    // Short property lines that take more than their allowance, counted on
+    // the bytes read: refused whatever the stored size and the build.
+    refused("many-properties-400k.bdf.gz", TEXTPROBE, "", true),
     refused("many-properties-3200k.bdf.gz", TEXTPROBE, ""),
-    // The budget runs out while names are added, at a point where the
-    // property index would have to grow.
-    reported_or_refused("counted-properties-1500k.bdf.gz", TEXTPROBE, "Crafted : col ", ""),
+    refused("counted-properties-1500k.bdf.gz", TEXTPROBE, ""),
     reported("short-rows-plain.bdf", TEXTPROBE, "Crafted : col ", true),
 };
 

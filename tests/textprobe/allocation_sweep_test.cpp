@@ -1,8 +1,8 @@
 // Makes each allocation of reading a small font fail in turn. Every run must
-// end as the failure handling says: no font at all, or the complete font with
-// one optional property silently absent (or, when only its string value could
-// not be copied, reading as the integer 0), and nothing left allocated once the
-// font is freed.
+// end as the failure handling says: no font at all, with the stop saying that
+// memory ran out, and nothing left allocated. A font is never returned with a
+// property, a string value or a glyph less: every allocation of the reader
+// holds something the font needs, the properties it supplies included.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -74,64 +74,38 @@ std::vector<std::string> glyph_lines(Font *font) {
     return lines;
 }
 
-std::string name_of(const std::string &property_line) {
-    return property_line.substr(0, property_line.find(" : "));
-}
-
-// The one property of reference that got lost in got: absent, or a string
-// property (one of strings) turned into the integer 0. Empty when got is not
-// such a loss of one property.
-std::string lost_property(const std::vector<std::string> &reference,
-                          const std::set<std::string> &strings,
-                          const std::vector<std::string> &got) {
-    for (size_t i = 0; i < reference.size(); ++i) {
-        std::vector<std::string> absent = reference;
-        absent.erase(absent.begin() + static_cast<long>(i));
-        std::vector<std::string> zeroed = reference;
-        zeroed[i] = name_of(reference[i]) + " : 0";
-        if (got == absent || (strings.count(name_of(reference[i])) != 0 && got == zeroed))
-            return name_of(reference[i]);
-    }
-    return "";
-}
-
 TEST(AllocationSweep, EveryFailedAllocationEndsAsTheFailureHandlingSays) {
+    BdfReadResult result;
     Font *reference = nullptr;
-    long allocations = allocations_of([&] { reference = read_bdf_text(sweep_font); });
+    long allocations = allocations_of([&] { reference = read_bdf_text(sweep_font, &result); });
     ASSERT_NE(reference, nullptr);
     const std::vector<std::string> reference_props = property_lines(reference);
     const std::vector<std::string> reference_glyphs = glyph_lines(reference);
-    std::set<std::string> strings;
-    for (int32_t i = 0; i < reference->prop_count; ++i) {
-        if (reference->props[i].string_value != nullptr)
-            strings.insert(reference->props[i].name);
-    }
     ASSERT_EQ(reference_glyphs.size(), 3u);
+    // FAMILY_NAME from the file, and the six the reader supplies.
+    ASSERT_EQ(reference_props.size(), 9u);
     font_free(reference);
 
-    std::set<std::string> lost;
-    int nulls = 0;
     Font *font = nullptr;
+    int nulls = 0, whole = 0;
     fail_each_allocation(
-        allocations, [&] { font = read_bdf_text(sweep_font); },
-        [&](long) {
+        allocations, [&] { font = read_bdf_text(sweep_font, &result); },
+        [&](long failed) {
+            SCOPED_TRACE(failed);
             if (font == nullptr) {
+                EXPECT_EQ(result.stop.status, BDF_OUT_OF_MEMORY);
                 ++nulls;
                 return;
             }
-            EXPECT_STREQ(font->name, "Sweep");
+            // Only the table behind the warnings is bookkeeping the font can
+            // do without.
+            EXPECT_EQ(property_lines(font), reference_props);
             EXPECT_EQ(glyph_lines(font), reference_glyphs);
-            std::string name = lost_property(reference_props, strings, property_lines(font));
-            EXPECT_NE(name, "") << "not one optional property lost";
-            EXPECT_NE(name, "FONT_ASCENT");
-            EXPECT_NE(name, "FONT_DESCENT");
-            lost.insert(name);
+            ++whole;
             font_free(font);
         });
-    // Each optional property, and none of the required ones, can be lost alone.
-    EXPECT_EQ(lost, (std::set<std::string>{"FAMILY_NAME", "FONT", "POINT_SIZE", "RESOLUTION",
-                                           "X_HEIGHT", "QUAD_WIDTH", "WEIGHT"}));
-    EXPECT_GT(nulls, 0);
+    EXPECT_LE(whole, 1);
+    EXPECT_EQ(nulls + whole, allocations);
 }
 
 } // namespace

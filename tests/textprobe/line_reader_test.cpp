@@ -180,7 +180,7 @@ TEST(ReadLine, GivesTheTextsAndOffsetsOfLineInputByTheCLibrary) {
 
 TEST(ReadLine, CountsEveryLineOfTheFileOnce) {
     struct Numbered {
-        uint32_t line;
+        uint64_t line;
         bool continued;
         std::string text;
     };
@@ -254,6 +254,22 @@ TEST(ReadLine, CountsEveryLineOfTheFileOnce) {
         }
         EXPECT_EQ(line_reader_position(&reader).line, c.at_end);
     }
+}
+
+// Line numbers go on past 2^32: a file may hold more lines than 32 bits
+// count. The reader stands as if 2^32 - 1 lines came before the block's.
+TEST(ReadLine, CountsLinesPastThirtyTwoBits) {
+    const std::string text = "A\n\n\nB\nCOMMENT x\nC";
+    std::vector<unsigned char> block = block_of(text);
+    LineReader reader;
+    line_reader_open(&reader, block.data(), text.size());
+    const uint64_t before = UINT32_MAX;
+    reader.lines_before = before;
+    std::vector<uint64_t> numbers;
+    while (read_line(&reader) != nullptr)
+        numbers.push_back(line_reader_position(&reader).line);
+    EXPECT_EQ(numbers,
+              (std::vector<uint64_t>{before + 1, before + 2, before + 3, before + 4, before + 6}));
 }
 
 TEST(StringTests, IsInteger) {
