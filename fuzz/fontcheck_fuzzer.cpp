@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fontcheck/analysis.h"
-#include "fontcheck/check_file.h"
-#include "fontcheck/findings.h"
+#include "fontcheck/engine/findings.h"
+#include "fontcheck/program/check_file.h"
+#include "fontcheck/rules/analysis.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {

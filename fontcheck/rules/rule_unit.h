@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "fontcheck/findings.h"
+#include "fontcheck/engine/findings.h"
 
 // Where an example's file comes from.
 enum ExampleInput {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bdf_fault_cases.h"
-#include "fontcheck/bdf_walk.h"
+#include "fontcheck/engine/bdf_walk.h"
 #include "fontmodel/font.h"
 #include "program_run.h"
 #include "textprobe/bdf_reader.h"

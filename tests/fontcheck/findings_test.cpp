@@ -9,7 +9,7 @@
 #include <string>
 
 #include "captured_output.h"
-#include "fontcheck/findings.h"
+#include "fontcheck/engine/findings.h"
 #include "program_run.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "captured_output.h"
-#include "fontcheck/analysis.h"
-#include "fontcheck/check_file.h"
-#include "fontcheck/findings.h"
+#include "fontcheck/engine/findings.h"
+#include "fontcheck/program/check_file.h"
+#include "fontcheck/rules/analysis.h"
 #include "fontmodel/font.h"
 #include "fontmodel/name_hash.h"
 

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "captured_output.h"
-#include "fontcheck/check_file.h"
+#include "fontcheck/program/check_file.h"
 #include "fontcheck/rules/example_fonts.h"
 #include "fontcheck/rules/rule_unit.h"
 #include "fontmodel/memory_testing.h"
@@ -160,8 +160,8 @@ std::string example_output(const RuleExample &example, const std::string &dir) {
             static FileFindings findings; // large: kept off the stack
             findings_begin(&findings, example.file, &options);
             ReadContext context = {bytes.size()};
-            check_pcf(reinterpret_cast<const unsigned char *>(bytes.c_str()), bytes.size(),
-                      context, &findings);
+            check_pcf(reinterpret_cast<const unsigned char *>(bytes.c_str()), bytes.size(), context,
+                      &findings);
             findings_end(&findings);
         });
     }

@@ -2,7 +2,7 @@
 // the fonts of each folder and its subfolders.
 #pragma once
 
-#include "fontcheck/findings.h"
+#include "fontcheck/engine/findings.h"
 
 // Whether a name ends as a font file's does: .bdf, .pcf, .bdf.gz or .pcf.gz,
 // in any case.

@@ -4,11 +4,11 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "fontcheck/analysis.h"
-#include "fontcheck/bdf_lint.h"
-#include "fontcheck/bdf_walk.h"
-#include "fontcheck/check_output.h"
-#include "fontcheck/findings.h"
+#include "fontcheck/engine/bdf_walk.h"
+#include "fontcheck/engine/check_output.h"
+#include "fontcheck/engine/findings.h"
+#include "fontcheck/rules/analysis.h"
+#include "fontcheck/rules/bdf_lint.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "fontcheck/check_file.h"
+#include "fontcheck/program/check_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,8 +9,8 @@
 
 #include "binprobe/pcf_font.h"
 #include "cli/file_step.h"
-#include "fontcheck/check_output.h"
-#include "fontcheck/findings.h"
+#include "fontcheck/engine/check_output.h"
+#include "fontcheck/engine/findings.h"
 
 namespace {
 

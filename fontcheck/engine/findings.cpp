@@ -1,10 +1,10 @@
-#include "fontcheck/findings.h"
+#include "fontcheck/engine/findings.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "fontcheck/printer.h"
+#include "fontcheck/engine/printer.h"
 
 namespace {
 
@@ -302,7 +302,8 @@ FileOutcome findings_end(FileFindings *f) {
     if (refused_by_strict) {
         char message[80];
         std::snprintf(message, sizeof message, "refused by --strict: %llu %s",
-                      static_cast<unsigned long long>(warnings), warnings == 1 ? "warning" : "warnings");
+                      static_cast<unsigned long long>(warnings),
+                      warnings == 1 ? "warning" : "warnings");
         print_line(f, 0, "error", rule_info(RULE_STRICT).name, message, std::strlen(message),
                    no_notes);
         return FILE_REFUSED;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "fontcheck/findings.h"
+#include "fontcheck/engine/findings.h"
 
 // One line a rule, in the order of the manual page: its name, its severity
 // and its summary.

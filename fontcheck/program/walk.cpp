@@ -1,4 +1,4 @@
-#include "fontcheck/walk.h"
+#include "fontcheck/program/walk.h"
 
 #include <cerrno>
 #include <climits>
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fontcheck/check_file.h"
+#include "fontcheck/program/check_file.h"
 
 namespace {
 

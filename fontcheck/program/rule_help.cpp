@@ -1,4 +1,4 @@
-#include "fontcheck/rule_help.h"
+#include "fontcheck/program/rule_help.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fontcheck/printer.h"
+#include "fontcheck/engine/printer.h"
 
 // What a finding is.
 enum Severity { SEVERITY_ERROR, SEVERITY_WARNING };

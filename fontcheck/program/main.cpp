@@ -7,9 +7,9 @@
 
 #include <unistd.h>
 
-#include "fontcheck/findings.h"
-#include "fontcheck/rule_help.h"
-#include "fontcheck/walk.h"
+#include "fontcheck/engine/findings.h"
+#include "fontcheck/program/rule_help.h"
+#include "fontcheck/program/walk.h"
 #include "fontmodel/memory.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "binprobe/pcf_font.h"
 #include "binprobe/pcf_tables.h"
-#include "fontcheck/analysis.h"
-#include "fontcheck/check_file.h"
-#include "fontcheck/check_output.h"
-#include "fontcheck/findings.h"
+#include "fontcheck/engine/check_output.h"
+#include "fontcheck/engine/findings.h"
+#include "fontcheck/program/check_file.h"
+#include "fontcheck/rules/analysis.h"
 #include "fontmodel/font.h"
 
 namespace {

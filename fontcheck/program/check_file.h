@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "fontcheck/findings.h"
+#include "fontcheck/engine/findings.h"
 #include "fontmodel/read_context.h"
 
 // Opens name in folder (AT_FDCWD: the working folder) for reading without

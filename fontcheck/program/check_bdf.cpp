@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fontcheck/analysis.h"
-#include "fontcheck/bdf_lint.h"
-#include "fontcheck/check_file.h"
-#include "fontcheck/check_output.h"
-#include "fontcheck/findings.h"
+#include "fontcheck/engine/check_output.h"
+#include "fontcheck/engine/findings.h"
+#include "fontcheck/program/check_file.h"
+#include "fontcheck/rules/analysis.h"
+#include "fontcheck/rules/bdf_lint.h"
 #include "fontmodel/font.h"
 #include "fontmodel/resource_limits.h"
 #include "textprobe/bdf_reader.h"

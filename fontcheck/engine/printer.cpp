@@ -1,10 +1,10 @@
-#include "fontcheck/printer.h"
+#include "fontcheck/engine/printer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
-#include "fontcheck/findings.h"
+#include "fontcheck/engine/findings.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "binprobe/pcf_metrics.h"
 #include "binprobe/pcf_tables.h"
-#include "fontcheck/analysis.h"
-#include "fontcheck/findings.h"
-#include "fontcheck/xlfd_lint.h"
+#include "fontcheck/engine/findings.h"
+#include "fontcheck/rules/analysis.h"
+#include "fontcheck/rules/xlfd_lint.h"
 #include "fontmodel/font.h"
 
 namespace {

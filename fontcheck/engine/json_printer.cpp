@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fontcheck/findings.h"
-#include "fontcheck/printer.h"
+#include "fontcheck/engine/findings.h"
+#include "fontcheck/engine/printer.h"
 
 namespace {
 

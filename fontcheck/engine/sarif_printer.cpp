@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fontcheck/findings.h"
-#include "fontcheck/printer.h"
+#include "fontcheck/engine/findings.h"
+#include "fontcheck/engine/printer.h"
 #include "fontcheck/rules/rule_unit.h"
 
 namespace {
@@ -43,7 +43,8 @@ void print_physical_location(FILE *out, const char *path, uint64_t line) {
     print_uri(out, path);
     std::fputc('}', out);
     if (line != 0)
-        std::fprintf(out, ",\"region\":{\"startLine\":%llu}", static_cast<unsigned long long>(line));
+        std::fprintf(out, ",\"region\":{\"startLine\":%llu}",
+                     static_cast<unsigned long long>(line));
     std::fputc('}', out);
 }
 
@@ -102,7 +103,8 @@ void print_line(const PrintTarget &target, const PrintedLine &line, const NoteLi
         std::fputc(']', out);
     }
     if (line.more != 0) {
-        std::fprintf(out, ",\"properties\":{\"count\":%llu", static_cast<unsigned long long>(line.more));
+        std::fprintf(out, ",\"properties\":{\"count\":%llu",
+                     static_cast<unsigned long long>(line.more));
         if (line.first_not_shown != 0)
             std::fprintf(out, ",\"firstNotShown\":%llu",
                          static_cast<unsigned long long>(line.first_not_shown));

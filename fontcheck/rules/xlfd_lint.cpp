@@ -1,9 +1,9 @@
-#include "fontcheck/xlfd_lint.h"
+#include "fontcheck/rules/xlfd_lint.h"
 
 #include <cstring>
 
-#include "fontcheck/check_output.h"
-#include "fontcheck/findings.h"
+#include "fontcheck/engine/check_output.h"
+#include "fontcheck/engine/findings.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fontcheck/bdf_walk.h"
-#include "fontcheck/findings.h"
-#include "fontcheck/xlfd_lint.h"
+#include "fontcheck/engine/bdf_walk.h"
+#include "fontcheck/engine/findings.h"
+#include "fontcheck/rules/xlfd_lint.h"
 #include "textprobe/bdf_grammar.h"
 
 // The glyph names met so far: an open-addressing table of pieces of the text.

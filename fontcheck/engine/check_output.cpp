@@ -1,4 +1,4 @@
-#include "fontcheck/check_output.h"
+#include "fontcheck/engine/check_output.h"
 
 #include <cstdio>
 

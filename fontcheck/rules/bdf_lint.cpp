@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fontcheck/bdf_lint.h"
+#include "fontcheck/rules/bdf_lint.h"
 
-#include "fontcheck/analysis.h"
-#include "fontcheck/bdf_walk.h"
-#include "fontcheck/check_output.h"
-#include "fontcheck/findings.h"
-#include "fontcheck/xlfd_lint.h"
+#include "fontcheck/engine/bdf_walk.h"
+#include "fontcheck/engine/check_output.h"
+#include "fontcheck/engine/findings.h"
+#include "fontcheck/rules/analysis.h"
+#include "fontcheck/rules/xlfd_lint.h"
 #include "fontmodel/memory.h"
 #include "fontmodel/name_hash.h"
 
@@ -22,7 +22,6 @@ BdfText trim_end(BdfText text) {
         --text.length;
     return text;
 }
-
 
 NameEntry *name_slot(NameEntry *entries, size_t capacity, BdfText name) {
     size_t i = name_bucket(name_hash(name.start, name.length), capacity);

@@ -1,4 +1,4 @@
-#include "fontcheck/bdf_walk.h"
+#include "fontcheck/engine/bdf_walk.h"
 
 #include <cinttypes>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fontcheck/check_output.h"
+#include "fontcheck/engine/check_output.h"
 #include "textprobe/line_reader.h"
 
 namespace {
