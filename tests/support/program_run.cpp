@@ -53,7 +53,11 @@ std::string scratch_dir(const std::string &prefix) {
     std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     std::string dir = testing::TempDir() + prefix + "_" + name.substr(0, name.find('/')) + "_" +
                       std::to_string(getpid());
-    EXPECT_EQ(std::system(("mkdir -p " + shell_quoted(dir)).c_str()), 0);
+    // Emptied first: a folder left by an earlier run of the same process id
+    // would hold what this test is about to make.
+    EXPECT_EQ(
+        std::system(("rm -rf " + shell_quoted(dir) + " && mkdir -p " + shell_quoted(dir)).c_str()),
+        0);
     return dir;
 }
 
