@@ -1,8 +1,8 @@
 // The hash of names for the tables that look names up (the property index,
 // fontcheck's glyph names): 64-bit FNV-1a from a basis mixed with a seed drawn
-// anew in each run, and the top bits of the hash, multiplied once more, as the
-// first bucket. Which names share a bucket changes from run to run, and no
-// choice of names piles them into one probe run: a lookup takes a few probes.
+// anew in each run, its bits mixed over each other, and the top bits of the
+// hash, multiplied once more, as the first bucket. Which names share a bucket changes from run to
+// run, and no choice of names piles them into one probe run: a lookup takes a few probes.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +26,26 @@ inline uint64_t fnv1a(uint64_t hash, const void *bytes, size_t length) {
 // The basis of this run: the offset basis mixed with the run's seed.
 uint64_t name_hash_basis();
 
+// Every bit of a hash spread over every other (the 64-bit finaliser of
+// MurmurHash3). FNV-1a alone carries a seed poorly: a seed whose low bits are
+// zero adds one constant to the hash of every name of a length, which leaves
+// names that share a bucket without it sharing one with it.
+inline uint64_t name_hash_mix(uint64_t hash) {
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdu;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53u;
+    hash ^= hash >> 33;
+    return hash;
+}
+
+// The hash of a name from a given basis.
+inline uint64_t name_hash_from(uint64_t basis, const void *bytes, size_t length) {
+    return name_hash_mix(fnv1a(basis, bytes, length));
+}
+
 inline uint64_t name_hash(const void *bytes, size_t length) {
-    return fnv1a(name_hash_basis(), bytes, length);
+    return name_hash_from(name_hash_basis(), bytes, length);
 }
 // The hash of a NUL-terminated name.
 inline uint64_t name_hash_text(const char *name) {

@@ -5,6 +5,7 @@
 // timed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -59,7 +60,8 @@ const NameSet name_sets[] = {
      }},
     {"top bits without the seed",
      [](const std::string &name) {
-         return name_bucket(fnv1a(fnv_offset_basis, name.data(), name.size()), shared_capacity);
+         return name_bucket(name_hash_from(fnv_offset_basis, name.data(), name.size()),
+                            shared_capacity);
      }},
 };
 
@@ -117,6 +119,26 @@ TEST(NameTables, PropertyNamesChosenToCollideTakeAFewProbesEach) {
         EXPECT_GT(steps, 0) << set.what;
         EXPECT_LE(steps, 2 * steps_allowed) << set.what; // twice: set, then found
         font_free(font);
+    }
+}
+
+// The seed of a run may leave the low bits of the basis as they were: the
+// names that share a bucket without a seed must not share one with such a
+// seed either. Seeds of one bit each, the low ones zero, checked one by one
+// rather than left to the draw of a run.
+TEST(NameTables, SeedsWithLowBitsZeroStillSpreadTheNames) {
+    const NameSet &unseeded = name_sets[1];
+    std::vector<std::string> names = colliding_names(unseeded.bucket);
+    for (unsigned bit = 8; bit < 64; ++bit) {
+        uint64_t basis = fnv_offset_basis ^ (uint64_t(1) << bit);
+        std::vector<int> load(shared_capacity, 0);
+        int most = 0;
+        for (const std::string &name : names) {
+            size_t bucket =
+                name_bucket(name_hash_from(basis, name.data(), name.size()), shared_capacity);
+            most = std::max(most, ++load[bucket]);
+        }
+        EXPECT_LE(most, 8) << "seed bit " << bit;
     }
 }
 
