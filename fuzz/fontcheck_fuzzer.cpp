@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const ReportOptions options = {};
     static FileFindings findings; // large: kept off the stack
     findings_begin(&findings, "fuzz", &options);
-    check_bdf(block, size, &findings);
+    // The bounds of a file of this size hold, as they do for the program.
+    ReadContext context = {size};
+    check_bdf(block, size, context, &findings);
     findings_end(&findings);
     findings_begin(&findings, "fuzz", &options);
     check_refused_bdf(block, size, 1, &findings);
