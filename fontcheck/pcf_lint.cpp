@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "binprobe/pcf_bitmaps.h"
 #include "binprobe/pcf_metrics.h"
 #include "binprobe/pcf_tables.h"
 #include "fontcheck/analysis.h"
@@ -289,6 +290,152 @@ void check_glyph_counts(const PcfTables &tables, FileFindings *findings) {
     }
 }
 
+// What other PCF readers say of a bitmap table that does not fit the glyph
+// pad its format names: they lay the rows out by that pad.
+const char *const misread_pad =
+    "other PCF readers draw the glyphs cut and shifted, or refuse the file";
+
+// The bitmap data that consecutive glyphs take with rows padded to each of
+// the four pads, and whether the glyph offsets are those of that layout.
+struct PadLayouts {
+    uint64_t size[PCF_GLYPH_PADS];
+    bool offsets_fit[PCF_GLYPH_PADS];
+};
+
+// A glyph's rows: height rows of stride bytes.
+struct GlyphRows {
+    int64_t height;
+    int32_t stride;
+    uint32_t offset;
+};
+
+GlyphRows glyph_rows(PcfMetricsTable *metrics, PcfBitmapsTable *bitmaps, uint32_t glyph) {
+    CharMetrics m = pcf_glyph_metrics(metrics, glyph);
+    GlyphRows rows = {int64_t(m.ascent) + m.descent, bitmap_stride(m.left_bearing, m.right_bearing),
+                      pcf_glyph_offset(bitmaps, glyph)};
+    if (rows.height <= 0 || rows.stride <= 0)
+        rows.height = rows.stride = 0;
+    return rows;
+}
+
+PadLayouts pad_layouts(PcfMetricsTable *metrics, PcfBitmapsTable *bitmaps) {
+    PadLayouts layouts{};
+    std::fill(std::begin(layouts.offsets_fit), std::end(layouts.offsets_fit), true);
+    for (uint32_t g = 0; g < metrics->count; ++g) {
+        GlyphRows rows = glyph_rows(metrics, bitmaps, g);
+        for (uint32_t p = 0; p < PCF_GLYPH_PADS; ++p) {
+            layouts.offsets_fit[p] = layouts.offsets_fit[p] && rows.offset == layouts.size[p];
+            layouts.size[p] += uint64_t(rows.height) * pcf_padded_row_bytes(rows.stride, 1u << p);
+        }
+    }
+    return layouts;
+}
+
+// Whether, for the rows padded to the pad the format names, the data reads as
+// rows padded to a wider pad cut at the narrower layout's size: a writer that
+// padded the rows wider than it said. Every byte that the wider pad would add
+// is zero then, while the font has ink elsewhere. *wider becomes the widest
+// pad that fits so, *pad_bytes the bytes it adds.
+bool data_padded_wider(PcfMetricsTable *metrics, PcfBitmapsTable *bitmaps, uint32_t *wider,
+                       uint64_t *pad_bytes) {
+    const unsigned char *data =
+        pcf_table_in_file(bitmaps->table, bitmaps->data_at, bitmaps->data_size);
+    uint32_t in_use = bitmaps->pad_index;
+    if (data == nullptr || in_use + 1 >= PCF_GLYPH_PADS)
+        return false;
+    uint64_t added[PCF_GLYPH_PADS] = {};
+    bool inked[PCF_GLYPH_PADS] = {};
+    bool any_ink = false;
+    uint64_t data_bytes = 0;
+    for (uint32_t g = 0; g < metrics->count; ++g) {
+        GlyphRows rows = glyph_rows(metrics, bitmaps, g);
+        uint64_t length = uint64_t(rows.height) * pcf_padded_row_bytes(rows.stride, 1u << in_use);
+        if (length == 0 || rows.offset > bitmaps->data_size ||
+            length > bitmaps->data_size - rows.offset)
+            continue;
+        const unsigned char *glyph = data + rows.offset;
+        data_bytes += length;
+        for (uint64_t j = 0; j < length && !any_ink; ++j)
+            any_ink = glyph[j] != 0;
+        bool open = false;
+        for (uint32_t p = in_use + 1; p < PCF_GLYPH_PADS; ++p) {
+            uint64_t row = pcf_padded_row_bytes(rows.stride, 1u << p);
+            if (inked[p] || row == pcf_padded_row_bytes(rows.stride, 1u << in_use))
+                continue;
+            // The bytes of each wider row behind its stride.
+            for (uint64_t start = 0; start < length && !inked[p]; start += row) {
+                uint64_t end = std::min(start + row, length);
+                for (uint64_t j = start + uint64_t(rows.stride); j < end && !inked[p]; ++j)
+                    inked[p] = glyph[j] != 0;
+                if (start + uint64_t(rows.stride) < end)
+                    added[p] += end - start - uint64_t(rows.stride);
+            }
+        }
+        for (uint32_t p = in_use + 1; p < PCF_GLYPH_PADS; ++p)
+            open = open || !inked[p];
+        if (!open && any_ink)
+            return false; // every wider pad has ink where it would add bytes
+    }
+    // Enough bytes to tell: a quarter of the data, and more than a row or two.
+    for (uint32_t p = PCF_GLYPH_PADS - 1; p > in_use; --p) {
+        if (any_ink && !inked[p] && added[p] >= 8 && added[p] * 4 >= data_bytes) {
+            *wider = 1u << p;
+            *pad_bytes = added[p];
+            return true;
+        }
+    }
+    return false;
+}
+
+// The bitmaps table against the glyph pad its format names: the glyph
+// offsets, the size of the data for each pad, and data whose rows are padded
+// wider than the format says. One finding, the first that holds.
+void check_bitmap_pad(const PcfTables &tables, FileFindings *findings) {
+    PcfTableView metrics_view;
+    PcfMetricsTable metrics;
+    PcfBitmapsTable bitmaps;
+    PcfStop unused;
+    if (!pcf_open_table(tables, pcf_metrics_rules, &metrics_view, &unused) ||
+        !pcf_locate_metrics(metrics_view, &metrics, &unused) ||
+        !pcf_locate_bitmaps(tables, metrics.count, &bitmaps, &unused))
+        return;
+    uint32_t in_use = bitmaps.pad_index;
+    PadLayouts layouts = pad_layouts(&metrics, &bitmaps);
+    if (!layouts.offsets_fit[in_use]) {
+        // Offsets that fit no pad may share bitmaps or order them otherwise.
+        for (uint32_t p = 0; p < PCF_GLYPH_PADS; ++p)
+            if (layouts.offsets_fit[p]) {
+                add_finding(findings, RULE_BITMAP_PAD, 0,
+                            "bitmaps table: the glyph offsets are those of rows padded to %u "
+                            "bytes, but the format names glyph pad %u: %s",
+                            1u << p, bitmaps.glyph_pad, misread_pad);
+                return;
+            }
+        return;
+    }
+    // The size for the pad in use first.
+    for (uint32_t k = 0; k < PCF_GLYPH_PADS; ++k) {
+        uint32_t p = (in_use + k) % PCF_GLYPH_PADS;
+        if (bitmaps.sizes[p] != layouts.size[p]) {
+            add_finding(findings, RULE_BITMAP_PAD, 0,
+                        "bitmaps table: the data size given for glyph pad %u is %u bytes, but the "
+                        "glyphs padded to %u take %llu%s: %s",
+                        1u << p, bitmaps.sizes[p], 1u << p,
+                        static_cast<unsigned long long>(layouts.size[p]),
+                        p == in_use ? " (the pad the format names)" : "", misread_pad);
+            return;
+        }
+    }
+    uint32_t wider = 0;
+    uint64_t pad_bytes = 0;
+    if (data_padded_wider(&metrics, &bitmaps, &wider, &pad_bytes))
+        add_finding(findings, RULE_BITMAP_PAD, 0,
+                    "bitmaps table: the rows read as padded to %u bytes, but the format names "
+                    "glyph pad %u (all %llu bytes the wider pad adds are zero): the glyphs come "
+                    "out cut and shifted here and in other PCF readers, and some refuse the file",
+                    wider, bitmaps.glyph_pad, static_cast<unsigned long long>(pad_bytes));
+}
+
 // The glyph of a 16-bit code, or null.
 const Glyph *code_glyph(Font *font, int32_t code) {
     if (code < 0 || code > 0xFFFF)
@@ -353,6 +500,9 @@ void lint_pcf(const unsigned char *data, size_t size, const Font *font, FileFind
     check_accelerators(tables, PCF_TYPE_ACCELERATORS, &bounds, findings);
     check_accelerators(tables, PCF_TYPE_BDF_ACCELERATORS, &bounds, findings);
     check_glyph_counts(tables, findings);
+    // The glyph tables are sound only when the reader took the font.
+    if (font != nullptr)
+        check_bitmap_pad(tables, findings);
     // The model's lookups take the Font as a writer would; they change nothing.
     if (font != nullptr)
         check_font(const_cast<Font *>(font), findings);
