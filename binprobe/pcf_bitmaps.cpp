@@ -44,6 +44,8 @@ bool pcf_locate_bitmaps(const PcfTables &tables, uint32_t glyph_count, PcfBitmap
     bitmaps->offsets_at = table->at;
     if (!pcf_table_holds(table, bitmaps->offsets_at, PCF_GLYPH_OFFSET_SIZE * count))
         return pcf_stop_short(stop, *table, "%" PRIu32 " glyph offsets of 4 bytes need", count);
+    bitmaps->offsets_in_file =
+        pcf_table_in_file(*table, bitmaps->offsets_at, PCF_GLYPH_OFFSET_SIZE * count);
     uint64_t sizes_at = bitmaps->offsets_at + PCF_GLYPH_OFFSET_SIZE * count;
     if (!pcf_table_holds(table, sizes_at, bitmap_sizes_size))
         return pcf_stop_short(stop, *table, "the four bitmap sizes need");

@@ -15,8 +15,9 @@ const uint32_t PCF_GLYPH_PADS = 4; // rows padded to 1, 2, 4 or 8 bytes
 // A bitmaps table with its parts located inside it.
 struct PcfBitmapsTable {
     PcfTableView table;
-    uint32_t count;      // glyphs
-    uint64_t offsets_at; // the glyph offsets, one for each glyph number
+    uint32_t count;                       // glyphs
+    uint64_t offsets_at;                  // the glyph offsets, one for each glyph number
+    const unsigned char *offsets_in_file; // where they lie, when the file holds them all; else null
     uint32_t sizes[PCF_GLYPH_PADS];
     uint64_t data_at; // the bitmap data, in the table
     uint32_t data_size;
@@ -37,6 +38,9 @@ bool pcf_locate_bitmaps(const PcfTables &tables, uint32_t glyph_count, PcfBitmap
 
 // Where a glyph below the count starts in the bitmap data.
 inline uint32_t pcf_glyph_offset(PcfBitmapsTable *bitmaps, uint32_t glyph) {
+    if (bitmaps->offsets_in_file != nullptr)
+        return pcf_field(bitmaps->offsets_in_file + PCF_GLYPH_OFFSET_SIZE * glyph, 4,
+                         bitmaps->table.format);
     pcf_table_seek(&bitmaps->table, bitmaps->offsets_at + PCF_GLYPH_OFFSET_SIZE * glyph);
     return pcf_table_next(&bitmaps->table, 4);
 }

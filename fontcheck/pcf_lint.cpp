@@ -295,13 +295,6 @@ void check_glyph_counts(const PcfTables &tables, FileFindings *findings) {
 const char *const misread_pad =
     "other PCF readers draw the glyphs cut and shifted, or refuse the file";
 
-// The bitmap data that consecutive glyphs take with rows padded to each of
-// the four pads, and whether the glyph offsets are those of that layout.
-struct PadLayouts {
-    uint64_t size[PCF_GLYPH_PADS];
-    bool offsets_fit[PCF_GLYPH_PADS];
-};
-
 // A glyph's rows: height rows of stride bytes.
 struct GlyphRows {
     int64_t height;
@@ -309,7 +302,7 @@ struct GlyphRows {
     uint32_t offset;
 };
 
-GlyphRows glyph_rows(PcfMetricsTable *metrics, PcfBitmapsTable *bitmaps, uint32_t glyph) {
+inline GlyphRows glyph_rows(PcfMetricsTable *metrics, PcfBitmapsTable *bitmaps, uint32_t glyph) {
     CharMetrics m = pcf_glyph_metrics(metrics, glyph);
     GlyphRows rows = {int64_t(m.ascent) + m.descent, bitmap_stride(m.left_bearing, m.right_bearing),
                       pcf_glyph_offset(bitmaps, glyph)};
@@ -318,17 +311,42 @@ GlyphRows glyph_rows(PcfMetricsTable *metrics, PcfBitmapsTable *bitmaps, uint32_
     return rows;
 }
 
+// The bitmap data that consecutive glyphs take with rows padded to each of
+// the four pads, and whether the glyph offsets are those of that layout for
+// the pad the format names. The four sums are written out: this runs over
+// every glyph of every font.
+struct PadLayouts {
+    uint64_t size[PCF_GLYPH_PADS];
+    bool offsets_fit;
+};
+
 PadLayouts pad_layouts(PcfMetricsTable *metrics, PcfBitmapsTable *bitmaps) {
     PadLayouts layouts{};
-    std::fill(std::begin(layouts.offsets_fit), std::end(layouts.offsets_fit), true);
+    layouts.offsets_fit = true;
+    uint64_t *size = layouts.size;
     for (uint32_t g = 0; g < metrics->count; ++g) {
         GlyphRows rows = glyph_rows(metrics, bitmaps, g);
-        for (uint32_t p = 0; p < PCF_GLYPH_PADS; ++p) {
-            layouts.offsets_fit[p] = layouts.offsets_fit[p] && rows.offset == layouts.size[p];
-            layouts.size[p] += uint64_t(rows.height) * pcf_padded_row_bytes(rows.stride, 1u << p);
-        }
+        layouts.offsets_fit = layouts.offsets_fit && rows.offset == size[bitmaps->pad_index];
+        uint64_t height = uint64_t(rows.height);
+        size[0] += height * pcf_padded_row_bytes(rows.stride, 1);
+        size[1] += height * pcf_padded_row_bytes(rows.stride, 2);
+        size[2] += height * pcf_padded_row_bytes(rows.stride, 4);
+        size[3] += height * pcf_padded_row_bytes(rows.stride, 8);
     }
     return layouts;
+}
+
+// Whether the glyph offsets are those of consecutive glyphs with rows padded
+// to pad.
+bool offsets_laid_for(PcfMetricsTable *metrics, PcfBitmapsTable *bitmaps, uint32_t pad) {
+    uint64_t size = 0;
+    for (uint32_t g = 0; g < metrics->count; ++g) {
+        GlyphRows rows = glyph_rows(metrics, bitmaps, g);
+        if (rows.offset != size)
+            return false;
+        size += uint64_t(rows.height) * pcf_padded_row_bytes(rows.stride, pad);
+    }
+    return true;
 }
 
 // Whether, for the rows padded to the pad the format names, the data reads as
@@ -401,10 +419,10 @@ void check_bitmap_pad(const PcfTables &tables, FileFindings *findings) {
         return;
     uint32_t in_use = bitmaps.pad_index;
     PadLayouts layouts = pad_layouts(&metrics, &bitmaps);
-    if (!layouts.offsets_fit[in_use]) {
+    if (!layouts.offsets_fit) {
         // Offsets that fit no pad may share bitmaps or order them otherwise.
         for (uint32_t p = 0; p < PCF_GLYPH_PADS; ++p)
-            if (layouts.offsets_fit[p]) {
+            if (p != in_use && offsets_laid_for(&metrics, &bitmaps, 1u << p)) {
                 add_finding(findings, RULE_BITMAP_PAD, 0,
                             "bitmaps table: the glyph offsets are those of rows padded to %u "
                             "bytes, but the format names glyph pad %u: %s",
