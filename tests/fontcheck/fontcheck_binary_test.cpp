@@ -3,6 +3,7 @@
 // the summary of an accepted font.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -291,6 +292,65 @@ TEST(FontcheckBinary, SoundLayoutsFitTheirPad) {
                 EXPECT_EQ(lines_with(run.out, "bitmap-pad"), "");
                 EXPECT_EQ(run.status, 0);
             }
+}
+
+// An accelerators table with ink bounds, most significant byte first: the
+// flags (none set: the widths differ), ascent 2, descent 1, no overlap, then
+// minbounds, maxbounds, ink minbounds and ink maxbounds.
+PcfTableBlob accelerators(const std::vector<std::array<int16_t, 5>> &bounds) {
+    PcfTableBlob table;
+    table.type = 2;
+    uint32_t format = pcf_layout_format(PcfLayout{}, 0x100);
+    Bytes &b = table.bytes;
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<unsigned char>(format >> (8 * i)));
+    b.resize(b.size() + 8, 0);
+    for (uint32_t value : {2u, 1u, 0u})
+        for (int i = 3; i >= 0; --i)
+            b.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    for (const auto &metrics : bounds) {
+        for (int16_t value : metrics) {
+            b.push_back(static_cast<unsigned char>(static_cast<uint16_t>(value) >> 8));
+            b.push_back(static_cast<unsigned char>(value));
+        }
+        b.resize(b.size() + 2, 0); // attributes
+    }
+    return table;
+}
+
+// A glyph without ink counts in the ink bounds, as bdftopcf counts it: its
+// ink metrics hold its width and nothing else, and every installed font with
+// an ink metrics table counts such glyphs so. Passing over them would warn of
+// all those fonts.
+TEST(FontcheckBinary, AGlyphWithoutInkCountsInTheInkBounds) {
+    TestFont font = small_font();
+    font.glyphs.push_back(make_glyph(0x43, 0, 4, 4, 2, 0, {"----", "----"}));
+    TestFont ink = font;
+    ink.glyphs[2] = make_glyph(0x43, 0, 0, 4, 0, 0, {});
+    // Left and right bearing, width, ascent and descent.
+    const std::array<int16_t, 5> min = {0, 2, 3, 1, 0}, max = {0, 4, 4, 2, 1};
+    const std::array<int16_t, 5> ink_max = {0, 3, 4, 2, 1};
+    const struct {
+        const char *what;
+        std::array<int16_t, 5> ink_min;
+        const char *line;
+    } cases[] = {
+        {"counted", {0, 0, 3, 0, 0}, ""},
+        {"passed over",
+         {0, 2, 3, 1, 0},
+         "font.pcf: warning: accelerators table: ink minbounds: right bearing 2 (the glyphs: 0), "
+         "ascent 1 (the glyphs: 0) [accelerator-bounds]\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<PcfTableBlob> tables = pcf_tables(font, PcfLayout{});
+        PcfTableBlob ink_metrics = pcf_tables(ink, PcfLayout{})[1];
+        ink_metrics.type = 16;
+        tables.push_back(ink_metrics);
+        tables.push_back(accelerators({min, max, c.ink_min, ink_max}));
+        ProgramRun run = check(pcf_file(tables), {"-q"});
+        EXPECT_EQ(run.out, c.line);
+    }
 }
 
 // A column above 255 has no 16-bit code, so the glyph is named by its place.
