@@ -104,12 +104,12 @@ void add_warnings(FileFindings *findings, const PcfReadResult &result) {
             // Left out here, but a reason for other readers to refuse the file.
             add_finding(findings, RULE_ENCODING_PAST_GLYPHS, 0,
                         "encodings table: %u %s past the glyphs of the metrics table (first: code "
-                        "0x%04x, glyph %u): left out here, and converters to BDF such as pcf2bdf "
-                        "refuse the whole file",
+                        "0x%04x, glyph %u): binprobe leaves %s out, and converters to BDF such as "
+                        "pcf2bdf refuse the whole file",
                         skipped.count,
                         skipped.count == 1 ? "code names a glyph" : "codes name glyphs",
                         static_cast<unsigned>(skipped.first_row * 256 + skipped.first_col),
-                        skipped.first_glyph);
+                        skipped.first_glyph, skipped.count == 1 ? "it" : "them");
         else if (reason == PCF_SKIP_POSITION)
             // Such a position has no 16-bit code: name its row and column.
             add_finding(findings, RULE_GLYPH_SKIPPED, 0,

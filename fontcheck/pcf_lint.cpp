@@ -406,8 +406,9 @@ bool data_padded_wider(PcfMetricsTable *metrics, PcfBitmapsTable *bitmaps, uint3
 }
 
 // The bitmaps table against the glyph pad its format names: the glyph
-// offsets, the size of the data for each pad, and data whose rows are padded
-// wider than the format says. One finding, the first that holds.
+// offsets, the size of the data for each pad against what the glyphs take,
+// and data whose rows are padded wider than the format says. One finding, the
+// first that holds.
 void check_bitmap_pad(const PcfTables &tables, FileFindings *findings) {
     PcfTableView metrics_view;
     PcfMetricsTable metrics;
@@ -431,10 +432,12 @@ void check_bitmap_pad(const PcfTables &tables, FileFindings *findings) {
             }
         return;
     }
-    // The size for the pad in use first.
+    // The size for the pad in use first. A larger size only leaves bytes that
+    // no glyph uses; a smaller one cuts the glyphs at its end, for a reader
+    // that lays the rows out with that pad.
     for (uint32_t k = 0; k < PCF_GLYPH_PADS; ++k) {
         uint32_t p = (in_use + k) % PCF_GLYPH_PADS;
-        if (bitmaps.sizes[p] != layouts.size[p]) {
+        if (bitmaps.sizes[p] < layouts.size[p]) {
             add_finding(findings, RULE_BITMAP_PAD, 0,
                         "bitmaps table: the data size given for glyph pad %u is %u bytes, but the "
                         "glyphs padded to %u take %llu%s: %s",
@@ -449,8 +452,8 @@ void check_bitmap_pad(const PcfTables &tables, FileFindings *findings) {
     if (data_padded_wider(&metrics, &bitmaps, &wider, &pad_bytes))
         add_finding(findings, RULE_BITMAP_PAD, 0,
                     "bitmaps table: the rows read as padded to %u bytes, but the format names "
-                    "glyph pad %u (all %llu bytes the wider pad adds are zero): the glyphs come "
-                    "out cut and shifted here and in other PCF readers, and some refuse the file",
+                    "glyph pad %u (all %llu bytes the wider pad adds are zero): binprobe and "
+                    "other PCF readers draw the glyphs cut and shifted, and some refuse the file",
                     wider, bitmaps.glyph_pad, static_cast<unsigned long long>(pad_bytes));
 }
 

@@ -179,14 +179,16 @@ TEST(FontcheckBinary, EachWarningSaysWhatWasPassedOver) {
         // Left out by binprobe, refused by converters to BDF: the line says so.
         {"glyph number beyond the metrics", file_with([](PcfBreaks &b) { b.index_entries[1] = 7; }),
          "warning: encodings table: 1 code names a glyph past the glyphs of the metrics table "
-         "(first: code 0x0042, glyph 7): left out here, and converters to BDF such as pcf2bdf "
+         "(first: code 0x0042, glyph 7): binprobe leaves it out, and converters to BDF such as "
+         "pcf2bdf "
          "refuse the whole file [encoding-past-glyphs]\n"},
         {"two glyph numbers beyond the metrics", file_with([](PcfBreaks &b) {
              b.index_entries[0] = 9;
              b.index_entries[1] = 7;
          }),
          "warning: encodings table: 2 codes name glyphs past the glyphs of the metrics table "
-         "(first: code 0x0041, glyph 9): left out here, and converters to BDF such as pcf2bdf "
+         "(first: code 0x0041, glyph 9): binprobe leaves them out, and converters to BDF such as "
+         "pcf2bdf "
          "refuse the whole file [encoding-past-glyphs]\n"},
         {"rows outside the bitmap data",
          file_with([](PcfBreaks &b) { b.glyph_offsets[1] = 0xfffffff0u; }),
@@ -254,14 +256,20 @@ TEST(FontcheckBinary, ABitmapTableOffItsPadIsToldWithTheReadersItMisleads) {
          "(the pad the format names)" +
              std::string(misread)},
         {"the size of another pad", file_with([](PcfBreaks &b) {
-             b.bitmap_sizes = std::array<uint32_t, 4>{4, 9, 16, 32};
+             b.bitmap_sizes = std::array<uint32_t, 4>{4, 7, 16, 32};
          }),
-         "the data size given for glyph pad 2 is 9 bytes, but the glyphs padded to 2 take 8" +
+         "the data size given for glyph pad 2 is 7 bytes, but the glyphs padded to 2 take 8" +
              std::string(misread)},
         {"bdftopcf -p8", Bytes(p8.begin(), p8.end()),
          "the rows read as padded to 8 bytes, but the format names glyph pad 1 (all 46 bytes the "
-         "wider pad adds are zero): the glyphs come out cut and shifted here and in other PCF "
-         "readers, and some refuse the file [bitmap-pad]\n"},
+         "wider pad adds are zero): binprobe and other PCF readers draw the glyphs cut and "
+         "shifted, "
+         "and some refuse the file [bitmap-pad]\n"},
+        // A larger size leaves bytes no glyph uses, and cuts no glyph.
+        {"larger sizes", file_with([](PcfBreaks &b) {
+             b.bitmap_sizes = std::array<uint32_t, 4>{5, 9, 16, 33};
+         }),
+         ""},
         // Glyphs that share a bitmap fit no layout of consecutive glyphs: nothing to tell.
         {"a shared bitmap", file_with([](PcfBreaks &b) { b.glyph_offsets[1] = 0; }), ""},
     };
