@@ -290,7 +290,7 @@ void check_glyph_counts(const PcfTables &tables, FileFindings *findings) {
     }
 }
 
-// What other PCF readers say of a bitmap table that does not fit the glyph
+// What other PCF readers make of a bitmap table that does not fit the glyph
 // pad its format names: they lay the rows out by that pad.
 const char *const misread_pad =
     "other PCF readers draw the glyphs cut and shifted, or refuse the file";
