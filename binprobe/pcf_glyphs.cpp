@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "binprobe/pcf_bitmaps.h"
 #include "binprobe/pcf_metrics.h"
 #include "binprobe/pcf_tables.h"
 #include "fontmodel/resource_limits.h"
@@ -14,27 +15,11 @@ namespace {
 
 const uint32_t no_glyph = 0xFFFF;
 
-const PcfTableRules bitmaps_rules = {PCF_TYPE_BITMAPS, PCF_NO_BITMAPS, PCF_BAD_BITMAPS_FORMAT,
-                                     PCF_BAD_BITMAPS_SIZE, false};
 const PcfTableRules encodings_rules = {PCF_TYPE_ENCODINGS, PCF_NO_ENCODINGS,
                                        PCF_BAD_ENCODINGS_FORMAT, PCF_BAD_ENCODINGS_SIZE, false};
 
-const uint64_t glyph_offset_size = 4;
-const uint64_t bitmap_sizes_size = 16;     // four 32-bit sizes, one for each glyph pad
 const uint64_t encodings_header_size = 10; // the code range and the default character
 const unsigned index_entry_size = 2;
-
-struct BitmapsTable {
-    PcfTableView table;
-    uint64_t offsets_at; // the glyph offsets, one for each glyph number
-    uint64_t data_at;    // the bitmap data, in the table
-    uint32_t data_size;
-    uint32_t glyph_pad; // bytes each file row is padded to
-    // How the data comes to the model's order: bits reversed in each byte,
-    // and the bytes of each scan unit of swap_unit bytes reversed (1: none).
-    bool invert_bits;
-    uint32_t swap_unit;
-};
 
 struct EncodingsTable {
     PcfTableView table;
@@ -46,56 +31,6 @@ bool read_metrics_table(const PcfTables &tables, PcfMetricsTable *metrics, PcfSt
     PcfTableView table;
     return pcf_open_table(tables, pcf_metrics_rules, &table, stop) &&
            pcf_locate_metrics(table, metrics, stop);
-}
-
-// How bitmap data stored with the given format comes to the model's order:
-// bits reversed in each byte when the leftmost pixel is the least significant
-// bit, and the bytes of each scan unit reversed when the byte order differs
-// from the bit order. Writers lay each scan unit out in the byte order that
-// matches the bit order, so that the pixels of a unit run on across its
-// bytes. Units of 1 byte have nothing to swap, and units of 8 bytes are left
-// as they are.
-void set_conversion(BitmapsTable *bitmaps, uint32_t format) {
-    bool msb_bit_first = (format & PCF_MSB_BIT_FIRST) != 0;
-    bool msb_byte_first = (format & PCF_MSB_BYTE_FIRST) != 0;
-    uint32_t unit = 1u << ((format & PCF_UNIT_BITS) >> 4);
-    bitmaps->invert_bits = !msb_bit_first;
-    bitmaps->swap_unit = msb_byte_first != msb_bit_first && (unit == 2 || unit == 4) ? unit : 1;
-}
-
-bool read_bitmaps_table(const PcfTables &tables, uint32_t glyph_count, BitmapsTable *bitmaps,
-                        PcfStop *stop) {
-    PcfTableView *table = &bitmaps->table;
-    if (!pcf_open_table(tables, bitmaps_rules, table, stop))
-        return false;
-    uint64_t count_at = table->at;
-    uint32_t count = pcf_table_next(table, 4);
-    if (table->failed)
-        return pcf_stop_short(stop, *table, "the glyph count needs");
-    if (count != glyph_count)
-        return pcf_stop_at(stop, PCF_GLYPH_COUNT_MISMATCH, *table, count_at,
-                           "the table has %" PRIu32 " glyphs, the metrics table %" PRIu32, count,
-                           glyph_count);
-    // Glyph offsets, then the bitmap sizes for each of the four pads, then the
-    // bitmap data, as long as the size for the file's own pad.
-    bitmaps->offsets_at = table->at;
-    if (!pcf_table_holds(table, bitmaps->offsets_at, glyph_offset_size * count))
-        return pcf_stop_short(stop, *table, "%" PRIu32 " glyph offsets of 4 bytes need", count);
-    uint64_t sizes_at = bitmaps->offsets_at + glyph_offset_size * count;
-    if (!pcf_table_holds(table, sizes_at, bitmap_sizes_size))
-        return pcf_stop_short(stop, *table, "the four bitmap sizes need");
-    pcf_table_seek(table, sizes_at);
-    uint32_t sizes[4];
-    for (uint32_t &size : sizes)
-        size = pcf_table_next(table, 4);
-    bitmaps->data_size = sizes[table->format & PCF_PAD_BITS];
-    bitmaps->data_at = table->at;
-    if (!pcf_table_holds(table, bitmaps->data_at, bitmaps->data_size))
-        return pcf_stop_short(stop, *table, "%" PRIu32 " bytes of bitmap data need",
-                              bitmaps->data_size);
-    bitmaps->glyph_pad = 1u << (table->format & PCF_PAD_BITS);
-    set_conversion(bitmaps, table->format);
-    return true;
 }
 
 // Number of index entries of the declared range. A range whose last row or
@@ -131,7 +66,7 @@ bool read_encodings_table(const PcfTables &tables, Font *font, EncodingsTable *e
 
 struct GlyphTables {
     PcfMetricsTable metrics;
-    BitmapsTable bitmaps;
+    PcfBitmapsTable bitmaps;
     EncodingsTable encodings;
     uint64_t allowance; // glyph bitmap bytes the font may store
     uint64_t used;      // of the allowance, by the glyphs stored so far
@@ -148,16 +83,12 @@ struct FileBitmap {
 };
 
 FileBitmap file_bitmap(GlyphTables *tables, uint32_t glyph, const CharMetrics &m) {
-    BitmapsTable *bitmaps = &tables->bitmaps;
+    PcfBitmapsTable *bitmaps = &tables->bitmaps;
     FileBitmap bitmap;
     bitmap.height = m.ascent + m.descent;
     bitmap.stride = bitmap_stride(m.left_bearing, m.right_bearing);
-    // The pad is a power of two.
-    uint64_t pad = bitmaps->glyph_pad;
-    bitmap.padded_row_bytes =
-        bitmap.stride > 0 ? (uint64_t(bitmap.stride) + pad - 1) & ~(pad - 1) : 0;
-    pcf_table_seek(&bitmaps->table, bitmaps->offsets_at + glyph_offset_size * glyph);
-    bitmap.offset = pcf_table_next(&bitmaps->table, 4);
+    bitmap.padded_row_bytes = pcf_padded_row_bytes(bitmap.stride, bitmaps->glyph_pad);
+    bitmap.offset = pcf_glyph_offset(bitmaps, glyph);
     return bitmap;
 }
 
@@ -190,7 +121,7 @@ uint64_t allowance_taken(const FileBitmap &bitmap) {
 // read once every whole scan unit of the data has its bytes reversed; a
 // part-unit at the end of the data is left as it is. Each unit that the bytes
 // touch is taken and turned on its own.
-void copy_swapped(const BitmapsTable &bitmaps, uint64_t position, uint64_t length,
+void copy_swapped(const PcfBitmapsTable &bitmaps, uint64_t position, uint64_t length,
                   unsigned char *target) {
     uint64_t unit = bitmaps.swap_unit;
     uint64_t end = position + length;
@@ -231,7 +162,7 @@ void copy_stored_rows(const unsigned char *source, const FileBitmap &bitmap,
 
 // Copies rows row by row through the byte swap, or with zeros for bytes past
 // the end of the file.
-void copy_converted_rows(const BitmapsTable &bitmaps, const FileBitmap &bitmap,
+void copy_converted_rows(const PcfBitmapsTable &bitmaps, const FileBitmap &bitmap,
                          unsigned char *target) {
     size_t stride = static_cast<size_t>(bitmap.stride);
     for (int32_t y = 0; y < bitmap.height; ++y, target += stride) {
@@ -246,7 +177,7 @@ void copy_converted_rows(const BitmapsTable &bitmaps, const FileBitmap &bitmap,
 // Copies the glyph's rows from the bitmap data straight into its buffer in
 // the model's order; the bits of the buffer are reversed last when the data
 // holds them the other way round.
-void copy_rows(const BitmapsTable &bitmaps, const FileBitmap &bitmap, unsigned char *target) {
+void copy_rows(const PcfBitmapsTable &bitmaps, const FileBitmap &bitmap, unsigned char *target) {
     const unsigned char *source =
         pcf_table_in_file(bitmaps.table, bitmaps.data_at + bitmap.offset, rows_span(bitmap));
     if (bitmaps.swap_unit == 1 && source != nullptr)
@@ -330,7 +261,7 @@ bool pcf_read_glyphs(const PcfTables &tables, const ReadContext &context, Font *
                      PcfReadResult *result) {
     GlyphTables glyphs;
     if (!read_metrics_table(tables, &glyphs.metrics, &result->stop) ||
-        !read_bitmaps_table(tables, glyphs.metrics.count, &glyphs.bitmaps, &result->stop) ||
+        !pcf_locate_bitmaps(tables, glyphs.metrics.count, &glyphs.bitmaps, &result->stop) ||
         !read_encodings_table(tables, font, &glyphs.encodings, &result->stop))
         return false;
     note_layout(glyphs, &result->layout);

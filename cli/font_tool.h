@@ -16,8 +16,10 @@
 // Reads a font from the whole of a file's bytes; data[size] is 0.
 typedef Font *(*FontReader)(const unsigned char *data, size_t size, const ReadContext &context);
 
-// Where a compressed file that cannot be expanded is explained. Either way the
-// program's failure line for the file follows, on standard error in the walk.
+// Where a file whose bytes cannot be prepared is explained: a compressed file
+// that cannot be expanded, or a pipe or device that delivers more than the
+// bound. Either way the program's failure line for the file follows, on
+// standard error in the walk.
 enum CompressedMessages {
     COMPRESSED_QUIET,     // the failure line alone, for a reader that prints nothing itself
     COMPRESSED_ON_STDOUT, // one diagnostic line first, among the reader's own on standard output

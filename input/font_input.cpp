@@ -321,6 +321,7 @@ const char *expand_message(ExpandResult result) {
     case EXPAND_NO_MEMORY:
         return "failed to alloc. compressed data\n";
     case INPUT_TOO_LARGE:
+        return "input too large\n";
     case EXPAND_OK:
         break;
     }

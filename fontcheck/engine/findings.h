@@ -107,6 +107,9 @@ enum Rule {
     RULE_TABLE_PAST_END,
     RULE_ACCELERATOR_BOUNDS,
     RULE_TABLE_GLYPH_COUNT,
+    // What the binary reader takes but other readers refuse or misread.
+    RULE_ENCODING_PAST_GLYPHS,
+    RULE_BITMAP_PAD,
     RULE_COUNT
 };
 struct RuleInfo {

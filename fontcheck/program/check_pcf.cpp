@@ -71,8 +71,6 @@ const char *skip_reason(int reason) {
     switch (reason) {
     case PCF_SKIP_POSITION:
         return "position above row or column 255";
-    case PCF_SKIP_GLYPH_NUMBER:
-        return "glyph number at or above the metrics count";
     case PCF_SKIP_ROWS_OUTSIDE:
         return "rows outside the bitmap data";
     default:
@@ -102,7 +100,17 @@ void add_warnings(FileFindings *findings, const PcfReadResult &result) {
         if (skipped.count == 0)
             continue;
         const char *glyphs = skipped.count == 1 ? "glyph" : "glyphs";
-        if (reason == PCF_SKIP_POSITION)
+        if (reason == PCF_SKIP_GLYPH_NUMBER)
+            // Left out here, but a reason for other readers to refuse the file.
+            add_finding(findings, RULE_ENCODING_PAST_GLYPHS, 0,
+                        "encodings table: %u %s past the glyphs of the metrics table (first: code "
+                        "0x%04x, glyph %u): binprobe leaves %s out, and converters to BDF such as "
+                        "pcf2bdf refuse the whole file",
+                        skipped.count,
+                        skipped.count == 1 ? "code names a glyph" : "codes name glyphs",
+                        static_cast<unsigned>(skipped.first_row * 256 + skipped.first_col),
+                        skipped.first_glyph, skipped.count == 1 ? "it" : "them");
+        else if (reason == PCF_SKIP_POSITION)
             // Such a position has no 16-bit code: name its row and column.
             add_finding(findings, RULE_GLYPH_SKIPPED, 0,
                         "%u %s skipped: %s (first: row %d, column %d, glyph %u)", skipped.count,

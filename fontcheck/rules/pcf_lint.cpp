@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "binprobe/pcf_bitmaps.h"
 #include "binprobe/pcf_metrics.h"
 #include "binprobe/pcf_tables.h"
 #include "fontcheck/engine/findings.h"
@@ -141,18 +142,78 @@ bool metrics_held(const PcfTableView &t, PcfMetricsTable *metrics) {
     return pcf_kind_taken(t, pcf_metrics_rules) && pcf_locate_metrics(t, metrics, &unused);
 }
 
+// A glyph's rows: height rows of stride bytes, from offset on in the bitmap
+// data.
+struct GlyphRows {
+    int64_t height;
+    int32_t stride;
+    uint32_t offset;
+};
+
+inline GlyphRows glyph_rows(const CharMetrics &m, PcfBitmapsTable *bitmaps, uint32_t glyph) {
+    GlyphRows rows = {int64_t(m.ascent) + m.descent, bitmap_stride(m.left_bearing, m.right_bearing),
+                      pcf_glyph_offset(bitmaps, glyph)};
+    if (rows.height <= 0 || rows.stride <= 0)
+        rows.height = rows.stride = 0;
+    return rows;
+}
+
+// The bitmaps table beside the metrics table it serves, the bitmap data that
+// the glyphs take laid one after another with rows padded to each of the four
+// pads, and whether the glyph offsets are those of that layout for the pad
+// the format names. Worked out in the walk over the metrics that gives their
+// bounds; the four sums are written out, as this runs over every glyph of
+// every font.
+struct PadLayouts {
+    bool held; // both tables hold their parts
+    PcfMetricsTable metrics;
+    PcfBitmapsTable bitmaps;
+    uint64_t size[PCF_GLYPH_PADS];
+    bool offsets_fit;
+};
+
+inline void add_glyph_rows(PadLayouts *pads, const CharMetrics &m, uint32_t glyph) {
+    GlyphRows rows = glyph_rows(m, &pads->bitmaps, glyph);
+    uint64_t *size = pads->size;
+    pads->offsets_fit = pads->offsets_fit && rows.offset == size[pads->bitmaps.pad_index];
+    uint64_t height = uint64_t(rows.height);
+    size[0] += height * pcf_padded_row_bytes(rows.stride, 1);
+    size[1] += height * pcf_padded_row_bytes(rows.stride, 2);
+    size[2] += height * pcf_padded_row_bytes(rows.stride, 4);
+    size[3] += height * pcf_padded_row_bytes(rows.stride, 8);
+}
+
+// Lays out the bitmaps table beside the metrics table; pads->held is false
+// when it does not hold its parts for the metrics' glyphs.
+void begin_pad_layouts(const PcfTables &tables, const PcfMetricsTable &metrics, PadLayouts *pads) {
+    PcfStop unused;
+    *pads = PadLayouts{};
+    pads->metrics = metrics;
+    pads->offsets_fit = true;
+    pads->held = pcf_locate_bitmaps(tables, metrics.count, &pads->bitmaps, &unused);
+}
+
 // The bounds over the glyphs of a metrics table, passing over glyphs whose
 // metrics are all 0, as the accelerators are made; false when the table does
-// not hold its entries.
-bool table_bounds(const PcfTableView &t, bool skip_empty, Bounds *bounds, uint32_t *count) {
+// not hold its entries. With pads, the same walk lays out the bitmaps table.
+bool table_bounds(const PcfTables &tables, const PcfTableView &t, bool skip_empty, Bounds *bounds,
+                  uint32_t *count, PadLayouts *pads) {
     *bounds = Bounds{};
     PcfMetricsTable metrics;
     if (!metrics_held(t, &metrics))
         return false;
+    if (pads != nullptr) {
+        begin_pad_layouts(tables, metrics, pads);
+        if (!pads->held)
+            pads = nullptr;
+    }
     *count = metrics.count;
     for (uint32_t g = 0; g < *count; ++g) {
+        CharMetrics m = pcf_glyph_metrics(&metrics, g);
+        if (pads != nullptr)
+            add_glyph_rows(pads, m, g);
         int32_t v[metric_fields];
-        metric_values(pcf_glyph_metrics(&metrics, g), v);
+        metric_values(m, v);
         bool empty = true;
         for (int k = 0; k < metric_fields; ++k)
             empty = empty && v[k] == 0;
@@ -209,12 +270,12 @@ struct TableBounds {
 };
 
 const TableBounds &bounds_of(const PcfTables &tables, uint32_t type, bool skip_empty,
-                             TableBounds *cache) {
+                             TableBounds *cache, PadLayouts *pads = nullptr) {
     if (!cache->known) {
         PcfTableView table;
         cache->known = true;
         cache->held = find_stored(tables, type, &table) &&
-                      table_bounds(table, skip_empty, &cache->bounds, &cache->count);
+                      table_bounds(tables, table, skip_empty, &cache->bounds, &cache->count, pads);
     }
     return *cache;
 }
@@ -289,6 +350,124 @@ void check_glyph_counts(const PcfTables &tables, FileFindings *findings) {
     }
 }
 
+// What other PCF readers make of a bitmap table that does not fit the glyph
+// pad its format names: they lay the rows out by that pad.
+const char *const misread_pad =
+    "other PCF readers draw the glyphs cut and shifted, or refuse the file";
+
+// Whether the glyph offsets are those of consecutive glyphs with rows padded
+// to pad.
+bool offsets_laid_for(PadLayouts *pads, uint32_t pad) {
+    uint64_t size = 0;
+    for (uint32_t g = 0; g < pads->metrics.count; ++g) {
+        GlyphRows rows = glyph_rows(pcf_glyph_metrics(&pads->metrics, g), &pads->bitmaps, g);
+        if (rows.offset != size)
+            return false;
+        size += uint64_t(rows.height) * pcf_padded_row_bytes(rows.stride, pad);
+    }
+    return true;
+}
+
+// Whether, for the rows padded to the pad the format names, the data reads as
+// rows padded to a wider pad cut at the narrower layout's size: a writer that
+// padded the rows wider than it said. Every byte that the wider pad would add
+// is zero then, while the font has ink elsewhere. *wider becomes the widest
+// pad that fits so, *pad_bytes the bytes it adds.
+bool data_padded_wider(PadLayouts *pads, uint32_t *wider, uint64_t *pad_bytes) {
+    PcfBitmapsTable *bitmaps = &pads->bitmaps;
+    const unsigned char *data =
+        pcf_table_in_file(bitmaps->table, bitmaps->data_at, bitmaps->data_size);
+    uint32_t in_use = bitmaps->pad_index;
+    if (data == nullptr || in_use + 1 >= PCF_GLYPH_PADS)
+        return false;
+    uint64_t added[PCF_GLYPH_PADS] = {};
+    bool inked[PCF_GLYPH_PADS] = {};
+    bool any_ink = false;
+    uint64_t data_bytes = 0;
+    for (uint32_t g = 0; g < pads->metrics.count; ++g) {
+        GlyphRows rows = glyph_rows(pcf_glyph_metrics(&pads->metrics, g), bitmaps, g);
+        uint64_t length = uint64_t(rows.height) * pcf_padded_row_bytes(rows.stride, 1u << in_use);
+        if (length == 0 || rows.offset > bitmaps->data_size ||
+            length > bitmaps->data_size - rows.offset)
+            continue;
+        const unsigned char *glyph = data + rows.offset;
+        data_bytes += length;
+        for (uint64_t j = 0; j < length && !any_ink; ++j)
+            any_ink = glyph[j] != 0;
+        bool open = false;
+        for (uint32_t p = in_use + 1; p < PCF_GLYPH_PADS; ++p) {
+            uint64_t row = pcf_padded_row_bytes(rows.stride, 1u << p);
+            if (inked[p] || row == pcf_padded_row_bytes(rows.stride, 1u << in_use))
+                continue;
+            // The bytes of each wider row behind its stride.
+            for (uint64_t start = 0; start < length && !inked[p]; start += row) {
+                uint64_t end = std::min(start + row, length);
+                for (uint64_t j = start + uint64_t(rows.stride); j < end && !inked[p]; ++j)
+                    inked[p] = glyph[j] != 0;
+                if (start + uint64_t(rows.stride) < end)
+                    added[p] += end - start - uint64_t(rows.stride);
+            }
+        }
+        for (uint32_t p = in_use + 1; p < PCF_GLYPH_PADS; ++p)
+            open = open || !inked[p];
+        if (!open && any_ink)
+            return false; // every wider pad has ink where it would add bytes
+    }
+    // Enough bytes to tell: a quarter of the data, and more than a row or two.
+    for (uint32_t p = PCF_GLYPH_PADS - 1; p > in_use; --p) {
+        if (any_ink && !inked[p] && added[p] >= 8 && added[p] * 4 >= data_bytes) {
+            *wider = 1u << p;
+            *pad_bytes = added[p];
+            return true;
+        }
+    }
+    return false;
+}
+
+// The bitmaps table against the glyph pad its format names: the glyph
+// offsets, the size of the data for each pad against what the glyphs take,
+// and data whose rows are padded wider than the format says. One finding, the
+// first that holds.
+void check_bitmap_pad(PadLayouts *pads, FileFindings *findings) {
+    const PcfBitmapsTable &bitmaps = pads->bitmaps;
+    uint32_t in_use = bitmaps.pad_index;
+    if (!pads->offsets_fit) {
+        // Offsets that fit no pad may share bitmaps or order them otherwise.
+        for (uint32_t p = 0; p < PCF_GLYPH_PADS; ++p)
+            if (p != in_use && offsets_laid_for(pads, 1u << p)) {
+                add_finding(findings, RULE_BITMAP_PAD, 0,
+                            "bitmaps table: the glyph offsets are those of rows padded to %u "
+                            "bytes, but the format names glyph pad %u: %s",
+                            1u << p, bitmaps.glyph_pad, misread_pad);
+                return;
+            }
+        return;
+    }
+    // The size for the pad in use first. A larger size only leaves bytes that
+    // no glyph uses; a smaller one cuts the glyphs at its end, for a reader
+    // that lays the rows out with that pad.
+    for (uint32_t k = 0; k < PCF_GLYPH_PADS; ++k) {
+        uint32_t p = (in_use + k) % PCF_GLYPH_PADS;
+        if (bitmaps.sizes[p] < pads->size[p]) {
+            add_finding(findings, RULE_BITMAP_PAD, 0,
+                        "bitmaps table: the data size given for glyph pad %u is %u bytes, but the "
+                        "glyphs padded to %u take %llu%s: %s",
+                        1u << p, bitmaps.sizes[p], 1u << p,
+                        static_cast<unsigned long long>(pads->size[p]),
+                        p == in_use ? " (the pad the format names)" : "", misread_pad);
+            return;
+        }
+    }
+    uint32_t wider = 0;
+    uint64_t pad_bytes = 0;
+    if (data_padded_wider(pads, &wider, &pad_bytes))
+        add_finding(findings, RULE_BITMAP_PAD, 0,
+                    "bitmaps table: the rows read as padded to %u bytes, but the format names "
+                    "glyph pad %u (all %llu bytes the wider pad adds are zero): binprobe and "
+                    "other PCF readers draw the glyphs cut and shifted, and some refuse the file",
+                    wider, bitmaps.glyph_pad, static_cast<unsigned long long>(pad_bytes));
+}
+
 // The glyph of a 16-bit code, or null.
 const Glyph *code_glyph(Font *font, int32_t code) {
     if (code < 0 || code > 0xFFFF)
@@ -350,9 +529,16 @@ void lint_pcf(const unsigned char *data, size_t size, const Font *font, FileFind
         return;
     check_table_ends(tables, size, findings);
     GlyphBounds bounds{};
+    PadLayouts pads{};
+    // The glyph tables are sound only when the reader took the font; the walk
+    // over the metrics for their bounds then lays out the bitmaps as well.
+    if (font != nullptr)
+        bounds_of(tables, PCF_TYPE_METRICS, true, &bounds.metrics, &pads);
     check_accelerators(tables, PCF_TYPE_ACCELERATORS, &bounds, findings);
     check_accelerators(tables, PCF_TYPE_BDF_ACCELERATORS, &bounds, findings);
     check_glyph_counts(tables, findings);
+    if (pads.held)
+        check_bitmap_pad(&pads, findings);
     // The model's lookups take the Font as a writer would; they change nothing.
     if (font != nullptr)
         check_font(const_cast<Font *>(font), findings);

@@ -30,11 +30,9 @@ inline constexpr RuleUnit pcf_reader_warning_units[] = {
        "font.pcf: warning: second metrics table at offset 0xdd8 is ignored [second-table]\n"}}},
     {RULE_GLYPH_SKIPPED,
      {"glyph-skipped", SEVERITY_WARNING, "kind of skipped glyph", "kinds of skipped glyphs", 4},
-     "Glyphs the encodings table names but that cannot be read, one line for each reason.",
-     {{"font.pcf", EXAMPLE_SMALL_PCF, "@0xf5 07",
-       "font.pcf: warning: 1 glyph skipped: glyph number at or above the metrics count (first: "
-       "code 0x0042, glyph 7) [glyph-skipped]\n"},
-      {"font.pcf", EXAMPLE_SMALL_PCF, "@0xc0 fffffff0",
+     "Glyphs the encodings table names but that cannot be read, one line for each reason; a "
+     "glyph number past the metrics table has a rule of its own, encoding-past-glyphs.",
+     {{"font.pcf", EXAMPLE_SMALL_PCF, "@0xc0 fffffff0",
        "font.pcf: warning: 1 glyph skipped: rows outside the bitmap data (first: code 0x0042, "
        "glyph 1) [glyph-skipped]\n"}}},
 };

@@ -10,6 +10,7 @@
 #include "fontcheck/rules/bdf_stop_rules.h"
 #include "fontcheck/rules/file_rules.h"
 #include "fontcheck/rules/pcf_lint_rules.h"
+#include "fontcheck/rules/pcf_other_reader_rules.h"
 #include "fontcheck/rules/pcf_reader_warning_rules.h"
 #include "fontcheck/rules/pcf_stop_rules.h"
 #include "fontcheck/rules/rule_unit.h"
@@ -17,7 +18,7 @@
 constexpr const RuleFamily *rule_families[] = {
     &file_rules,     &bdf_stop_rules,           &bdf_reader_warning_rules,
     &pcf_stop_rules, &pcf_reader_warning_rules, &bdf_fault_rules,
-    &bdf_lint_rules, &pcf_lint_rules,
+    &bdf_lint_rules, &pcf_lint_rules,           &pcf_other_reader_rules,
 };
 const size_t rule_family_count = std::size(rule_families);
 

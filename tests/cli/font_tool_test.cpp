@@ -122,6 +122,30 @@ TEST(FontTool, OversizedFilesAreRefusedAndTheWalkGoesOn) {
                            beyond_in_sum.path() + "\n");
 }
 
+// A device that delivers more than the bound is explained in one line, as a
+// file that expands too far is, and only where the options ask for it.
+TEST(FontTool, AStreamBeyondTheBoundIsExplainedLikeACompressedOne) {
+    TempFile next(bdf_text);
+    std::vector<std::string> args = {"probe", "/dev/zero", next.path()};
+    std::vector<char *> argv;
+    for (std::string &arg : args)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    for (bool explain : {true, false}) {
+        SCOPED_TRACE(explain);
+        seen.clear();
+        CapturedOutput run = output_of([&] {
+            EXPECT_EQ(run_font_tool_limited(3, argv.data(), "rb", whole_block_reader,
+                                            "failed to get font in %s\n",
+                                            explain ? explained() : FontToolOptions(), 100),
+                      0);
+        });
+        EXPECT_EQ(seen, std::vector<std::string>{bdf_text});
+        EXPECT_EQ(run.out, (explain ? "input too large\n" : "") + report_of_bytes(bdf_text.size()));
+        EXPECT_EQ(run.err, "failed to get font in /dev/zero\n");
+    }
+}
+
 TEST(FontTool, ExhaustedMemoryIsReportedAndTheWalkGoesOn) {
     TempFile packed(gzip_member(bdf_text));
     TempFile next(bdf_text);

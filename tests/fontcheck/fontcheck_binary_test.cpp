@@ -3,6 +3,7 @@
 // the summary of an accepted font.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -175,9 +176,20 @@ TEST(FontcheckBinary, EachRefusalGivesTheReadersMessageAndWhere) {
 
 TEST(FontcheckBinary, EachWarningSaysWhatWasPassedOver) {
     const Case cases[] = {
+        // Left out by binprobe, refused by converters to BDF: the line says so.
         {"glyph number beyond the metrics", file_with([](PcfBreaks &b) { b.index_entries[1] = 7; }),
-         "warning: 1 glyph skipped: glyph number at or above the metrics count (first: code "
-         "0x0042, glyph 7) [glyph-skipped]\n"},
+         "warning: encodings table: 1 code names a glyph past the glyphs of the metrics table "
+         "(first: code 0x0042, glyph 7): binprobe leaves it out, and converters to BDF such as "
+         "pcf2bdf "
+         "refuse the whole file [encoding-past-glyphs]\n"},
+        {"two glyph numbers beyond the metrics", file_with([](PcfBreaks &b) {
+             b.index_entries[0] = 9;
+             b.index_entries[1] = 7;
+         }),
+         "warning: encodings table: 2 codes name glyphs past the glyphs of the metrics table "
+         "(first: code 0x0041, glyph 9): binprobe leaves them out, and converters to BDF such as "
+         "pcf2bdf "
+         "refuse the whole file [encoding-past-glyphs]\n"},
         {"rows outside the bitmap data",
          file_with([](PcfBreaks &b) { b.glyph_offsets[1] = 0xfffffff0u; }),
          "warning: 1 glyph skipped: rows outside the bitmap data (first: code 0x0042, glyph 1) "
@@ -200,6 +212,152 @@ TEST(FontcheckBinary, EachWarningSaysWhatWasPassedOver) {
         EXPECT_NE(out.find("font.pcf: ok: PCF"), std::string::npos) << out;
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(check(c.bytes, {"--strict"}).status, 1);
+    }
+}
+
+// The lines of a run that carry the rule.
+std::string lines_with(const std::string &out, const std::string &rule) {
+    std::string found;
+    for (size_t start = 0; start < out.size();) {
+        size_t end = out.find('\n', start);
+        std::string line = out.substr(start, end - start + 1);
+        if (line.find("[" + rule + "]") != std::string::npos)
+            found += line;
+        start = end + 1;
+    }
+    return found;
+}
+
+// The bitmaps table against the glyph pad its format names, in the small font
+// (glyph pad 4; two glyphs of 2 rows of 1 byte: 4, 8, 16 and 32 bytes for the
+// four pads), and in what bdftopcf -p8 writes.
+TEST(FontcheckBinary, ABitmapTableOffItsPadIsToldWithTheReadersItMisleads) {
+    const char *const misread =
+        ": other PCF readers draw the glyphs cut and shifted, or refuse the file [bitmap-pad]\n";
+    std::string p8 = file_text(std::string(SOURCE_DIR) + "/tests/fixtures/pcf/broken-p8-u1-Mm.pcf");
+    const struct {
+        const char *what;
+        Bytes bytes;
+        std::string line; // the bitmap-pad line behind "font.pcf: warning: bitmaps table: "
+    } cases[] = {
+        {"offsets of pad 4 in a table that names pad 1",
+         tables_with([](std::vector<PcfTableBlob> &t) {
+             PcfLayout pad1;
+             pad1.glyph_pad = 1;
+             t[2].bytes[0] = static_cast<unsigned char>(pcf_layout_format(pad1, 0));
+         }),
+         "the glyph offsets are those of rows padded to 4 bytes, but the format names glyph pad "
+         "1" +
+             std::string(misread)},
+        {"the size of the pad in use", file_with([](PcfBreaks &b) {
+             b.bitmap_sizes = std::array<uint32_t, 4>{4, 8, 12, 32};
+         }),
+         "the data size given for glyph pad 4 is 12 bytes, but the glyphs padded to 4 take 16 "
+         "(the pad the format names)" +
+             std::string(misread)},
+        {"the size of another pad", file_with([](PcfBreaks &b) {
+             b.bitmap_sizes = std::array<uint32_t, 4>{4, 7, 16, 32};
+         }),
+         "the data size given for glyph pad 2 is 7 bytes, but the glyphs padded to 2 take 8" +
+             std::string(misread)},
+        {"bdftopcf -p8", Bytes(p8.begin(), p8.end()),
+         "the rows read as padded to 8 bytes, but the format names glyph pad 1 (all 46 bytes the "
+         "wider pad adds are zero): binprobe and other PCF readers draw the glyphs cut and "
+         "shifted, "
+         "and some refuse the file [bitmap-pad]\n"},
+        // A larger size leaves bytes no glyph uses, and cuts no glyph.
+        {"larger sizes", file_with([](PcfBreaks &b) {
+             b.bitmap_sizes = std::array<uint32_t, 4>{5, 9, 16, 33};
+         }),
+         ""},
+        // Glyphs that share a bitmap fit no layout of consecutive glyphs: nothing to tell.
+        {"a shared bitmap", file_with([](PcfBreaks &b) { b.glyph_offsets[1] = 0; }), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run = check(c.bytes, {"-q"});
+        EXPECT_EQ(lines_with(run.out, "bitmap-pad"),
+                  c.line.empty() ? "" : "font.pcf: warning: bitmaps table: " + c.line)
+            << run.out;
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+// Every layout bdftopcf writes soundly fits its pad, however its bytes and
+// bits are ordered and its scan units swapped.
+TEST(FontcheckBinary, SoundLayoutsFitTheirPad) {
+    for (int pad : {1, 2, 4})
+        for (int unit : {1, 2, 4})
+            for (const char *order : {"Mm", "Ml", "Lm", "Ll"}) {
+                if (unit > pad)
+                    continue;
+                std::string name = "probe-p" + std::to_string(pad) + "-u" + std::to_string(unit) +
+                                   "-" + order + ".pcf";
+                SCOPED_TRACE(name);
+                std::string font =
+                    file_text(std::string(SOURCE_DIR) + "/tests/fixtures/pcf/" + name);
+                ProgramRun run = check(Bytes(font.begin(), font.end()), {"-q"});
+                EXPECT_EQ(lines_with(run.out, "bitmap-pad"), "");
+                EXPECT_EQ(run.status, 0);
+            }
+}
+
+// An accelerators table with ink bounds, most significant byte first: the
+// flags (none set: the widths differ), ascent 2, descent 1, no overlap, then
+// minbounds, maxbounds, ink minbounds and ink maxbounds.
+PcfTableBlob accelerators(const std::vector<std::array<int16_t, 5>> &bounds) {
+    PcfTableBlob table;
+    table.type = 2;
+    uint32_t format = pcf_layout_format(PcfLayout{}, 0x100);
+    Bytes &b = table.bytes;
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<unsigned char>(format >> (8 * i)));
+    b.resize(b.size() + 8, 0);
+    for (uint32_t value : {2u, 1u, 0u})
+        for (int i = 3; i >= 0; --i)
+            b.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    for (const auto &metrics : bounds) {
+        for (int16_t value : metrics) {
+            b.push_back(static_cast<unsigned char>(static_cast<uint16_t>(value) >> 8));
+            b.push_back(static_cast<unsigned char>(value));
+        }
+        b.resize(b.size() + 2, 0); // attributes
+    }
+    return table;
+}
+
+// A glyph without ink counts in the ink bounds, as bdftopcf counts it: its
+// ink metrics hold its width and nothing else, and every installed font with
+// an ink metrics table counts such glyphs so. Passing over them would warn of
+// all those fonts.
+TEST(FontcheckBinary, AGlyphWithoutInkCountsInTheInkBounds) {
+    TestFont font = small_font();
+    font.glyphs.push_back(make_glyph(0x43, 0, 4, 4, 2, 0, {"----", "----"}));
+    TestFont ink = font;
+    ink.glyphs[2] = make_glyph(0x43, 0, 0, 4, 0, 0, {});
+    // Left and right bearing, width, ascent and descent.
+    const std::array<int16_t, 5> min = {0, 2, 3, 1, 0}, max = {0, 4, 4, 2, 1};
+    const std::array<int16_t, 5> ink_max = {0, 3, 4, 2, 1};
+    const struct {
+        const char *what;
+        std::array<int16_t, 5> ink_min;
+        const char *line;
+    } cases[] = {
+        {"counted", {0, 0, 3, 0, 0}, ""},
+        {"passed over",
+         {0, 2, 3, 1, 0},
+         "font.pcf: warning: accelerators table: ink minbounds: right bearing 2 (the glyphs: 0), "
+         "ascent 1 (the glyphs: 0) [accelerator-bounds]\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<PcfTableBlob> tables = pcf_tables(font, PcfLayout{});
+        PcfTableBlob ink_metrics = pcf_tables(ink, PcfLayout{})[1];
+        ink_metrics.type = 16;
+        tables.push_back(ink_metrics);
+        tables.push_back(accelerators({min, max, c.ink_min, ink_max}));
+        ProgramRun run = check(pcf_file(tables), {"-q"});
+        EXPECT_EQ(run.out, c.line);
     }
 }
 
