@@ -33,4 +33,7 @@ inline constexpr RuleUnit pcf_other_reader_units[] = {
 
 inline constexpr RuleFamily pcf_other_reader_rules = {
     "PCF files: what other readers refuse or misread", pcf_other_reader_units,
-    std::size(pcf_other_reader_units)};
+    std::size(pcf_other_reader_units),
+    "binprobe reads the file, but other PCF readers and converters to BDF refuse it or draw "
+    "its glyphs otherwise, so the font looks right here and wrong where it is used.",
+    "Make the PCF file again from its BDF source with bdftopcf and its default glyph pad."};

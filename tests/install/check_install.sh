@@ -124,8 +124,10 @@ never" fontcheck --color=
     expect_completion "$rules" fontcheck --ignore=
     expect_completion "$rules" fontcheck --explain ""
     expect_completion "bitmap-allowance
+bitmap-pad
 bitmap-rows" fontcheck -q --ignore=bi
     expect_completion "code-twice,bitmap-allowance
+code-twice,bitmap-pad
 code-twice,bitmap-rows" fontcheck --ignore=code-twice,bi
     expect_completion "code-twice" fontcheck --explain code-t
     expect_completion "$font_files" fontcheck fonts/
