@@ -594,6 +594,10 @@ void draw_strip(Band *band, const SheetSource &source, const SheetPlan &plan,
 
 } // namespace
 
+int sheet_colours(const SheetSource &source) {
+    return is_diff(source) ? SHEET_COLOURS : 4;
+}
+
 bool sheet_plan(const SheetSource &source, const SheetOptions &options, SheetPlan *plan) {
     std::memset(plan, 0, sizeof *plan);
     CellGeometry needed = needed_cell(source, options);
@@ -658,34 +662,53 @@ bool sheet_diff_origin(const SheetPlan &plan, int32_t entry, int which, int32_t 
     return which >= 0 && which < 3 && origin_of(plan, entry, which, page, x, y);
 }
 
-bool sheet_write_page(const SheetSource &source, const SheetPlan &plan, const SheetOptions &options,
-                      int32_t page, FILE *file, int *error) {
-    int colours = is_diff(source) ? SHEET_COLOURS : 4;
-    int32_t height = sheet_page_height(plan, page);
-    PngStream *stream =
-        png_stream_open(file, plan.width, height, palette, colours, options.level, error);
-    if (stream == nullptr)
-        return false;
-    size_t lines = sheet_band_bytes / static_cast<size_t>(plan.width);
+bool sheet_draw_page(const SheetSource &source, const SheetPlan &plan, const SheetOptions &options,
+                     int32_t page, RowSink put_row, void *context) {
+    int depth = png_bit_depth(sheet_colours(source));
+    int32_t stride = band_stride(plan.width, depth);
+    size_t lines = (sheet_band_bytes - band_spare_bytes) / static_cast<size_t>(stride);
     if (lines == 0)
         lines = 1;
-    Band band = {static_cast<uint8_t *>(mem_alloc(lines * static_cast<size_t>(plan.width))),
-                 plan.width, 0, 0};
-    bool written = band.pixels != nullptr;
-    for (int32_t i = plan.page_first[page]; written && i < plan.page_first[page + 1]; ++i) {
+    Band band = {static_cast<uint8_t *>(mem_alloc(band_bytes(static_cast<int32_t>(lines), stride))),
+                 plan.width,
+                 stride,
+                 depth,
+                 0,
+                 0};
+    bool drawn = band.pixels != nullptr;
+    for (int32_t i = plan.page_first[page]; drawn && i < plan.page_first[page + 1]; ++i) {
         const Strip &strip = plan.strips[i];
-        for (int32_t top = 0; written && top < strip.height; top += static_cast<int32_t>(lines)) {
+        for (int32_t top = 0; drawn && top < strip.height; top += static_cast<int32_t>(lines)) {
             band.top = top;
             band.rows = min32(static_cast<int32_t>(lines), strip.height - top);
-            std::memset(band.pixels, COLOUR_BACKGROUND,
-                        static_cast<size_t>(band.rows) * static_cast<size_t>(plan.width));
+            band_clear(&band);
             draw_strip(&band, source, plan, options, strip);
-            for (int32_t r = 0; written && r < band.rows; ++r)
-                written = png_stream_row(stream, band.pixels + static_cast<size_t>(r) * plan.width);
+            for (int32_t r = 0; drawn && r < band.rows; ++r)
+                drawn = put_row(context, band.pixels + static_cast<size_t>(r) * stride);
         }
     }
     mem_free(band.pixels);
-    if (!written) {
+    return drawn;
+}
+
+namespace {
+
+bool write_row(void *stream, const uint8_t *row) {
+    return png_stream_row(static_cast<PngStream *>(stream), row);
+}
+
+} // namespace
+
+bool sheet_write_page(const SheetSource &source, const SheetPlan &plan, const SheetOptions &options,
+                      int32_t page, FILE *file, int *error) {
+    PngStream *stream =
+        png_stream_open(file, plan.width, sheet_page_height(plan, page), palette,
+                        sheet_colours(source), {options.level, options.strategy}, error);
+    if (stream == nullptr)
+        return false;
+    // The band holds its rows as the image does, so they go to the writer as
+    // they are drawn.
+    if (!sheet_draw_page(source, plan, options, page, write_row, stream)) {
         png_stream_abandon(stream, error);
         return false;
     }
