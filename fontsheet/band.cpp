@@ -286,7 +286,13 @@ int32_t band_stride(int32_t width, int depth) {
 }
 
 void band_clear(Band *band) {
-    std::memset(band->pixels, COLOUR_BACKGROUND, band_bytes(band->rows, band->stride));
+    std::memset(band->pixels, COLOUR_BACKGROUND,
+                static_cast<size_t>(band->rows) * static_cast<size_t>(band->stride));
+}
+
+void band_repeat_first_row(Band *band) {
+    for (int32_t y = 1; y < band->rows; ++y)
+        std::memcpy(row_at(*band, y), band->pixels, static_cast<size_t>(band->stride));
 }
 
 uint8_t band_pixel(const Band &band, int32_t x, int32_t y) {

@@ -42,6 +42,8 @@ const size_t band_spare_bytes = 8;
 size_t band_bytes(int32_t rows, int32_t stride);
 // Clears the band's rows to the background.
 void band_clear(Band *band);
+// Copies the band's first row to its other rows.
+void band_repeat_first_row(Band *band);
 // The colour of pixel x of band row y (from the band's first row).
 uint8_t band_pixel(const Band &band, int32_t x, int32_t y);
 

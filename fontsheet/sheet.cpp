@@ -387,15 +387,18 @@ Fit build_plan(const SheetSource &source, const SheetOptions &options, const Cel
 
 // Drawing, strip by strip. Each draws only the band's rows of its strip.
 
-void draw_frames(Band *band, const SheetPlan &plan, int32_t height, bool top_line) {
+// The frame lines of a strip of cells: the top one, and those down the whole
+// strip, which holds nothing else yet, so they are drawn in the band's first
+// row and copied to the others.
+void draw_frames(Band *band, const SheetPlan &plan) {
     int32_t pitch = plan.cell_width + 1;
     int32_t right = plan.grid_x + plan.columns * pitch + 1;
-    if (top_line)
-        band_fill(band, {plan.grid_x, 0, right, 1}, COLOUR_FRAME);
     for (int32_t c = 0; c <= plan.columns; ++c) {
         int32_t x = plan.grid_x + c * pitch;
-        band_fill(band, {x, 0, x + 1, height}, COLOUR_FRAME);
+        band_fill(band, {x, band->top, x + 1, band->top + 1}, COLOUR_FRAME);
     }
+    band_repeat_first_row(band);
+    band_fill(band, {plan.grid_x, 0, right, 1}, COLOUR_FRAME);
 }
 
 // A mark in the top right corner of a cell whose glyph is drawn clipped.
@@ -457,7 +460,7 @@ int32_t label_baseline(const SheetPlan &plan) {
 
 void draw_row(Band *band, const SheetSource &source, const SheetPlan &plan,
               const SheetOptions &options, const Strip &strip) {
-    draw_frames(band, plan, strip.height, true);
+    draw_frames(band, plan);
     int32_t first = strip.item * plan.columns;
     char text[16];
     row_label(first, text, sizeof text);
@@ -475,7 +478,7 @@ void draw_row(Band *band, const SheetSource &source, const SheetPlan &plan,
 
 void draw_diff(Band *band, const SheetSource &source, const SheetPlan &plan,
                const SheetOptions &options, const Strip &strip) {
-    draw_frames(band, plan, strip.height, true);
+    draw_frames(band, plan);
     const GlyphDiff &diff = source.diffs[strip.item];
     char text[160];
     for (int line = 0; line < 2; ++line) {
@@ -669,12 +672,14 @@ bool sheet_draw_page(const SheetSource &source, const SheetPlan &plan, const She
     size_t lines = (sheet_band_bytes - band_spare_bytes) / static_cast<size_t>(stride);
     if (lines == 0)
         lines = 1;
-    Band band = {static_cast<uint8_t *>(mem_alloc(band_bytes(static_cast<int32_t>(lines), stride))),
-                 plan.width,
-                 stride,
-                 depth,
-                 0,
-                 0};
+    // Cleared once whole, so that the spare bytes hold a value too.
+    Band band = {
+        static_cast<uint8_t *>(mem_zalloc(band_bytes(static_cast<int32_t>(lines), stride), 1)),
+        plan.width,
+        stride,
+        depth,
+        0,
+        0};
     bool drawn = band.pixels != nullptr;
     for (int32_t i = plan.page_first[page]; drawn && i < plan.page_first[page + 1]; ++i) {
         const Strip &strip = plan.strips[i];
