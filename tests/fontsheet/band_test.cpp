@@ -68,14 +68,15 @@ struct Drawing {
     Picture picture;
 };
 
-// A band of rows whose pixels are drawn, between guard rows above and below
-// that are never drawn into and must keep the marks they were given.
+// A band of rows whose pixels are drawn, after guard rows that are never
+// drawn into and must keep the marks they were given, as must the spare bytes
+// at its end; nothing follows them, so the sanitizers see a reach past them.
 const int32_t guard_rows = 2;
 
 Drawing make_drawing(int32_t width, int depth, int32_t top, int32_t rows) {
     Drawing d;
     int32_t stride = band_stride(width, depth);
-    d.storage.assign(band_bytes(rows + 2 * guard_rows, stride), 0xa5);
+    d.storage.assign(guard_rows * stride + band_bytes(rows, stride), 0xa5);
     d.band = {d.storage.data() + guard_rows * stride, width, stride, depth, top, rows};
     band_clear(&d.band);
     d.picture = {width, top, rows, std::vector<uint8_t>(static_cast<size_t>(width * rows), 0)};
@@ -95,12 +96,10 @@ void expect_same(const Drawing &d, const std::string &what) {
                 << what << ": bits past the last pixel of row " << y;
         }
     }
-    size_t guard = static_cast<size_t>(guard_rows * band.stride);
-    for (size_t k = 0; k < guard; ++k) {
-        ASSERT_EQ(d.storage[k], 0xa5) << what << ": the row above the band was drawn into";
-        ASSERT_EQ(d.storage[d.storage.size() - band_spare_bytes - 1 - k], 0xa5)
-            << what << ": the row below the band was drawn into";
-    }
+    for (size_t k = 0; k < static_cast<size_t>(guard_rows * band.stride); ++k)
+        ASSERT_EQ(d.storage[k], 0xa5) << what << ": the rows above the band were drawn into";
+    for (size_t k = d.storage.size() - band_spare_bytes; k < d.storage.size(); ++k)
+        ASSERT_EQ(d.storage[k], 0xa5) << what << ": the spare bytes were drawn into";
 }
 
 struct RandomGlyph {
