@@ -118,17 +118,30 @@ int main(int argc, char **argv) {
                 font_path, plan.scale, plan.page_count, plan.pixels / 1e6, runs);
     std::printf("reading the font %.1f ms, drawing the rows alone %.1f ms\n", read_ms, draw_ms);
     std::printf("%6s %-13s %12s %10s %9s\n", "level", "strategy", "writing ms", "MB", "vs raw");
-    double raw = plan.pixels / 4.0; // two bits a pixel
+    // The packings take turns, run after run, so that a change in the
+    // machine's speed falls on all of them alike.
+    std::vector<Packing> chosen;
     for (const Packing &packing : packings) {
-        if (only_level >= 0 && (packing.level != only_level ||
-                                (only_strategy >= 0 && packing.strategy != only_strategy)))
-            continue;
-        options.level = packing.level;
-        options.strategy = packing.strategy;
-        long bytes = 0;
-        double ms = median_ms(runs, [&] { bytes = write_pages(source, plan, options); });
-        std::printf("%6d %-13s %12.1f %10.2f %8.1f%%\n", packing.level, packing.name, ms,
-                    bytes / 1e6, 100.0 * bytes / raw);
+        if (only_level < 0 || (packing.level == only_level &&
+                               (only_strategy < 0 || packing.strategy == only_strategy)))
+            chosen.push_back(packing);
+    }
+    std::vector<std::vector<double>> times(chosen.size());
+    std::vector<long> bytes(chosen.size());
+    for (int run = 0; run < runs; ++run) {
+        for (size_t k = 0; k < chosen.size(); ++k) {
+            options.level = chosen[k].level;
+            options.strategy = chosen[k].strategy;
+            double start = cpu_seconds();
+            bytes[k] = write_pages(source, plan, options);
+            times[k].push_back(cpu_seconds() - start);
+        }
+    }
+    double raw = plan.pixels / 4.0; // two bits a pixel
+    for (size_t k = 0; k < chosen.size(); ++k) {
+        std::sort(times[k].begin(), times[k].end());
+        std::printf("%6d %-13s %12.1f %10.2f %8.1f%%\n", chosen[k].level, chosen[k].name,
+                    times[k][times[k].size() / 2] * 1e3, bytes[k] / 1e6, 100.0 * bytes[k] / raw);
     }
     sheet_plan_free(&plan);
     font_free(font);
