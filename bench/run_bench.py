@@ -25,8 +25,9 @@ The targets, each printed next to its figure:
 - fontsheet's sheet of unifont.pcf, every page, at scale 1 and at the
   default scale, against `binprobe unifont.pcf > /dev/null`, processor time,
   pinned to one processor; the images' pages and bytes, fontsheet's peak
-  memory against 64 MiB plus 16 times the file, and the processor time and
-  size of the sheet at each zlib level (sheet_levels).
+  memory against 64 MiB plus 16 times the file, and where the sheet's time
+  goes (reading, drawing) with its time and size in each way zlib can pack
+  it (sheet_levels).
 
 unifont.pcf is Debian's Unifont expanded, unifont.pcf.gz the installed file,
 unifont.bdf pcf2bdf's form of it (without the blank lines between sections,
@@ -492,7 +493,8 @@ def sheet_images(out_dir, stem):
 def print_sheet_targets(targets, fonts, fontsheet, binprobe, build):
     """fontsheet's sheet of Unifont (every page) against binprobe's report into
     /dev/null, processor time on one processor, at scale 1 and at the default
-    scale; its peak memory; then the zlib levels of the image."""
+    scale; its peak memory; then where the time goes and each way zlib can
+    pack the image."""
     if "unifont.pcf" not in fonts:
         return
     font = fonts["unifont.pcf"]

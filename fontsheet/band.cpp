@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "fontmodel/resource_limits.h"
 #include "fontsheet/label_font.h"
+
+static_assert(COLOUR_BACKGROUND == 0, "a cleared band holds the background");
 
 namespace {
 
@@ -32,72 +35,234 @@ Box intersect(Box a, Box b) {
 }
 
 uint8_t *row_at(const Band &band, int32_t y) {
-    return band.pixels + static_cast<size_t>(y) * static_cast<size_t>(band.width);
+    return band.pixels + static_cast<size_t>(y) * static_cast<size_t>(band.stride);
 }
 
-// The widest span of one glyph row that a band can show, with room for the
-// font pixels cut at both of its ends and for the eight bytes that the
-// expansion of a bitmap byte writes at once.
-const int32_t span_room = 16384 + 2 * 16 + 8;
+// A row is a string of bits, pixel x at bits [x * depth, (x + 1) * depth)
+// from the high bit of its first byte; the drawing works on spans of bits,
+// so no depth needs a division.
 
-// Each bitmap byte as eight pixels, 1 for ink: multiplied by 0xff, a mask of
-// the ink's bytes.
-struct ByteSpread {
-    uint64_t pixels[256];
-    ByteSpread() {
-        for (int b = 0; b < 256; ++b) {
-            uint64_t spread = 0;
-            for (int bit = 0; bit < 8; ++bit) {
-                if (b & (0x80 >> bit))
-                    spread |= uint64_t(1) << (8 * bit);
+unsigned pixel_max(int depth) {
+    return (1u << depth) - 1;
+}
+
+// A byte whose every pixel holds colour.
+unsigned colour_byte(int depth, uint8_t colour) {
+    return (colour & pixel_max(depth)) * (0xffu / pixel_max(depth));
+}
+
+// The bytes of a row that hold its bits [from, to), from < to: first to
+// last, and the bits of the first and of the last that are in the span.
+struct ByteSpan {
+    int64_t first, last;
+    unsigned first_bits, last_bits;
+};
+
+ByteSpan byte_span(int64_t from, int64_t to) {
+    ByteSpan span = {from >> 3, (to - 1) >> 3, 0xffu >> (from & 7),
+                     (0xffu << (7 - ((to - 1) & 7))) & 0xffu};
+    if (span.first == span.last)
+        span.first_bits = span.last_bits = span.first_bits & span.last_bits;
+    return span;
+}
+
+// Calls set(byte, bits) on each byte of the span in a row, with its bits in
+// the span.
+template <typename Set> void each_byte(uint8_t *row, const ByteSpan &span, Set set) {
+    set(row + span.first, span.first_bits);
+    if (span.last == span.first)
+        return;
+    for (int64_t b = span.first + 1; b < span.last; ++b)
+        set(row + b, 0xffu);
+    set(row + span.last, span.last_bits);
+}
+
+int depth_level(int depth) {
+    return depth == 1 ? 0 : depth == 2 ? 1 : depth == 4 ? 2 : 3;
+}
+
+// For each byte and depth, the bits of its pixels that hold the background:
+// each pixel's bits folded into its lowest, which is then spread back over
+// the pixel.
+struct BackgroundBits {
+    uint8_t bits[4][256]; // [log2 of the depth][byte]
+    BackgroundBits() {
+        for (int level = 0; level < 4; ++level) {
+            int depth = 1 << level;
+            for (unsigned byte = 0; byte < 256; ++byte) {
+                unsigned any = byte;
+                for (int shift = 1; shift < depth; shift <<= 1)
+                    any |= any >> shift;
+                unsigned lowest = 0xffu / pixel_max(depth);
+                bits[level][byte] = static_cast<uint8_t>(~((any & lowest) * pixel_max(depth)));
             }
-            pixels[b] = spread;
         }
     }
 };
-const ByteSpread byte_spread;
+const BackgroundBits background_bits;
 
-// One glyph row's font pixels first to last, scale image pixels each, into
-// span as a mask: 0xff for ink, 0 for none. Bits past last are not read.
-void spread_row(const unsigned char *bits, int32_t first, int32_t last, int scale, uint8_t *span) {
-    if (scale == 1 && (first & 7) == 0) {
-        int32_t count = last - first;
-        const unsigned char *from = bits + (first >> 3);
-        for (int32_t k = 0; k * 8 < count; ++k) {
-            unsigned byte = from[k];
-            int32_t left = count - k * 8;
-            if (left < 8)
-                byte &= 0xff00u >> left; // bits past the row's width are never shown
-            uint64_t pixels = byte_spread.pixels[byte] * 0xff;
-            std::memcpy(span + k * 8, &pixels, 8);
-        }
-        return;
-    }
-    for (int32_t i = first; i < last; ++i) {
-        bool ink = (bits[i >> 3] & (0x80 >> (i & 7))) != 0;
-        std::memset(span + (i - first) * scale, ink ? 0xff : 0, static_cast<size_t>(scale));
-    }
+uint8_t get_pixel(const uint8_t *row, int depth, int32_t x) {
+    int64_t bit = int64_t(x) * depth;
+    return static_cast<uint8_t>(row[bit >> 3] >> (8 - depth - (bit & 7)) & pixel_max(depth));
 }
 
-// Sets count pixels at row to colour where mask has 0xff, eight at a time.
-void lay_mask(uint8_t *row, const uint8_t *mask, int32_t count, uint8_t colour) {
-    const uint64_t colours = 0x0101010101010101u * colour;
-    int32_t p = 0;
-    for (; p + 8 <= count; p += 8) {
-        uint64_t pixels, ink;
-        std::memcpy(&pixels, row + p, 8);
-        std::memcpy(&ink, mask + p, 8);
-        pixels = (pixels & ~ink) | (colours & ink);
-        std::memcpy(row + p, &pixels, 8);
+void set_pixel(uint8_t *row, int depth, int32_t x, uint8_t colour) {
+    int64_t bit = int64_t(x) * depth;
+    int shift = static_cast<int>(8 - depth - (bit & 7));
+    unsigned byte = row[bit >> 3] & ~(pixel_max(depth) << shift);
+    row[bit >> 3] = static_cast<uint8_t>(byte | (colour & pixel_max(depth)) << shift);
+}
+
+// 64 bits of a row as a number, its first byte in the high bits, and back.
+uint64_t load_word(const uint8_t *at) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    return word;
+}
+
+void store_word(uint8_t *at, uint64_t word) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    std::memcpy(at, &word, 8);
+}
+
+// A mask of a row's bits in the making, in words of 64 bits whose high bit
+// comes first; put appends up to 32 bits at a time.
+struct MaskWriter {
+    uint64_t *out;
+    uint64_t word; // the word being filled, from its high bit
+    int bits;      // bits of it filled
+};
+
+void put_bits(MaskWriter *w, uint32_t value, int count) {
+    int room = 64 - w->bits;
+    if (count < room) {
+        w->word |= uint64_t(value) << (room - count);
+        w->bits += count;
+        return;
     }
-    for (; p < count; ++p)
-        row[p] = mask[p] != 0 ? colour : row[p];
+    int rest = count - room; // the bits of value that go to the next word
+    *w->out++ = w->word | uint64_t(value) >> rest;
+    w->bits = rest;
+    w->word = rest == 0 ? 0 : uint64_t(value) << (64 - rest);
+}
+
+// Appends bits bits, all set (ink) or all clear.
+void put_run(MaskWriter *w, bool ink, int32_t bits) {
+    for (; bits > 32; bits -= 32)
+        put_bits(w, ink ? 0xffffffffu : 0, 32);
+    if (bits > 0)
+        put_bits(w, ink ? 0xffffffffu >> (32 - bits) : 0, bits);
+}
+
+// Ends the mask; returns the words written.
+int32_t put_end(MaskWriter *w, const uint64_t *start) {
+    if (w->bits > 0)
+        *w->out++ = w->word;
+    return static_cast<int32_t>(w->out - start);
+}
+
+// Each bitmap byte as the mask of its eight font pixels drawn at a scale and
+// depth, for those whose eight pixels fit in 32 bits (scale 1 and 2 of a
+// sheet's 2 bits a pixel, among them); the others are laid a font pixel at a
+// time, which their larger squares pay for.
+const int table_scales = 4;
+
+struct ByteMasks {
+    uint32_t masks[4][table_scales][256]; // [log2 of the depth][scale - 1]
+    ByteMasks() {
+        for (int level = 0; level < 4; ++level) {
+            for (int scale = 1; scale <= table_scales; ++scale) {
+                int pixel = scale << level; // the bits of one font pixel
+                for (int b = 0; b < 256; ++b) {
+                    uint32_t mask = 0;
+                    for (int bit = 0; bit < 8 && 8 * pixel <= 32; ++bit) {
+                        if (b & (0x80 >> bit))
+                            mask |= (0xffffffffu >> (32 - pixel)) << ((7 - bit) * pixel);
+                    }
+                    masks[level][scale - 1][b] = mask;
+                }
+            }
+        }
+    }
+};
+const ByteMasks byte_masks;
+
+// The table of byte masks for depth and scale; null when eight font pixels
+// take more than 32 bits.
+const uint32_t *byte_mask_table(int depth, int scale) {
+    if (scale > table_scales || 8 * scale * depth > 32)
+        return nullptr;
+    return byte_masks.masks[depth_level(depth)][scale - 1];
+}
+
+// One glyph row's ink as a mask of the image pixels [x0, x1), in words from
+// the byte that holds x0 on: every bit of an inked pixel set. Font pixel
+// first covers the pixels from span_x, each next one the scale pixels after;
+// the font pixels first to last cover [x0, x1), and bits past last are not
+// read. Returns the words written.
+int32_t ink_mask(const unsigned char *bits, int32_t first, int32_t last, int32_t span_x, int scale,
+                 int32_t x0, int32_t x1, int depth, uint64_t *out) {
+    const uint32_t *table = byte_mask_table(depth, scale);
+    MaskWriter w = {out, 0, 0};
+    put_run(&w, false, static_cast<int32_t>((int64_t(x0) * depth) & 7));
+    int32_t x = x0;
+    for (int32_t i = first; i < last && x < x1;) {
+        int32_t square = span_x + (i - first) * scale; // where font pixel i begins
+        // A bitmap byte's font pixels up to last, each square whole, go at once.
+        int32_t pixels = min32(8, last - i);
+        if (table != nullptr && (i & 7) == 0 && x == square && square + pixels * scale <= x1) {
+            int32_t count = pixels * scale * depth;
+            put_bits(&w, table[bits[i >> 3]] >> (8 * scale * depth - count), count);
+            i += pixels;
+            x += pixels * scale;
+            continue;
+        }
+        int32_t end = min32(square + scale, x1);
+        bool ink = (bits[i >> 3] & (0x80 >> (i & 7))) != 0;
+        put_run(&w, ink, (end - x) * depth);
+        x = end;
+        ++i;
+    }
+    return put_end(&w, out);
+}
+
+// The same for a glyph row that is seen whole and whose bitmap bytes, bytes
+// of them, expand to at most 64 bits: ink_bits, the bits of its pixels, are
+// built in one word, then set lead bits into the mask. Unifont's glyphs at
+// the scales of 1 and 2 are drawn this way.
+int32_t whole_row_mask(const unsigned char *bits, int32_t bytes, const uint32_t *table, int chunk,
+                       int32_t ink_bits, int lead, uint64_t *out) {
+    uint64_t row = 0;
+    for (int32_t k = 0; k < bytes; ++k)
+        row = row << chunk | table[bits[k]];
+    row <<= 64 - bytes * chunk;
+    row &= ~uint64_t(0) << (64 - ink_bits); // bits past the row's width are never shown
+    out[0] = row >> lead;
+    if (lead + ink_bits <= 64)
+        return 1;
+    out[1] = row << (64 - lead);
+    return 2;
+}
+
+// Sets the pixels of a row to colour where the mask of count words, from the
+// row's byte at, has them. The words may reach past the row's last byte into
+// the next row or the band's spare bytes; their mask there is clear.
+void lay_mask(uint8_t *at, const uint64_t *mask, int32_t count, uint64_t colours) {
+    for (int32_t k = 0; k < count; ++k, at += 8) {
+        uint64_t word = load_word(at);
+        store_word(at, (word & ~mask[k]) | (colours & mask[k]));
+    }
 }
 
 // Lays a glyph row over an earlier glyph drawn in COLOUR_OLD_ONLY, in the
 // pixels [x, right) of one band row: font pixel i of the row covers
 // [origin + i * scale, origin + (i + 1) * scale).
-void ink_over_old(uint8_t *row, const unsigned char *bits, int32_t first, int32_t last,
+void ink_over_old(uint8_t *row, int depth, const unsigned char *bits, int32_t first, int32_t last,
                   int32_t origin, int scale, int32_t x, int32_t right) {
     for (int32_t i = first; i < last; ++i) {
         if ((bits[i >> 3] & (0x80 >> (i & 7))) == 0)
@@ -105,31 +270,60 @@ void ink_over_old(uint8_t *row, const unsigned char *bits, int32_t first, int32_
         int32_t from = max32(origin + i * scale, x);
         int32_t to = min32(origin + (i + 1) * scale, right);
         for (int32_t p = from; p < to; ++p)
-            row[p] = row[p] == COLOUR_OLD_ONLY ? COLOUR_INK : COLOUR_NEW_ONLY;
+            set_pixel(row, depth, p,
+                      get_pixel(row, depth, p) == COLOUR_OLD_ONLY ? COLOUR_INK : COLOUR_NEW_ONLY);
     }
 }
 
 } // namespace
 
+size_t band_bytes(int32_t rows, int32_t stride) {
+    return static_cast<size_t>(rows) * static_cast<size_t>(stride) + band_spare_bytes;
+}
+
+int32_t band_stride(int32_t width, int depth) {
+    return static_cast<int32_t>((int64_t(width) * depth + 7) / 8);
+}
+
+void band_clear(Band *band) {
+    std::memset(band->pixels, COLOUR_BACKGROUND,
+                static_cast<size_t>(band->rows) * static_cast<size_t>(band->stride));
+}
+
+void band_repeat_first_row(Band *band) {
+    for (int32_t y = 1; y < band->rows; ++y)
+        std::memcpy(row_at(*band, y), band->pixels, static_cast<size_t>(band->stride));
+}
+
+uint8_t band_pixel(const Band &band, int32_t x, int32_t y) {
+    return get_pixel(row_at(band, y), band.depth, x);
+}
+
 void band_fill(Band *band, Box box, uint8_t colour) {
     Box cut = in_band(*band, box);
     if (is_empty(cut))
         return;
+    int depth = band->depth;
+    unsigned colours = colour_byte(depth, colour);
+    ByteSpan span = byte_span(int64_t(cut.x) * depth, int64_t(cut.right) * depth);
     for (int32_t y = cut.y; y < cut.bottom; ++y)
-        std::memset(row_at(*band, y) + cut.x, colour, static_cast<size_t>(cut.right - cut.x));
+        each_byte(row_at(*band, y), span, [colours](uint8_t *byte, unsigned bits) {
+            *byte = static_cast<uint8_t>((*byte & ~bits) | (colours & bits));
+        });
 }
 
 void band_fill_behind(Band *band, Box box, uint8_t colour) {
     Box cut = in_band(*band, box);
     if (is_empty(cut))
         return;
-    for (int32_t y = cut.y; y < cut.bottom; ++y) {
-        uint8_t *row = row_at(*band, y);
-        for (int32_t x = cut.x; x < cut.right; ++x) {
-            if (row[x] == COLOUR_BACKGROUND)
-                row[x] = colour;
-        }
-    }
+    int depth = band->depth;
+    unsigned colours = colour_byte(depth, colour);
+    const uint8_t *background = background_bits.bits[depth_level(depth)];
+    ByteSpan span = byte_span(int64_t(cut.x) * depth, int64_t(cut.right) * depth);
+    for (int32_t y = cut.y; y < cut.bottom; ++y)
+        each_byte(row_at(*band, y), span, [colours, background](uint8_t *byte, unsigned bits) {
+            *byte = static_cast<uint8_t>(*byte | (colours & bits & background[*byte]));
+        });
 }
 
 bool band_glyph(Band *band, const Glyph &glyph, int32_t origin_x, int32_t baseline_y, int scale,
@@ -145,7 +339,9 @@ bool band_glyph(Band *band, const Glyph &glyph, int32_t origin_x, int32_t baseli
     int64_t top = baseline_y - int64_t(m.ascent) * scale;
     bool clipped = left < clip.x || top < clip.y || left + int64_t(width) * scale > clip.right ||
                    top + int64_t(height) * scale > clip.bottom;
-    Box visible = intersect(clip, {0, band->top, band->width, band->top + band->rows});
+    // No band is wider than the side limit; the mask below holds a row of it.
+    Box visible = intersect(
+        clip, {0, band->top, min32(band->width, sheet_side_limit), band->top + band->rows});
     if (is_empty(visible))
         return clipped;
     // The font pixels whose squares meet the visible part: columns [first,
@@ -159,14 +355,24 @@ bool band_glyph(Band *band, const Glyph &glyph, int32_t origin_x, int32_t baseli
         last = width;
     if (last_row > height)
         last_row = height;
-    if ((last - first) * scale > span_room - 8) // cannot be: no band is that wide
-        last = first + (span_room - 8) / scale;
+    if (last <= first)
+        return clipped;
     int32_t stride = bitmap_stride(m.left_bearing, m.right_bearing);
     int32_t origin = static_cast<int32_t>(left);
-    // The span of image pixels the visible font pixels cover, before the
-    // visible part is cut from it.
+    // The span of image pixels the visible font pixels cover, and its visible
+    // part [x0, x1).
     int32_t span_x = origin + static_cast<int32_t>(first) * scale;
-    uint8_t span[span_room];
+    int32_t x0 = max32(span_x, visible.x);
+    int32_t x1 = min32(span_x + static_cast<int32_t>(last - first) * scale, visible.right);
+    int depth = band->depth;
+    uint64_t colours = 0x0101010101010101u * colour_byte(depth, colour);
+    // A row of the side limit at 8 bits a pixel, with its first byte's bits.
+    uint64_t mask[sheet_side_limit / 8 + 2];
+    const uint32_t *table = byte_mask_table(depth, scale);
+    int chunk = 8 * scale * depth; // the bits of a bitmap byte's pixels
+    int lead = static_cast<int>((int64_t(x0) * depth) & 7);
+    bool whole = mode == INK_PLAIN && table != nullptr && first == 0 && last == width &&
+                 x0 == span_x && x1 == span_x + width * scale && stride * chunk <= 64;
     for (int64_t j = first_row; j < last_row; ++j) {
         const unsigned char *bits = glyph.bitmap + j * stride;
         int64_t from = top + j * scale;
@@ -175,17 +381,19 @@ bool band_glyph(Band *band, const Glyph &glyph, int32_t origin_x, int32_t baseli
             static_cast<int32_t>(from + scale > visible.bottom ? visible.bottom : from + scale);
         if (mode == INK_OVER_OLD) {
             for (int32_t y = y0; y < y1; ++y)
-                ink_over_old(row_at(*band, y - band->top), bits, static_cast<int32_t>(first),
+                ink_over_old(row_at(*band, y - band->top), depth, bits, static_cast<int32_t>(first),
                              static_cast<int32_t>(last), origin, scale, visible.x, visible.right);
             continue;
         }
-        // Ink is spread once for the row and laid on each of its scale rows;
+        // The row's ink is packed once and laid on each of its scale rows;
         // pixels without ink keep what is under them.
-        spread_row(bits, static_cast<int32_t>(first), static_cast<int32_t>(last), scale, span);
-        int32_t x0 = max32(span_x, visible.x);
-        int32_t x1 = min32(span_x + static_cast<int32_t>(last - first) * scale, visible.right);
+        int32_t count =
+            whole ? whole_row_mask(bits, stride, table, chunk, width * scale * depth, lead, mask)
+                  : ink_mask(bits, static_cast<int32_t>(first), static_cast<int32_t>(last), span_x,
+                             scale, x0, x1, depth, mask);
+        int64_t byte = (int64_t(x0) * depth) >> 3;
         for (int32_t y = y0; y < y1; ++y)
-            lay_mask(row_at(*band, y - band->top) + x0, span + (x0 - span_x), x1 - x0, colour);
+            lay_mask(row_at(*band, y - band->top) + byte, mask, count, colours);
     }
     return clipped;
 }

@@ -1,7 +1,7 @@
-// A band of pixel rows of one strip of a page, one palette index a byte, and
-// the drawing that the sheet does into it. Every primitive takes the strip's
-// coordinates and draws only what falls inside the band, so a strip of any
-// height is drawn a band at a time.
+// A band of pixel rows of one strip of a page, its pixels packed as the PNG
+// image holds them, and the drawing that the sheet does into it. Every
+// primitive takes the strip's coordinates and draws only what falls inside
+// the band, so a strip of any height is drawn a band at a time.
 #pragma once
 
 #include <cstddef>
@@ -22,12 +22,30 @@ enum SheetColour : uint8_t {
     SHEET_COLOURS
 };
 
+// Rows of width pixels, each pixel depth bits (1, 2, 4 or 8), the leftmost
+// in the high bits of its byte; a row takes stride bytes. Rows written to the
+// image as they are, with no packing between.
 struct Band {
-    uint8_t *pixels; // rows * width bytes
+    uint8_t *pixels; // rows * stride bytes
     int32_t width;
+    int32_t stride;
+    int depth;
     int32_t top;  // the strip row of the band's first row
     int32_t rows; // rows the band holds now
 };
+
+// The bytes of a row of width pixels of depth bits.
+int32_t band_stride(int32_t width, int depth);
+// Drawing reads and writes a row's pixels 64 bits at a time, some bytes past
+// the last row among them: a band of rows of stride bytes takes this many.
+const size_t band_spare_bytes = 8;
+size_t band_bytes(int32_t rows, int32_t stride);
+// Clears the band's rows to the background.
+void band_clear(Band *band);
+// Copies the band's first row to its other rows.
+void band_repeat_first_row(Band *band);
+// The colour of pixel x of band row y (from the band's first row).
+uint8_t band_pixel(const Band &band, int32_t x, int32_t y);
 
 // A rectangle of a strip: x, y its top left corner, right and bottom exclusive.
 struct Box {

@@ -387,15 +387,18 @@ Fit build_plan(const SheetSource &source, const SheetOptions &options, const Cel
 
 // Drawing, strip by strip. Each draws only the band's rows of its strip.
 
-void draw_frames(Band *band, const SheetPlan &plan, int32_t height, bool top_line) {
+// The frame lines of a strip of cells: the top one, and those down the whole
+// strip, which holds nothing else yet, so they are drawn in the band's first
+// row and copied to the others.
+void draw_frames(Band *band, const SheetPlan &plan) {
     int32_t pitch = plan.cell_width + 1;
     int32_t right = plan.grid_x + plan.columns * pitch + 1;
-    if (top_line)
-        band_fill(band, {plan.grid_x, 0, right, 1}, COLOUR_FRAME);
     for (int32_t c = 0; c <= plan.columns; ++c) {
         int32_t x = plan.grid_x + c * pitch;
-        band_fill(band, {x, 0, x + 1, height}, COLOUR_FRAME);
+        band_fill(band, {x, band->top, x + 1, band->top + 1}, COLOUR_FRAME);
     }
+    band_repeat_first_row(band);
+    band_fill(band, {plan.grid_x, 0, right, 1}, COLOUR_FRAME);
 }
 
 // A mark in the top right corner of a cell whose glyph is drawn clipped.
@@ -457,7 +460,7 @@ int32_t label_baseline(const SheetPlan &plan) {
 
 void draw_row(Band *band, const SheetSource &source, const SheetPlan &plan,
               const SheetOptions &options, const Strip &strip) {
-    draw_frames(band, plan, strip.height, true);
+    draw_frames(band, plan);
     int32_t first = strip.item * plan.columns;
     char text[16];
     row_label(first, text, sizeof text);
@@ -475,7 +478,7 @@ void draw_row(Band *band, const SheetSource &source, const SheetPlan &plan,
 
 void draw_diff(Band *band, const SheetSource &source, const SheetPlan &plan,
                const SheetOptions &options, const Strip &strip) {
-    draw_frames(band, plan, strip.height, true);
+    draw_frames(band, plan);
     const GlyphDiff &diff = source.diffs[strip.item];
     char text[160];
     for (int line = 0; line < 2; ++line) {
@@ -594,6 +597,10 @@ void draw_strip(Band *band, const SheetSource &source, const SheetPlan &plan,
 
 } // namespace
 
+int sheet_colours(const SheetSource &source) {
+    return is_diff(source) ? SHEET_COLOURS : 4;
+}
+
 bool sheet_plan(const SheetSource &source, const SheetOptions &options, SheetPlan *plan) {
     std::memset(plan, 0, sizeof *plan);
     CellGeometry needed = needed_cell(source, options);
@@ -658,34 +665,55 @@ bool sheet_diff_origin(const SheetPlan &plan, int32_t entry, int which, int32_t 
     return which >= 0 && which < 3 && origin_of(plan, entry, which, page, x, y);
 }
 
-bool sheet_write_page(const SheetSource &source, const SheetPlan &plan, const SheetOptions &options,
-                      int32_t page, FILE *file, int *error) {
-    int colours = is_diff(source) ? SHEET_COLOURS : 4;
-    int32_t height = sheet_page_height(plan, page);
-    PngStream *stream =
-        png_stream_open(file, plan.width, height, palette, colours, options.level, error);
-    if (stream == nullptr)
-        return false;
-    size_t lines = sheet_band_bytes / static_cast<size_t>(plan.width);
+bool sheet_draw_page(const SheetSource &source, const SheetPlan &plan, const SheetOptions &options,
+                     int32_t page, RowSink put_row, void *context) {
+    int depth = png_bit_depth(sheet_colours(source));
+    int32_t stride = band_stride(plan.width, depth);
+    size_t lines = (sheet_band_bytes - band_spare_bytes) / static_cast<size_t>(stride);
     if (lines == 0)
         lines = 1;
-    Band band = {static_cast<uint8_t *>(mem_alloc(lines * static_cast<size_t>(plan.width))),
-                 plan.width, 0, 0};
-    bool written = band.pixels != nullptr;
-    for (int32_t i = plan.page_first[page]; written && i < plan.page_first[page + 1]; ++i) {
+    // Cleared once whole, so that the spare bytes hold a value too.
+    Band band = {
+        static_cast<uint8_t *>(mem_zalloc(band_bytes(static_cast<int32_t>(lines), stride), 1)),
+        plan.width,
+        stride,
+        depth,
+        0,
+        0};
+    bool drawn = band.pixels != nullptr;
+    for (int32_t i = plan.page_first[page]; drawn && i < plan.page_first[page + 1]; ++i) {
         const Strip &strip = plan.strips[i];
-        for (int32_t top = 0; written && top < strip.height; top += static_cast<int32_t>(lines)) {
+        for (int32_t top = 0; drawn && top < strip.height; top += static_cast<int32_t>(lines)) {
             band.top = top;
             band.rows = min32(static_cast<int32_t>(lines), strip.height - top);
-            std::memset(band.pixels, COLOUR_BACKGROUND,
-                        static_cast<size_t>(band.rows) * static_cast<size_t>(plan.width));
+            band_clear(&band);
             draw_strip(&band, source, plan, options, strip);
-            for (int32_t r = 0; written && r < band.rows; ++r)
-                written = png_stream_row(stream, band.pixels + static_cast<size_t>(r) * plan.width);
+            for (int32_t r = 0; drawn && r < band.rows; ++r)
+                drawn = put_row(context, band.pixels + static_cast<size_t>(r) * stride);
         }
     }
     mem_free(band.pixels);
-    if (!written) {
+    return drawn;
+}
+
+namespace {
+
+bool write_row(void *stream, const uint8_t *row) {
+    return png_stream_row(static_cast<PngStream *>(stream), row);
+}
+
+} // namespace
+
+bool sheet_write_page(const SheetSource &source, const SheetPlan &plan, const SheetOptions &options,
+                      int32_t page, FILE *file, int *error) {
+    PngStream *stream =
+        png_stream_open(file, plan.width, sheet_page_height(plan, page), palette,
+                        sheet_colours(source), {options.level, options.strategy}, error);
+    if (stream == nullptr)
+        return false;
+    // The band holds its rows as the image does, so they go to the writer as
+    // they are drawn.
+    if (!sheet_draw_page(source, plan, options, page, write_row, stream)) {
         png_stream_abandon(stream, error);
         return false;
     }

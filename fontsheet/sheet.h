@@ -10,6 +10,7 @@
 #include "fontmodel/font.h"
 #include "fontsheet/cell_geometry.h"
 #include "fontsheet/glyph_diff.h"
+#include "fontsheet/png_stream.h"
 
 // The default scale, 2: the pixels of a screen font are drawn as squares of
 // 2 by 2, which a screen of today's density shows about as large as the
@@ -22,9 +23,10 @@ struct SheetOptions {
     bool guides = true;              // baseline, origin and advance width
     int32_t first = 0;               // the codes shown
     int32_t last = 0xffff;
-    const char *text = nullptr; // a line of text above the grid
-    bool text_only = false;     // the text alone, no grid
-    int level = 1;              // zlib level
+    const char *text = nullptr;    // a line of text above the grid
+    bool text_only = false;        // the text alone, no grid
+    int level = png_default_level; // zlib's
+    int strategy = png_default_strategy;
 };
 
 // What a sheet shows.
@@ -97,6 +99,19 @@ bool sheet_cell_origin(const SheetPlan &plan, int32_t code, int32_t *page, int32
 // for OLD's cell, 1 for NEW's, 2 for both overlaid.
 bool sheet_diff_origin(const SheetPlan &plan, int32_t entry, int which, int32_t *page, int32_t *x,
                        int32_t *y);
+
+// The colours of the palette the images of a source use: four for a sheet,
+// six for a picture of what changed.
+int sheet_colours(const SheetSource &source);
+
+// Takes the pixel rows of a page in order, each packed at the image's bit
+// depth (png_bit_depth of the sheet's colours); false stops the drawing.
+typedef bool (*RowSink)(void *context, const uint8_t *row);
+
+// Draws one page a band of rows at a time, each row handed to put_row. False
+// when memory ran out or put_row returned false.
+bool sheet_draw_page(const SheetSource &source, const SheetPlan &plan, const SheetOptions &options,
+                     int32_t page, RowSink put_row, void *context);
 
 // Writes one page as a PNG image on file. False when memory ran out or the
 // image could not be written; *error then holds the system's reason (0 for
