@@ -10,6 +10,7 @@
 #include "allocation_failures.h"
 #include "bdf_fault_cases.h"
 #include "bdf_test_support.h"
+#include "blank_bitmaps.h"
 #include "captured_output.h"
 #include "fontmodel/memory_testing.h"
 
@@ -53,27 +54,6 @@ void expect_same_result(const BdfReadResult &blank, const BdfReadResult &full) {
     EXPECT_EQ(bw.name_cut.line, fw.name_cut.line);
     EXPECT_EQ(blank.glyph_sections, full.glyph_sections);
     EXPECT_EQ(blank.unencoded, full.unencoded);
-}
-
-// Sets every bitmap byte of the font to 0, and tells whether one was not.
-bool blank_bitmaps(Font *font) {
-    bool inked = false;
-    for (GlyphRow *row : font->rows) {
-        if (row == nullptr)
-            continue;
-        for (Glyph &glyph : row->cells) {
-            if (glyph.bitmap == nullptr)
-                continue;
-            const CharMetrics &m = glyph.metrics;
-            size_t size = static_cast<size_t>(m.ascent + m.descent) *
-                          static_cast<size_t>(bitmap_stride(m.left_bearing, m.right_bearing));
-            for (size_t i = 0; i < size; ++i)
-                inked = inked || glyph.bitmap[i] != 0;
-            if (size != 0)
-                std::memset(glyph.bitmap, 0, size);
-        }
-    }
-    return inked;
 }
 
 // A glyph whose bitmap takes a block of the glyph table of its own, and a
