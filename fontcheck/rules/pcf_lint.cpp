@@ -150,22 +150,28 @@ bool table_bounds(const PcfTableView &t, bool skip_empty, Bounds *bounds, uint32
     if (!metrics_held(t, &metrics))
         return false;
     *count = metrics.count;
+    // Every glyph of a large font passes here: the fields are compared
+    // without branches, from bounds that any value narrows.
+    Bounds b;
+    std::fill(std::begin(b.min), std::end(b.min), INT32_MAX);
+    std::fill(std::begin(b.max), std::end(b.max), INT32_MIN);
+    b.any = false;
     for (uint32_t g = 0; g < *count; ++g) {
         int32_t v[metric_fields];
         metric_values(pcf_glyph_metrics(&metrics, g), v);
-        bool empty = true;
+        int32_t set = 0;
         for (int k = 0; k < metric_fields; ++k)
-            empty = empty && v[k] == 0;
-        if (empty && skip_empty)
+            set |= v[k];
+        if (set == 0 && skip_empty)
             continue;
         for (int k = 0; k < metric_fields; ++k) {
-            if (!bounds->any || v[k] < bounds->min[k])
-                bounds->min[k] = v[k];
-            if (!bounds->any || v[k] > bounds->max[k])
-                bounds->max[k] = v[k];
+            b.min[k] = std::min(b.min[k], v[k]);
+            b.max[k] = std::max(b.max[k], v[k]);
         }
-        bounds->any = true;
+        b.any = true;
     }
+    if (b.any)
+        *bounds = b;
     return true;
 }
 
