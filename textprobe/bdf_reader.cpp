@@ -246,10 +246,11 @@ BdfText word_at(BdfText text, size_t from) {
     } else {
         r.numbered_line = line_reader_position(&r.lines).line;
     }
-    bool feed = piece != nullptr && r.lines.piece_length < size_t(r.lines.end - piece) &&
-                piece[r.lines.piece_length] == '\n';
+    // The reader stands behind the piece, and behind its line feed when it
+    // has one.
+    const char *next = r.lines.next;
     r.numbered_piece = piece;
-    r.numbered_next = feed ? piece + r.lines.piece_length + 1 : nullptr;
+    r.numbered_next = piece != nullptr && next != piece + r.lines.piece_length ? next : nullptr;
     return r.numbered_line;
 }
 
