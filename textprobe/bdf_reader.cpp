@@ -234,6 +234,35 @@ BdfText word_at(BdfText text, size_t from) {
     return {text.start + from, end - from};
 }
 
+// What ends a word of a line: a blank, or the end of the line's text. One
+// lookup a character, for the glyph name of every STARTCHAR line.
+struct WordEnds {
+    bool at[256];
+};
+
+constexpr WordEnds make_word_ends() {
+    WordEnds ends{};
+    const char stops[] = {' ', '\t', '\v', '\f', '\0', '\r', '\n'};
+    for (char c : stops)
+        ends.at[static_cast<unsigned char>(c)] = true;
+    return ends;
+}
+
+constexpr WordEnds word_ends = make_word_ends();
+
+// word_at of the current line's text, found in one pass over the piece,
+// without first finding where the text ends.
+BdfText word_of_line(const BdfReader &r, size_t from) {
+    const char *piece = r.lines.piece;
+    const size_t length = r.lines.piece_length;
+    while (from < length && is_blank(piece[from]))
+        ++from;
+    size_t end = from;
+    while (end < length && !word_ends.at[static_cast<unsigned char>(piece[end])])
+        ++end;
+    return {piece + from, end - from};
+}
+
 // The line number of the current line. The lines of a glyph section mostly
 // follow one another with nothing between them: a line that begins right
 // behind the line feed of the last one numbered is the next, with no counting.
@@ -968,7 +997,7 @@ bool name_is_cut(const char *line) {
 bool read_viewed_glyph_name(BdfReader &r, GlyphSection &g) {
     if (!starts_with(r.line, "STARTCHAR"))
         return stop(r, BDF_STARTCHAR);
-    BdfText name = word_at(line_text(r), std::strlen("STARTCHAR"));
+    BdfText name = word_of_line(r, std::strlen("STARTCHAR"));
     if (name.length == 0)
         return stop(r, BDF_STARTCHAR);
     size_t kept = name.length < size_t(glyph_name_size - 1) ? name.length : glyph_name_size - 1;
