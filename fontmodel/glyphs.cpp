@@ -155,9 +155,11 @@ void take_max(int16_t &bound, int16_t value) {
         bound = value;
 }
 
-} // namespace
-
-unsigned char *glyph_set(Font *font, int32_t row, int32_t col, const GlyphMetrics &metrics) {
+// The space a glyph at (row, col) takes: its row of the table when the row
+// has none yet, and its bitmap, which it returns; null, with nothing taken,
+// where glyph_set refuses. A row is cleared when clear_row says so.
+unsigned char *take_glyph_space(Font *font, int32_t row, int32_t col, const GlyphMetrics &metrics,
+                                bool clear_row) {
     if (font == nullptr || !glyph_cell_in_table(row, col) || !representable(metrics))
         return nullptr;
     if (font->rows[row] == nullptr) {
@@ -167,7 +169,8 @@ unsigned char *glyph_set(Font *font, int32_t row, int32_t col, const GlyphMetric
         // Zeroed already, but written once more: the pages of a block fresh
         // from the system that a lookup reads before a glyph is written
         // there are taken twice, once to read and once to write.
-        std::memset(static_cast<void *>(cells), 0, sizeof(GlyphRow));
+        if (clear_row)
+            std::memset(static_cast<void *>(cells), 0, sizeof(GlyphRow));
         font->rows[row] = cells;
     }
     // With every metric inside 16 bits the product stays far inside 32 bits:
@@ -176,12 +179,21 @@ unsigned char *glyph_set(Font *font, int32_t row, int32_t col, const GlyphMetric
                    bitmap_stride(metrics.left_bearing, metrics.right_bearing);
     if (size < 0)
         return nullptr;
-    unsigned char *bitmap = empty_bitmap;
-    if (size > 0) {
-        bitmap = static_cast<unsigned char *>(carve(font, static_cast<size_t>(size), 1));
-        if (bitmap == nullptr)
-            return nullptr;
-    }
+    if (size == 0)
+        return empty_bitmap;
+    return static_cast<unsigned char *>(carve(font, static_cast<size_t>(size), 1));
+}
+
+} // namespace
+
+bool glyph_reserve(Font *font, int32_t row, int32_t col, const GlyphMetrics &metrics) {
+    return take_glyph_space(font, row, col, metrics, false) != nullptr;
+}
+
+unsigned char *glyph_set(Font *font, int32_t row, int32_t col, const GlyphMetrics &metrics) {
+    unsigned char *bitmap = take_glyph_space(font, row, col, metrics, true);
+    if (bitmap == nullptr)
+        return nullptr;
     Glyph *cell = &font->rows[row]->cells[col];
     cell->bitmap = bitmap;
     cell->metrics.left_bearing = low_16_bits(metrics.left_bearing);

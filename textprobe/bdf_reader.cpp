@@ -108,6 +108,9 @@ struct BdfReader {
     uint64_t bitmap_bytes; // allocated for glyph bitmaps so far
     uint64_t stored_size;  // of the file, for the glyph bitmap allowance (ReadContext)
     bool skip_bitmaps;     // the rows are read, but not decoded (BdfReadOptions)
+    bool leave_out_glyphs; // no glyph is stored, only its space taken (BdfReadOptions)
+    // The codes stored so far, a bit each, when a result is wanted.
+    uint64_t codes_stored[(last_table_code + 1) / 64];
     // Where the stop and the warnings go; null when the caller wants neither,
     // and then none of the work for them is done.
     BdfReadResult *result;
@@ -922,9 +925,14 @@ bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap
     return true;
 }
 
+// The bit of a code in BdfReader::codes_stored.
+uint64_t code_bit(int32_t code) {
+    return uint64_t(1) << (code % 64);
+}
+
 // Notes a glyph about to replace the one stored at its code.
-void note_code_twice(BdfReader &r, const GlyphSection &g, int32_t row, int32_t col) {
-    if (glyph_get(r.font, row, col) == nullptr)
+void note_code_twice(BdfReader &r, const GlyphSection &g) {
+    if ((r.codes_stored[g.code / 64] & code_bit(g.code)) == 0)
         return;
     auto &twice = r.result->warnings.code_twice;
     if (twice.count++ == 0) {
@@ -951,13 +959,17 @@ bool store_glyph(BdfReader &r, const GlyphSection &g) {
     count_statistics(r, g);
     int32_t row = (g.code >> 8) & 0xFF;
     int32_t col = g.code & 0xFF;
+    const GlyphMetrics metrics{g.left_bearing, g.right_bearing, g.advance_width,
+                               g.ascent,       g.descent,       g.attributes};
     if (r.result != nullptr)
-        note_code_twice(r, g, row, col);
-    unsigned char *bitmap = glyph_set(r.font, row, col,
-                                      GlyphMetrics{g.left_bearing, g.right_bearing, g.advance_width,
-                                                   g.ascent, g.descent, g.attributes});
-    if (bitmap == nullptr)
+        note_code_twice(r, g);
+    unsigned char *bitmap = nullptr;
+    if (!r.leave_out_glyphs)
+        bitmap = glyph_set(r.font, row, col, metrics);
+    if (bitmap == nullptr && !(r.leave_out_glyphs && glyph_reserve(r.font, row, col, metrics)))
         return stop_out_of_memory(r);
+    if (r.result != nullptr)
+        r.codes_stored[g.code / 64] |= code_bit(g.code);
     if (r.code_lines != nullptr)
         r.code_lines[g.code] = g.start_line;
     r.bitmap_bytes += bitmap_size;
@@ -1167,6 +1179,20 @@ bool read_font(BdfReader &r) {
     return true;
 }
 
+// The codes stored, from their bits.
+void note_codes(const uint64_t *codes_stored, BdfReadResult *result) {
+    auto &codes = result->codes;
+    for (int32_t word = 0; word < (last_table_code + 1) / 64; ++word) {
+        uint64_t bits = codes_stored[word];
+        if (bits == 0)
+            continue;
+        if (codes.count == 0)
+            codes.first = word * 64 + __builtin_ctzll(bits);
+        codes.last = word * 64 + 63 - __builtin_clzll(bits);
+        codes.count += __builtin_popcountll(bits);
+    }
+}
+
 } // namespace
 
 Font *bdf_read_font(const unsigned char *data, size_t size, const ReadContext &context,
@@ -1175,7 +1201,8 @@ Font *bdf_read_font(const unsigned char *data, size_t size, const ReadContext &c
     line_reader_open(&r.lines, data, size);
     r.stored_size = context.stored_size;
     r.result = result;
-    r.skip_bitmaps = options.skip_bitmaps;
+    r.skip_bitmaps = options.skip_bitmaps || options.leave_out_glyphs;
+    r.leave_out_glyphs = options.leave_out_glyphs;
     r.events = options.events;
     r.events_context = options.events_context;
     if (result != nullptr)
@@ -1194,8 +1221,10 @@ Font *bdf_read_font(const unsigned char *data, size_t size, const ReadContext &c
     }
     bool read = read_font(r);
     mem_free(r.code_lines);
-    if (result != nullptr)
+    if (result != nullptr) {
         result->header = r.header;
+        note_codes(r.codes_stored, result);
+    }
     if (!read) {
         font_free(r.font);
         return nullptr;
