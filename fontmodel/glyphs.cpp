@@ -135,7 +135,7 @@ bool fits_int16(int32_t value) {
 
 // Metrics the cell can hold without changing their meaning: the stored 16-bit
 // values then describe exactly the buffer that is allocated for them.
-bool representable(const GlyphMetrics &m) {
+[[gnu::always_inline]] inline bool representable(const GlyphMetrics &m) {
     return fits_int16(m.left_bearing) && fits_int16(m.right_bearing) && fits_int16(m.width) &&
            fits_int16(m.ascent) && fits_int16(m.descent) && m.attributes >= INT16_MIN &&
            m.attributes <= UINT16_MAX;
@@ -158,8 +158,9 @@ void take_max(int16_t &bound, int16_t value) {
 // The space a glyph at (row, col) takes: its row of the table when the row
 // has none yet, and its bitmap, which it returns; null, with nothing taken,
 // where glyph_set refuses. A row is cleared when clear_row says so.
-unsigned char *take_glyph_space(Font *font, int32_t row, int32_t col, const GlyphMetrics &metrics,
-                                bool clear_row) {
+[[gnu::always_inline]] inline unsigned char *take_glyph_space(Font *font, int32_t row, int32_t col,
+                                                              const GlyphMetrics &metrics,
+                                                              bool clear_row) {
     if (font == nullptr || !glyph_cell_in_table(row, col) || !representable(metrics))
         return nullptr;
     if (font->rows[row] == nullptr) {

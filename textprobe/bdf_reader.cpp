@@ -964,10 +964,13 @@ bool store_glyph(BdfReader &r, const GlyphSection &g) {
     if (r.result != nullptr)
         note_code_twice(r, g);
     unsigned char *bitmap = nullptr;
-    if (!r.leave_out_glyphs)
+    if (!r.leave_out_glyphs) {
         bitmap = glyph_set(r.font, row, col, metrics);
-    if (bitmap == nullptr && !(r.leave_out_glyphs && glyph_reserve(r.font, row, col, metrics)))
+        if (bitmap == nullptr)
+            return stop_out_of_memory(r);
+    } else if (!glyph_reserve(r.font, row, col, metrics)) {
         return stop_out_of_memory(r);
+    }
     if (r.result != nullptr)
         r.codes_stored[g.code / 64] |= code_bit(g.code);
     if (r.code_lines != nullptr)
