@@ -156,9 +156,17 @@ bool table_bounds(const PcfTableView &t, bool skip_empty, Bounds *bounds, uint32
     std::fill(std::begin(b.min), std::end(b.min), INT32_MAX);
     std::fill(std::begin(b.max), std::end(b.max), INT32_MIN);
     b.any = false;
+    const unsigned char *entries = pcf_entries_in_file(metrics, *count);
     for (uint32_t g = 0; g < *count; ++g) {
+        CharMetrics m;
+        if (entries == nullptr)
+            m = pcf_glyph_metrics(&metrics, g);
+        else if (metrics.compressed)
+            pcf_unpack_entry(entries + PCF_COMPRESSED_METRICS_SIZE * g, &m);
+        else
+            pcf_copy_entry(entries + PCF_METRICS_SIZE * g, metrics.table.format, &m);
         int32_t v[metric_fields];
-        metric_values(pcf_glyph_metrics(&metrics, g), v);
+        metric_values(m, v);
         int32_t set = 0;
         for (int k = 0; k < metric_fields; ++k)
             set |= v[k];
