@@ -168,10 +168,12 @@ bool table_bounds(const PcfTableView &t, bool skip_empty, Bounds *bounds, uint32
         int32_t v[metric_fields];
         metric_values(m, v);
         int32_t set = 0;
+#pragma GCC unroll 5
         for (int k = 0; k < metric_fields; ++k)
             set |= v[k];
         if (set == 0 && skip_empty)
             continue;
+#pragma GCC unroll 5
         for (int k = 0; k < metric_fields; ++k) {
             b.min[k] = std::min(b.min[k], v[k]);
             b.max[k] = std::max(b.max[k], v[k]);
