@@ -15,7 +15,8 @@ The targets, each printed next to its figure:
   processor time (user and system), both pinned to the first of them;
   for binprobe on unifont.pcf and unifont.pcf.gz and textprobe on
   unifont.bdf and unifont.bdf.gz;
-- fontcheck on unifont.bdf against textprobe's processor time (target 0.7x);
+- fontcheck on unifont.bdf against textprobe's processor time (target 0.7x),
+  and on unifont.pcf against binprobe's (target 0.6x);
 - the peak resident memory of each program on a plain file, against the
   file's size plus 16 MiB;
 - every installed font (/usr/share/fonts/X11/*/*.pcf.gz) in one binprobe run
@@ -176,16 +177,18 @@ class Targets:
                       ours / cat <= null_target,
                       f"{ours * 1e3:.1f} ms vs cat {cat * 1e3:.1f} ms cpu")
 
-    def print_fontcheck_target(self, fonts, fontcheck, textprobe):
-        if "unifont.bdf" not in fonts:
-            return
-        bdf = fonts["unifont.bdf"]
-        ours, theirs = paired(self.launcher, self.runs, [fontcheck, bdf], [textprobe, bdf],
-                              False, self.one_cpu)
-        check, text = median_of(ours, CPU), median_of(theirs, CPU)
-        self.line("fontcheck unifont.bdf / textprobe cpu", f"{check / text:.2f}x", "<= 0.7x",
-                  check / text <= 0.7,
-                  f"{check * 1e3:.1f} ms vs {text * 1e3:.1f} ms cpu")
+    def print_fontcheck_target(self, fonts, fontcheck, textprobe, binprobe):
+        for font, probe, name, target in (("unifont.bdf", textprobe, "textprobe", 0.7),
+                                          ("unifont.pcf", binprobe, "binprobe", 0.6)):
+            if font not in fonts:
+                continue
+            path = fonts[font]
+            ours, theirs = paired(self.launcher, self.runs, [fontcheck, path], [probe, path],
+                                  False, self.one_cpu)
+            check, read = median_of(ours, CPU), median_of(theirs, CPU)
+            self.line(f"fontcheck {font} / {name} cpu", f"{check / read:.2f}x",
+                      f"<= {target}x", check / read <= target,
+                      f"{check * 1e3:.1f} ms vs {read * 1e3:.1f} ms cpu")
 
     def print_peak_targets(self, fonts, programs):
         for label, argv, font in programs:
@@ -573,7 +576,7 @@ def main():
               f"{launcher_floor(launcher):.1f} MiB under the launcher")
         targets = Targets(launcher, args.target_runs, args.cpus, out_dir)
         targets.print_cat_targets(unifont, binprobe, textprobe)
-        targets.print_fontcheck_target(unifont, programs["fontcheck"], textprobe)
+        targets.print_fontcheck_target(unifont, programs["fontcheck"], textprobe, binprobe)
         targets.print_peak_targets(unifont, (("binprobe", [binprobe], "unifont.pcf"),
                                              ("textprobe", [textprobe], "unifont.bdf"),
                                              ("fontcheck", [programs["fontcheck"]],

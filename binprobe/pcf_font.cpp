@@ -41,7 +41,7 @@ const char *pcf_status_message(PcfStatus status) {
 }
 
 Font *pcf_read_font(const unsigned char *data, size_t size, const ReadContext &context,
-                    PcfReadResult *result) {
+                    PcfReadResult *result, const PcfReadOptions &options) {
     PcfReadResult unused;
     if (result == nullptr)
         result = &unused;
@@ -58,7 +58,7 @@ Font *pcf_read_font(const unsigned char *data, size_t size, const ReadContext &c
     }
     result->layout.table_count = tables.entries;
     if (!pcf_read_properties(tables, font, result) ||
-        !pcf_read_glyphs(tables, context, font, result)) {
+        !pcf_read_glyphs(tables, context, options, font, result)) {
         font_free(font);
         return nullptr;
     }

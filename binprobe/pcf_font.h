@@ -119,11 +119,27 @@ struct PcfReadResult {
     PcfFileLayout layout;
 };
 
+// How the reader treats what it reads; the default, all false, reads everything.
+struct PcfReadOptions {
+    // Every glyph bitmap is left blank (all bits 0): each glyph's rows are
+    // checked against the bitmap data as always, but not copied. For a caller
+    // that wants the verdict, the warnings, the metrics and the properties,
+    // never the pixels. Every stop, every warning and every allocation stays
+    // as without it, so that the memory budget ends a file at the same place.
+    bool skip_bitmaps;
+};
+
 // A new, complete Font, or null, from the size bytes at data: the whole file,
 // of which context tells the stored size. Nothing outside them is read.
 // result, when not null, tells how the read went.
 Font *pcf_read_font(const unsigned char *data, size_t size, const ReadContext &context,
-                    PcfReadResult *result);
+                    PcfReadResult *result, const PcfReadOptions &options);
+
+// pcf_read_font with the default options.
+inline Font *pcf_read_font(const unsigned char *data, size_t size, const ReadContext &context,
+                           PcfReadResult *result) {
+    return pcf_read_font(data, size, context, result, PcfReadOptions{});
+}
 
 // Whether the size bytes at data begin with the PCF magic.
 bool pcf_has_magic(const unsigned char *data, size_t size);

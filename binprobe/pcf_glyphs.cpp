@@ -70,6 +70,7 @@ struct GlyphTables {
     EncodingsTable encodings;
     uint64_t allowance; // glyph bitmap bytes the font may store
     uint64_t used;      // of the allowance, by the glyphs stored so far
+    bool skip_bitmaps;  // the bitmaps are left blank (PcfReadOptions)
 };
 
 // The glyph's bitmap as the file lays it out: height rows of stride bytes (the
@@ -240,7 +241,7 @@ bool store_glyph(GlyphTables *tables, Font *font, int32_t row, int32_t col, uint
                            glyph, row, col);
     tables->used += taken;
     ++result->layout.glyph_count;
-    if (has_pixels(bitmap))
+    if (has_pixels(bitmap) && !tables->skip_bitmaps)
         copy_rows(tables->bitmaps, bitmap, target);
     return true;
 }
@@ -257,8 +258,8 @@ void note_layout(const GlyphTables &glyphs, PcfFileLayout *layout) {
 
 } // namespace
 
-bool pcf_read_glyphs(const PcfTables &tables, const ReadContext &context, Font *font,
-                     PcfReadResult *result) {
+bool pcf_read_glyphs(const PcfTables &tables, const ReadContext &context,
+                     const PcfReadOptions &options, Font *font, PcfReadResult *result) {
     GlyphTables glyphs;
     if (!read_metrics_table(tables, &glyphs.metrics, &result->stop) ||
         !pcf_locate_bitmaps(tables, glyphs.metrics.count, &glyphs.bitmaps, &result->stop) ||
@@ -267,6 +268,7 @@ bool pcf_read_glyphs(const PcfTables &tables, const ReadContext &context, Font *
     note_layout(glyphs, &result->layout);
     glyphs.allowance = glyph_bitmap_allowance(glyphs.bitmaps.data_size, context.stored_size);
     glyphs.used = 0;
+    glyphs.skip_bitmaps = options.skip_bitmaps;
 
     // Index entries run row by row over the declared range, which glyph_set
     // does not widen: every position already lies inside it.

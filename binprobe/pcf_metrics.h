@@ -44,6 +44,16 @@ bool pcf_locate_metrics(const PcfTableView &table, PcfMetricsTable *metrics, Pcf
 void pcf_copy_metrics_by_field(PcfTableView *table, uint64_t offset, CharMetrics *metrics);
 void pcf_unpack_metrics_by_field(PcfTableView *table, uint64_t offset, CharMetrics *metrics);
 
+// A full-layout entry that lies in the file, in the byte order of format.
+inline void pcf_copy_entry(const unsigned char *entry, uint32_t format, CharMetrics *m) {
+    m->left_bearing = static_cast<int16_t>(pcf_field(entry, 2, format));
+    m->right_bearing = static_cast<int16_t>(pcf_field(entry + 2, 2, format));
+    m->width = static_cast<int16_t>(pcf_field(entry + 4, 2, format));
+    m->ascent = static_cast<int16_t>(pcf_field(entry + 6, 2, format));
+    m->descent = static_cast<int16_t>(pcf_field(entry + 8, 2, format));
+    m->attributes = static_cast<int16_t>(pcf_field(entry + 10, 2, format));
+}
+
 // The full-layout entry at offset in the table: signed 16-bit values and 16
 // bits of attributes, in the table's byte order, read as the cursor reads
 // them; the cursor then stands behind the entry. An entry that lies whole in
@@ -53,13 +63,7 @@ inline void pcf_copy_metrics(PcfTableView *table, uint64_t offset, CharMetrics *
     const unsigned char *entry = pcf_table_in_file(*table, offset, PCF_METRICS_SIZE);
     if (entry == nullptr || table->failed)
         return pcf_copy_metrics_by_field(table, offset, m);
-    uint32_t format = table->format;
-    m->left_bearing = static_cast<int16_t>(pcf_field(entry, 2, format));
-    m->right_bearing = static_cast<int16_t>(pcf_field(entry + 2, 2, format));
-    m->width = static_cast<int16_t>(pcf_field(entry + 4, 2, format));
-    m->ascent = static_cast<int16_t>(pcf_field(entry + 6, 2, format));
-    m->descent = static_cast<int16_t>(pcf_field(entry + 8, 2, format));
-    m->attributes = static_cast<int16_t>(pcf_field(entry + 10, 2, format));
+    pcf_copy_entry(entry, table->format, m);
     pcf_table_seek(table, offset + PCF_METRICS_SIZE);
 }
 
@@ -68,17 +72,22 @@ inline int16_t pcf_unbias(uint32_t byte) {
     return static_cast<int16_t>(static_cast<int32_t>(byte) - 128);
 }
 
-// The compressed entry at offset in the table; attributes 0.
-inline void pcf_unpack_metrics(PcfTableView *table, uint64_t offset, CharMetrics *m) {
-    const unsigned char *entry = pcf_table_in_file(*table, offset, PCF_COMPRESSED_METRICS_SIZE);
-    if (entry == nullptr || table->failed)
-        return pcf_unpack_metrics_by_field(table, offset, m);
+// A compressed entry that lies in the file; attributes 0.
+inline void pcf_unpack_entry(const unsigned char *entry, CharMetrics *m) {
     m->left_bearing = pcf_unbias(pcf_get8(entry));
     m->right_bearing = pcf_unbias(pcf_get8(entry + 1));
     m->width = pcf_unbias(pcf_get8(entry + 2));
     m->ascent = pcf_unbias(pcf_get8(entry + 3));
     m->descent = pcf_unbias(pcf_get8(entry + 4));
     m->attributes = 0;
+}
+
+// The compressed entry at offset in the table; attributes 0.
+inline void pcf_unpack_metrics(PcfTableView *table, uint64_t offset, CharMetrics *m) {
+    const unsigned char *entry = pcf_table_in_file(*table, offset, PCF_COMPRESSED_METRICS_SIZE);
+    if (entry == nullptr || table->failed)
+        return pcf_unpack_metrics_by_field(table, offset, m);
+    pcf_unpack_entry(entry, m);
     pcf_table_seek(table, offset + PCF_COMPRESSED_METRICS_SIZE);
 }
 
@@ -91,4 +100,15 @@ inline CharMetrics pcf_glyph_metrics(PcfMetricsTable *metrics, uint32_t glyph) {
     else
         pcf_copy_metrics(&metrics->table, at, &m);
     return m;
+}
+
+// The entries of the glyphs below count, when all of them lie in the file:
+// entry_size bytes each, decoded by pcf_unpack_entry for a compressed table
+// and by pcf_copy_entry for a full one, after this one check for all. Null
+// when some lie past the end of the file: then each glyph's metrics are
+// read by pcf_glyph_metrics.
+inline const unsigned char *pcf_entries_in_file(const PcfMetricsTable &metrics, uint32_t count) {
+    if (metrics.table.failed)
+        return nullptr;
+    return pcf_table_in_file(metrics.table, metrics.entries_at, metrics.entry_size * count);
 }

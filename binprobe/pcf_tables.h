@@ -228,6 +228,7 @@ bool pcf_stop_short(PcfStop *stop, const PcfTableView &table, const char *part, 
 bool pcf_read_properties(const PcfTables &tables, Font *font, PcfReadResult *result);
 // Every encoded glyph, from the metrics, bitmaps and encodings tables, and the
 // glyph range that the encodings table declares, within the glyph bitmap
-// allowance of the file that context describes. Fills the result's layout.
-bool pcf_read_glyphs(const PcfTables &tables, const ReadContext &context, Font *font,
-                     PcfReadResult *result);
+// allowance of the file that context describes, the bitmaps left blank when
+// options say so. Fills the result's layout.
+bool pcf_read_glyphs(const PcfTables &tables, const ReadContext &context,
+                     const PcfReadOptions &options, Font *font, PcfReadResult *result);

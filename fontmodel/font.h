@@ -94,6 +94,12 @@ struct GlyphMetrics {
 // buffer it returns. The buffer is zero-filled and belongs to the font until
 // font_free; a later glyph_set on the same cell gives the cell a new one.
 unsigned char *glyph_set(Font *font, int32_t row, int32_t col, const GlyphMetrics &metrics);
+// Takes from the font's blocks what glyph_set would take for the glyph, and
+// refuses what it refuses (false), but stores nothing: the cell stays empty,
+// and the pages of the glyph table that only the cells would touch stay
+// untouched. For a reader whose caller wants the verdict and the memory a
+// font costs, not its glyphs.
+bool glyph_reserve(Font *font, int32_t row, int32_t col, const GlyphMetrics &metrics);
 
 // Whether row and column name a cell of the table; they are compared as
 // unsigned numbers, so negatives are rejected too.

@@ -135,7 +135,7 @@ bool fits_int16(int32_t value) {
 
 // Metrics the cell can hold without changing their meaning: the stored 16-bit
 // values then describe exactly the buffer that is allocated for them.
-bool representable(const GlyphMetrics &m) {
+[[gnu::always_inline]] inline bool representable(const GlyphMetrics &m) {
     return fits_int16(m.left_bearing) && fits_int16(m.right_bearing) && fits_int16(m.width) &&
            fits_int16(m.ascent) && fits_int16(m.descent) && m.attributes >= INT16_MIN &&
            m.attributes <= UINT16_MAX;
@@ -155,9 +155,12 @@ void take_max(int16_t &bound, int16_t value) {
         bound = value;
 }
 
-} // namespace
-
-unsigned char *glyph_set(Font *font, int32_t row, int32_t col, const GlyphMetrics &metrics) {
+// The space a glyph at (row, col) takes: its row of the table when the row
+// has none yet, and its bitmap, which it returns; null, with nothing taken,
+// where glyph_set refuses. A row is cleared when clear_row says so.
+[[gnu::always_inline]] inline unsigned char *take_glyph_space(Font *font, int32_t row, int32_t col,
+                                                              const GlyphMetrics &metrics,
+                                                              bool clear_row) {
     if (font == nullptr || !glyph_cell_in_table(row, col) || !representable(metrics))
         return nullptr;
     if (font->rows[row] == nullptr) {
@@ -167,7 +170,8 @@ unsigned char *glyph_set(Font *font, int32_t row, int32_t col, const GlyphMetric
         // Zeroed already, but written once more: the pages of a block fresh
         // from the system that a lookup reads before a glyph is written
         // there are taken twice, once to read and once to write.
-        std::memset(static_cast<void *>(cells), 0, sizeof(GlyphRow));
+        if (clear_row)
+            std::memset(static_cast<void *>(cells), 0, sizeof(GlyphRow));
         font->rows[row] = cells;
     }
     // With every metric inside 16 bits the product stays far inside 32 bits:
@@ -176,12 +180,21 @@ unsigned char *glyph_set(Font *font, int32_t row, int32_t col, const GlyphMetric
                    bitmap_stride(metrics.left_bearing, metrics.right_bearing);
     if (size < 0)
         return nullptr;
-    unsigned char *bitmap = empty_bitmap;
-    if (size > 0) {
-        bitmap = static_cast<unsigned char *>(carve(font, static_cast<size_t>(size), 1));
-        if (bitmap == nullptr)
-            return nullptr;
-    }
+    if (size == 0)
+        return empty_bitmap;
+    return static_cast<unsigned char *>(carve(font, static_cast<size_t>(size), 1));
+}
+
+} // namespace
+
+bool glyph_reserve(Font *font, int32_t row, int32_t col, const GlyphMetrics &metrics) {
+    return take_glyph_space(font, row, col, metrics, false) != nullptr;
+}
+
+unsigned char *glyph_set(Font *font, int32_t row, int32_t col, const GlyphMetrics &metrics) {
+    unsigned char *bitmap = take_glyph_space(font, row, col, metrics, true);
+    if (bitmap == nullptr)
+        return nullptr;
     Glyph *cell = &font->rows[row]->cells[col];
     cell->bitmap = bitmap;
     cell->metrics.left_bearing = low_16_bits(metrics.left_bearing);

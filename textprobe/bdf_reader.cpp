@@ -108,6 +108,9 @@ struct BdfReader {
     uint64_t bitmap_bytes; // allocated for glyph bitmaps so far
     uint64_t stored_size;  // of the file, for the glyph bitmap allowance (ReadContext)
     bool skip_bitmaps;     // the rows are read, but not decoded (BdfReadOptions)
+    bool leave_out_glyphs; // no glyph is stored, only its space taken (BdfReadOptions)
+    // The codes stored so far, a bit each, when a result is wanted.
+    uint64_t codes_stored[(last_table_code + 1) / 64];
     // Where the stop and the warnings go; null when the caller wants neither,
     // and then none of the work for them is done.
     BdfReadResult *result;
@@ -234,6 +237,35 @@ BdfText word_at(BdfText text, size_t from) {
     return {text.start + from, end - from};
 }
 
+// What ends a word of a line: a blank, or the end of the line's text. One
+// lookup a character, for the glyph name of every STARTCHAR line.
+struct WordEnds {
+    bool at[256];
+};
+
+constexpr WordEnds make_word_ends() {
+    WordEnds ends{};
+    const char stops[] = {' ', '\t', '\v', '\f', '\0', '\r', '\n'};
+    for (char c : stops)
+        ends.at[static_cast<unsigned char>(c)] = true;
+    return ends;
+}
+
+constexpr WordEnds word_ends = make_word_ends();
+
+// word_at of the current line's text, found in one pass over the piece,
+// without first finding where the text ends.
+BdfText word_of_line(const BdfReader &r, size_t from) {
+    const char *piece = r.lines.piece;
+    const size_t length = r.lines.piece_length;
+    while (from < length && is_blank(piece[from]))
+        ++from;
+    size_t end = from;
+    while (end < length && !word_ends.at[static_cast<unsigned char>(piece[end])])
+        ++end;
+    return {piece + from, end - from};
+}
+
 // The line number of the current line. The lines of a glyph section mostly
 // follow one another with nothing between them: a line that begins right
 // behind the line feed of the last one numbered is the next, with no counting.
@@ -246,10 +278,11 @@ BdfText word_at(BdfText text, size_t from) {
     } else {
         r.numbered_line = line_reader_position(&r.lines).line;
     }
-    bool feed = piece != nullptr && r.lines.piece_length < size_t(r.lines.end - piece) &&
-                piece[r.lines.piece_length] == '\n';
+    // The reader stands behind the piece, and behind its line feed when it
+    // has one.
+    const char *next = r.lines.next;
     r.numbered_piece = piece;
-    r.numbered_next = feed ? piece + r.lines.piece_length + 1 : nullptr;
+    r.numbered_next = piece != nullptr && next != piece + r.lines.piece_length ? next : nullptr;
     return r.numbered_line;
 }
 
@@ -892,9 +925,14 @@ bool read_bitmap_rows(BdfReader &r, const GlyphSection &g, unsigned char *bitmap
     return true;
 }
 
+// The bit of a code in BdfReader::codes_stored.
+uint64_t code_bit(int32_t code) {
+    return uint64_t(1) << (code % 64);
+}
+
 // Notes a glyph about to replace the one stored at its code.
-void note_code_twice(BdfReader &r, const GlyphSection &g, int32_t row, int32_t col) {
-    if (glyph_get(r.font, row, col) == nullptr)
+void note_code_twice(BdfReader &r, const GlyphSection &g) {
+    if ((r.codes_stored[g.code / 64] & code_bit(g.code)) == 0)
         return;
     auto &twice = r.result->warnings.code_twice;
     if (twice.count++ == 0) {
@@ -921,13 +959,20 @@ bool store_glyph(BdfReader &r, const GlyphSection &g) {
     count_statistics(r, g);
     int32_t row = (g.code >> 8) & 0xFF;
     int32_t col = g.code & 0xFF;
+    const GlyphMetrics metrics{g.left_bearing, g.right_bearing, g.advance_width,
+                               g.ascent,       g.descent,       g.attributes};
     if (r.result != nullptr)
-        note_code_twice(r, g, row, col);
-    unsigned char *bitmap = glyph_set(r.font, row, col,
-                                      GlyphMetrics{g.left_bearing, g.right_bearing, g.advance_width,
-                                                   g.ascent, g.descent, g.attributes});
-    if (bitmap == nullptr)
+        note_code_twice(r, g);
+    unsigned char *bitmap = nullptr;
+    if (!r.leave_out_glyphs) {
+        bitmap = glyph_set(r.font, row, col, metrics);
+        if (bitmap == nullptr)
+            return stop_out_of_memory(r);
+    } else if (!glyph_reserve(r.font, row, col, metrics)) {
         return stop_out_of_memory(r);
+    }
+    if (r.result != nullptr)
+        r.codes_stored[g.code / 64] |= code_bit(g.code);
     if (r.code_lines != nullptr)
         r.code_lines[g.code] = g.start_line;
     r.bitmap_bytes += bitmap_size;
@@ -967,7 +1012,7 @@ bool name_is_cut(const char *line) {
 bool read_viewed_glyph_name(BdfReader &r, GlyphSection &g) {
     if (!starts_with(r.line, "STARTCHAR"))
         return stop(r, BDF_STARTCHAR);
-    BdfText name = word_at(line_text(r), std::strlen("STARTCHAR"));
+    BdfText name = word_of_line(r, std::strlen("STARTCHAR"));
     if (name.length == 0)
         return stop(r, BDF_STARTCHAR);
     size_t kept = name.length < size_t(glyph_name_size - 1) ? name.length : glyph_name_size - 1;
@@ -1137,6 +1182,20 @@ bool read_font(BdfReader &r) {
     return true;
 }
 
+// The codes stored, from their bits.
+void note_codes(const uint64_t *codes_stored, BdfReadResult *result) {
+    auto &codes = result->codes;
+    for (int32_t word = 0; word < (last_table_code + 1) / 64; ++word) {
+        uint64_t bits = codes_stored[word];
+        if (bits == 0)
+            continue;
+        if (codes.count == 0)
+            codes.first = word * 64 + __builtin_ctzll(bits);
+        codes.last = word * 64 + 63 - __builtin_clzll(bits);
+        codes.count += __builtin_popcountll(bits);
+    }
+}
+
 } // namespace
 
 Font *bdf_read_font(const unsigned char *data, size_t size, const ReadContext &context,
@@ -1145,7 +1204,8 @@ Font *bdf_read_font(const unsigned char *data, size_t size, const ReadContext &c
     line_reader_open(&r.lines, data, size);
     r.stored_size = context.stored_size;
     r.result = result;
-    r.skip_bitmaps = options.skip_bitmaps;
+    r.skip_bitmaps = options.skip_bitmaps || options.leave_out_glyphs;
+    r.leave_out_glyphs = options.leave_out_glyphs;
     r.events = options.events;
     r.events_context = options.events_context;
     if (result != nullptr)
@@ -1164,8 +1224,10 @@ Font *bdf_read_font(const unsigned char *data, size_t size, const ReadContext &c
     }
     bool read = read_font(r);
     mem_free(r.code_lines);
-    if (result != nullptr)
+    if (result != nullptr) {
         result->header = r.header;
+        note_codes(r.codes_stored, result);
+    }
     if (!read) {
         font_free(r.font);
         return nullptr;

@@ -89,6 +89,13 @@ struct BdfReadResult {
     BdfHeader header;
     int32_t glyph_sections; // glyph sections begun, up to the stop
     int32_t unencoded;      // of them, sections without a code
+    // The codes of the glyphs stored, up to the stop: how many, and the
+    // lowest and the highest (both 0 when there is none).
+    struct {
+        int32_t count;
+        int32_t first;
+        int32_t last;
+    } codes;
 };
 
 // How the reader treats what it reads; the default, all false, reads everything.
@@ -101,6 +108,12 @@ struct BdfReadOptions {
     // that the memory budget and the bitmap allowance end a file at the same
     // place.
     bool skip_bitmaps;
+    // No glyph is stored: the Font comes back with its properties and an
+    // empty glyph table, the result tells the codes of the glyphs it would
+    // hold. Every stop, every warning and every allocation stays as without
+    // it, so that the memory budget ends a file at the same place. Implies
+    // skip_bitmaps.
+    bool leave_out_glyphs;
     // When not null, every line and value read goes to events, in the order
     // read, as the grammar's events (bdf_grammar.h): each property, each
     // ATTRIBUTES line, the bitmap rows not in the common form, and each glyph

@@ -2,25 +2,6 @@
 
 #include <cstdio>
 
-#include "fontmodel/font.h"
-
-GlyphSpan glyph_span(Font *font) {
-    GlyphSpan span = {0, 0, 0};
-    for (int32_t row = 0; row < 256; ++row) {
-        if (font->rows[row] == nullptr)
-            continue;
-        for (int32_t col = 0; col < 256; ++col) {
-            if (glyph_get(font, row, col) == nullptr)
-                continue;
-            int32_t code = row * 256 + col;
-            if (span.count++ == 0)
-                span.first_code = code;
-            span.last_code = code;
-        }
-    }
-    return span;
-}
-
 void quote_text(const char *text, size_t length, bool cut, size_t max_shown, char *out) {
     static const char hex[] = "0123456789abcdef";
     size_t shown = 0;

@@ -4,17 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-struct Font;
-
-// The glyphs a font shows: how many, and the lowest and highest code among
-// them (both 0 when there is none).
-struct GlyphSpan {
-    int count;
-    int32_t first_code;
-    int32_t last_code;
-};
-GlyphSpan glyph_span(Font *font);
-
 // length bytes of text made fit to stand between double quotes on one line:
 // cut at max_shown bytes ("..." marks the cut, also when cut says the text was
 // already cut), every byte outside printable ASCII (NUL among them) shown as

@@ -114,12 +114,11 @@ void add_warnings(FileFindings *findings, const BdfWarnings &w) {
 }
 
 void add_summary(FileFindings *findings, Font *font, const BdfReadResult &result) {
-    GlyphSpan span = glyph_span(font);
     char codes[40] = "no codes shown";
-    if (span.count != 0)
+    if (result.codes.count != 0)
         std::snprintf(codes, sizeof codes, "codes 0x%04x-0x%04x",
-                      static_cast<unsigned>(span.first_code),
-                      static_cast<unsigned>(span.last_code));
+                      static_cast<unsigned>(result.codes.first),
+                      static_cast<unsigned>(result.codes.last));
     char unencoded[32] = "";
     if (result.unencoded > 0)
         std::snprintf(unencoded, sizeof unencoded, " (%d unencoded)", result.unencoded);
@@ -133,13 +132,15 @@ void check_bdf(const unsigned char *data, size_t size, const ReadContext &contex
                FileFindings *findings) {
     // The lint reads what the reader reads, in the reader's own pass; its
     // findings wait aside for the reader's verdict. Nothing here looks at the
-    // glyphs' pixels.
+    // glyphs' pixels, nor the glyphs themselves: the reader takes their
+    // memory, so that the budget ends the font where it ends textprobe's,
+    // and tells their codes.
     static FileFindings lint_findings;
     findings_begin_aside(&lint_findings, findings);
     BdfLint lint;
     bdf_lint_begin(&lint, data, size, &lint_findings);
     BdfReadOptions options{};
-    options.skip_bitmaps = true;
+    options.leave_out_glyphs = true;
     options.events = bdf_lint_event;
     options.events_context = &lint;
     BdfReadResult result;

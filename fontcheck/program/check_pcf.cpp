@@ -139,8 +139,11 @@ void add_summary(FileFindings *findings, const PcfFileLayout &layout) {
 
 void check_pcf(const unsigned char *data, size_t size, const ReadContext &context,
                FileFindings *findings) {
+    // Nothing here looks at the glyphs' pixels.
     PcfReadResult result;
-    Font *font = pcf_read_font(data, size, context, &result);
+    PcfReadOptions options{};
+    options.skip_bitmaps = true;
+    Font *font = pcf_read_font(data, size, context, &result, options);
     add_warnings(findings, result);
     if (font == nullptr) {
         add_stop(findings, result.stop);

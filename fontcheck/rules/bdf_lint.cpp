@@ -231,9 +231,21 @@ void on_attributes(const BdfEvent &e, BdfLint *scan) {
 // its hand-tuned DWIDTHs stray from it by pixels. So only in a font whose
 // glyphs mostly follow DWIDTH is a glyph that does not told: the one whose
 // width was changed and its SWIDTH left behind.
-bool swidth_derived(const BdfGlyph &g, const BdfHeader &h, long *derived) {
-    return bdf_swidth_of(h, g.dwidth[0], derived) && g.swidth[0] - *derived <= 1 &&
-           *derived - g.swidth[0] <= 1;
+bool swidth_derived(const BdfGlyph &g, const BdfHeader &h, BdfLint *scan, long *derived) {
+    auto &last = scan->last_swidth;
+    if (!last.known || last.dwidth != g.dwidth[0] || last.point_size != h.point_size ||
+        last.resolution_x != h.resolution_x) {
+        last.known = true;
+        last.dwidth = g.dwidth[0];
+        last.point_size = h.point_size;
+        last.resolution_x = h.resolution_x;
+        last.swidth = 0;
+        last.derived = bdf_swidth_of(h, g.dwidth[0], &last.swidth);
+    }
+    if (!last.derived)
+        return false;
+    *derived = last.swidth;
+    return g.swidth[0] - *derived <= 1 && *derived - g.swidth[0] <= 1;
 }
 
 bool has_both_widths(const BdfGlyph &g, const BdfHeader &h) {
@@ -247,7 +259,7 @@ void check_swidth(const BdfGlyph &g, const BdfHeader &h, BdfLint *scan) {
     if (!has_both_widths(g, h))
         return;
     ++scan->width_glyphs;
-    if (swidth_derived(g, h, &derived)) {
+    if (swidth_derived(g, h, scan, &derived)) {
         ++scan->swidths_derived;
         return;
     }

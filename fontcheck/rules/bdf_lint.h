@@ -81,6 +81,14 @@ struct BdfLint {
     // The header the SWIDTHs were derived with.
     double point_size;
     int64_t resolution_x;
+    // The last SWIDTH derived, and what from: most glyphs of a font share a
+    // few widths.
+    struct {
+        bool known, derived;
+        double point_size;
+        int64_t resolution_x, dwidth;
+        long swidth;
+    } last_swidth;
 };
 
 // Begins the lint of the size bytes at data (with a 0 byte after them), its

@@ -208,25 +208,40 @@ bool table_bounds(const PcfTables &tables, const PcfTableView &t, bool skip_empt
             pads = nullptr;
     }
     *count = metrics.count;
+    // Every glyph of a large font passes here: the fields are compared
+    // without branches, from bounds that any value narrows.
+    Bounds b;
+    std::fill(std::begin(b.min), std::end(b.min), INT32_MAX);
+    std::fill(std::begin(b.max), std::end(b.max), INT32_MIN);
+    b.any = false;
+    const unsigned char *entries = pcf_entries_in_file(metrics, *count);
     for (uint32_t g = 0; g < *count; ++g) {
-        CharMetrics m = pcf_glyph_metrics(&metrics, g);
+        CharMetrics m;
+        if (entries == nullptr)
+            m = pcf_glyph_metrics(&metrics, g);
+        else if (metrics.compressed)
+            pcf_unpack_entry(entries + PCF_COMPRESSED_METRICS_SIZE * g, &m);
+        else
+            pcf_copy_entry(entries + PCF_METRICS_SIZE * g, metrics.table.format, &m);
         if (pads != nullptr)
             add_glyph_rows(pads, m, g);
         int32_t v[metric_fields];
         metric_values(m, v);
-        bool empty = true;
+        int32_t set = 0;
+#pragma GCC unroll 5
         for (int k = 0; k < metric_fields; ++k)
-            empty = empty && v[k] == 0;
-        if (empty && skip_empty)
+            set |= v[k];
+        if (set == 0 && skip_empty)
             continue;
+#pragma GCC unroll 5
         for (int k = 0; k < metric_fields; ++k) {
-            if (!bounds->any || v[k] < bounds->min[k])
-                bounds->min[k] = v[k];
-            if (!bounds->any || v[k] > bounds->max[k])
-                bounds->max[k] = v[k];
+            b.min[k] = std::min(b.min[k], v[k]);
+            b.max[k] = std::max(b.max[k], v[k]);
         }
-        bounds->any = true;
+        b.any = true;
     }
+    if (b.any)
+        *bounds = b;
     return true;
 }
 

@@ -19,13 +19,14 @@ std::string message_lines(const PcfReadResult &result) {
     return lines;
 }
 
-ReadOutcome read_pcf(const Bytes &bytes, const ReadContext &context) {
+ReadOutcome read_pcf(const Bytes &bytes, const ReadContext &context,
+                     const PcfReadOptions &options) {
     ReadOutcome outcome = {nullptr, "", {}};
     ExactBlock block(bytes);
     // The reader itself prints nothing.
     EXPECT_EQ(stdout_of([&] {
-                  outcome.font =
-                      pcf_read_font(block.data.get(), block.size, context, &outcome.result);
+                  outcome.font = pcf_read_font(block.data.get(), block.size, context,
+                                               &outcome.result, options);
               }),
               "");
     outcome.messages = message_lines(outcome.result);

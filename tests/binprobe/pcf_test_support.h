@@ -30,7 +30,8 @@ struct ReadOutcome {
 // then the stop, each when its status has a text.
 std::string message_lines(const PcfReadResult &result);
 // Without a context, no file's bounds are in force.
-ReadOutcome read_pcf(const Bytes &bytes, const ReadContext &context = ReadContext{});
+ReadOutcome read_pcf(const Bytes &bytes, const ReadContext &context = ReadContext{},
+                     const PcfReadOptions &options = PcfReadOptions{});
 
 // What the program prints on standard output for one file: the reader's
 // messages, then the report when a font was read.

@@ -227,9 +227,12 @@ TEST(BdfGrammar, TheReaderGivesTheLintWhatTheWalkGives) {
         file_text(std::string(SOURCE_DIR) + "/samples/probe-unicode.bdf"),
         // Comments and blank rows inside sections, rows that are not digits
         // or not as wide as the box, ATTRIBUTES, codes beyond 16 bits and
-        // unencoded sections, values with blanks and open strings.
-        chars_of(sample.substr(0, glyphs), 4) +
-            "STARTCHAR a\nENCODING 97\nCOMMENT x\nSWIDTH 480 0\nDWIDTH 4 0\nBBX 4 3 0 0\n"
+        // unencoded sections, values with blanks and open strings, names
+        // ended by a carriage return or followed by more words.
+        chars_of(sample.substr(0, glyphs), 5) +
+            "STARTCHAR \tc d\nENCODING 99\nSWIDTH 480 0\nDWIDTH 4 0\nBBX 4 1 0 0\nBITMAP\nf0\n"
+            "ENDCHAR\n"
+            "STARTCHAR a\r\nENCODING 97\nCOMMENT x\nSWIDTH 480 0\nDWIDTH 4 0\nBBX 4 3 0 0\n"
             "ATTRIBUTES  01a0 \nBITMAP\nf0\n \nCOMMENT y\nzz\r\nENDCHAR\nSTARTCHAR b\nENCODING -1\n"
             "SWIDTH 1 0\nBITMAP\nzz\nENDCHAR\nSTARTCHAR uni10000\nENCODING 65536\nSWIDTH 480 0\n"
             "DWIDTH 4 0\nBBX 12 2 -1 -1\nBITMAP\nfff0\n8\nENDCHAR\nENDFONT\n",

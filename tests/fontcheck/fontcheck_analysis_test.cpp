@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pcf_writer.h"
 #include "program_run.h"
 
 namespace {
@@ -402,6 +403,31 @@ TEST(FontcheckLint, PcfTablesAreCheckedBeyondTheOnesRead) {
         EXPECT_EQ(run.out, expected);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(check(c.bytes, "f.pcf", {"-q", "--strict"}).status, 1);
+    }
+}
+
+// The accelerators are checked against the glyphs' bounds as the metrics
+// give them, in whichever layout and byte order: the same findings for the
+// same glyphs.
+TEST(FontcheckLint, AcceleratorsMeetTheSameBoundsInEveryMetricsLayout) {
+    TestFont font;
+    font.glyphs = {make_glyph(0x20, 0, 0, 4, 0, 0, {}),
+                   make_glyph(0x41, -1, 5, 6, 7, 2, std::vector<std::string>(9, "-##--#")),
+                   make_glyph(0x42, 1, 100, 102, 3, -1, std::vector<std::string>(2, "#"))};
+    std::string first;
+    for (bool msb : {true, false}) {
+        for (bool compressed : {false, true}) {
+            SCOPED_TRACE(std::to_string(msb) + std::to_string(compressed));
+            std::vector<PcfTableBlob> tables =
+                pcf_tables(font, PcfLayout{msb, msb, 4, 1, compressed});
+            tables.push_back(pcf_other_table(2, 100)); // accelerators
+            Bytes file = pcf_file(tables);
+            std::string out = check(std::string(file.begin(), file.end()), "f.pcf", {"-q"}).out;
+            EXPECT_NE(out.find("(the glyphs: 102)"), std::string::npos) << out;
+            if (first.empty())
+                first = out;
+            EXPECT_EQ(out, first);
+        }
     }
 }
 

@@ -173,6 +173,37 @@ TEST(GlyphSet, AFullTableTakesAFewBlocks) {
     EXPECT_LE(blocks, 24);
 }
 
+// A glyph reserved takes what glyph_set takes, allocation for allocation and
+// byte for byte, refuses what it refuses, and leaves its cell empty.
+TEST(GlyphReserve, TakesWhatGlyphSetTakesAndStoresNothing) {
+    const GlyphMetrics metrics[] = {
+        {0, 16, 16, 14, 2, 0}, {-32768, 32767, 1, 40, 0, 0}, {0, 8, 8, 0, 0, 0},
+        {8, 0, 2, 2, 0, 0},    {0, 8, 1, 65536, 0, 0},       {0, 9, 9, 3, 1, 0x1234},
+    };
+    FontPtr set(font_new()), reserved(font_new());
+    long blocks = 0;
+    for (int32_t code = 0; code < 3000; code += 7) {
+        const GlyphMetrics &m = metrics[code % 6];
+        int32_t row = code >> 8, col = code & 0xFF;
+        mem_fail_at(0);
+        uint64_t live = mem_live_bytes();
+        bool stored = glyph_set(set.get(), row, col, m) != nullptr;
+        long set_allocations = mem_allocations();
+        blocks += set_allocations;
+        uint64_t set_bytes = mem_live_bytes() - live;
+        mem_fail_at(0);
+        live = mem_live_bytes();
+        ASSERT_EQ(glyph_reserve(reserved.get(), row, col, m), stored) << code;
+        EXPECT_EQ(mem_allocations(), set_allocations) << code;
+        EXPECT_EQ(mem_live_bytes() - live, set_bytes) << code;
+        EXPECT_EQ(glyph_get(reserved.get(), row, col), nullptr) << code;
+    }
+    // Rows, small bitmaps and the large ones' blocks of their own.
+    EXPECT_GT(blocks, 3);
+    EXPECT_FALSE(glyph_reserve(nullptr, 0, 0, metrics[0]));
+    EXPECT_FALSE(glyph_reserve(reserved.get(), 256, 0, metrics[0]));
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define TEST_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)

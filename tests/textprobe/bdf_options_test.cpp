@@ -1,6 +1,7 @@
 // The reader with its bitmaps left blank (BdfReadOptions::skip_bitmaps): the
 // same stops, warnings, fonts and allocations as without it, only every
-// bitmap byte 0.
+// bitmap byte 0; and with its glyphs left out (leave_out_glyphs): the same
+// stops, warnings, properties and allocations, and the codes of the glyphs.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +11,9 @@
 #include "allocation_failures.h"
 #include "bdf_fault_cases.h"
 #include "bdf_test_support.h"
+#include "blank_bitmaps.h"
 #include "captured_output.h"
+#include "fontmodel/memory.h"
 #include "fontmodel/memory_testing.h"
 
 namespace {
@@ -20,6 +23,47 @@ Font *read_blank(const std::string &text, BdfReadResult *result) {
     BdfReadOptions options{};
     options.skip_bitmaps = true;
     return bdf_read_font(block.data(), text.size(), ReadContext{}, result, options);
+}
+
+Font *read_without_glyphs(const std::string &text, BdfReadResult *result) {
+    std::vector<unsigned char> block = block_of(text);
+    BdfReadOptions options{};
+    options.leave_out_glyphs = true;
+    return bdf_read_font(block.data(), text.size(), ReadContext{}, result, options);
+}
+
+// The codes of the glyphs a font holds, as the result tells them.
+std::string codes_of(Font *font) {
+    int32_t count = 0, first = 0, last = 0;
+    for (int32_t code = 0; code <= 0xFFFF; ++code) {
+        if (glyph_get(font, code >> 8, code & 0xFF) == nullptr)
+            continue;
+        if (count++ == 0)
+            first = code;
+        last = code;
+    }
+    return std::to_string(count) + " " + std::to_string(first) + "-" + std::to_string(last);
+}
+
+std::string codes_of(const BdfReadResult &result) {
+    return std::to_string(result.codes.count) + " " + std::to_string(result.codes.first) + "-" +
+           std::to_string(result.codes.last);
+}
+
+// The memory that the font read from text holds.
+uint64_t live_bytes_of(Font *(*read)(const std::string &, BdfReadResult *),
+                       const std::string &text) {
+    BdfReadResult result;
+    uint64_t before = mem_live_bytes();
+    Font *font = read(text, &result);
+    uint64_t held = mem_live_bytes() - before;
+    font_free(font);
+    return held;
+}
+
+// A font without glyphs: every cell of its table empty.
+bool holds_no_glyph(Font *font) {
+    return codes_of(font) == "0 0-0";
 }
 
 void expect_same_result(const BdfReadResult &blank, const BdfReadResult &full) {
@@ -55,27 +99,6 @@ void expect_same_result(const BdfReadResult &blank, const BdfReadResult &full) {
     EXPECT_EQ(blank.unencoded, full.unencoded);
 }
 
-// Sets every bitmap byte of the font to 0, and tells whether one was not.
-bool blank_bitmaps(Font *font) {
-    bool inked = false;
-    for (GlyphRow *row : font->rows) {
-        if (row == nullptr)
-            continue;
-        for (Glyph &glyph : row->cells) {
-            if (glyph.bitmap == nullptr)
-                continue;
-            const CharMetrics &m = glyph.metrics;
-            size_t size = static_cast<size_t>(m.ascent + m.descent) *
-                          static_cast<size_t>(bitmap_stride(m.left_bearing, m.right_bearing));
-            for (size_t i = 0; i < size; ++i)
-                inked = inked || glyph.bitmap[i] != 0;
-            if (size != 0)
-                std::memset(glyph.bitmap, 0, size);
-        }
-    }
-    return inked;
-}
-
 // A glyph whose bitmap takes a block of the glyph table of its own, and a
 // small one in the block after it.
 std::string wide_glyph_font() {
@@ -96,6 +119,16 @@ std::vector<std::pair<std::string, std::string>> texts() {
     for (const BdfFaultCase &c : bdf_fault_cases())
         all.emplace_back(c.name, c.text);
     all.emplace_back("a glyph that takes a block of its own", wide_glyph_font());
+    // Two bitmaps of 20 kB in two rows of the table: the second takes a
+    // block of the glyph table that the rows alone would not need.
+    std::string wide_rows;
+    for (int i = 0; i < 160; ++i)
+        wide_rows += std::string(256, "0F"[i % 2]) + "\n";
+    all.emplace_back("bitmaps that fill blocks",
+                     font_with("FONT_ASCENT 160\nFONT_DESCENT 0\n", 2,
+                               glyph_section("w", "135", "1024 0", "1024 160 0 0", wide_rows) +
+                                   glyph_section("x", "391", "1024 0", "1024 160 0 0", wide_rows),
+                               2));
     std::string tall_rows;
     for (int i = 0; i < 4000; ++i)
         tall_rows += "01\n";
@@ -132,11 +165,30 @@ TEST(BdfOptions, BlankBitmapsChangeNothingButThePixels) {
             EXPECT_EQ(report_text(blank), report_text(full));
         }
         font_free(blank);
+        // Without glyphs: the same results, the properties, and the codes the
+        // glyphs would have.
+        BdfReadResult left_out_result;
+        Font *left_out = read_without_glyphs(text, &left_out_result);
+        expect_same_result(left_out_result, full_result);
+        EXPECT_EQ(codes_of(left_out_result), codes_of(full_result));
+        ASSERT_EQ(left_out != nullptr, full != nullptr);
+        if (full != nullptr) {
+            EXPECT_EQ(codes_of(left_out_result), codes_of(full));
+            EXPECT_TRUE(holds_no_glyph(left_out));
+            ASSERT_EQ(left_out->prop_count, full->prop_count);
+            for (int32_t i = 0; i < full->prop_count; ++i)
+                EXPECT_STREQ(left_out->props[i].name, full->props[i].name);
+        }
+        font_free(left_out);
         font_free(full);
-        // The bitmaps' blocks are taken all the same.
+        // The bitmaps' blocks are taken all the same, and so are the glyphs'.
         BdfReadResult result;
-        EXPECT_EQ(allocations_of([&] { font_free(read_blank(text, &result)); }),
-                  allocations_of([&] { font_free(read_bdf_text(text, &result)); }));
+        long allocations = allocations_of([&] { font_free(read_bdf_text(text, &result)); });
+        EXPECT_EQ(allocations_of([&] { font_free(read_blank(text, &result)); }), allocations);
+        EXPECT_EQ(allocations_of([&] { font_free(read_without_glyphs(text, &result)); }),
+                  allocations);
+        EXPECT_EQ(live_bytes_of(read_without_glyphs, text), live_bytes_of(read_bdf_text, text));
+        EXPECT_EQ(live_bytes_of(read_blank, text), live_bytes_of(read_bdf_text, text));
     }
 }
 
@@ -146,20 +198,22 @@ TEST(BdfOptions, AFailedAllocationStopsWhereItStopsWithBitmaps) {
     BdfReadResult result;
     long allocations = allocations_of([&] { font_free(read_bdf_text(text, &result)); });
     ASSERT_GT(allocations, 3);
-    std::vector<std::string> outcomes[2];
-    for (int blank = 0; blank < 2; ++blank) {
+    Font *(*const readers[])(const std::string &, BdfReadResult *) = {read_bdf_text, read_blank,
+                                                                      read_without_glyphs};
+    std::vector<std::string> outcomes[3];
+    for (int reader = 0; reader < 3; ++reader) {
         Font *font = nullptr;
         fail_each_allocation(
-            allocations,
-            [&] { font = blank != 0 ? read_blank(text, &result) : read_bdf_text(text, &result); },
+            allocations, [&] { font = readers[reader](text, &result); },
             [&](long) {
-                outcomes[blank].push_back(std::to_string(font != nullptr) + " " +
-                                          std::to_string(result.stop.status) + " " +
-                                          std::to_string(result.stop.line));
+                outcomes[reader].push_back(
+                    std::to_string(font != nullptr) + " " + std::to_string(result.stop.status) +
+                    " " + std::to_string(result.stop.line) + " " + codes_of(result));
                 font_free(font);
             });
     }
     EXPECT_EQ(outcomes[1], outcomes[0]);
+    EXPECT_EQ(outcomes[2], outcomes[0]);
 }
 
 } // namespace
