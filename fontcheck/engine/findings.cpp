@@ -145,7 +145,15 @@ void add_to_rule_counts(const FileFindings *f, bool refused_by_strict) {
 } // namespace
 
 const char *severity_name(Severity severity) {
-    return severity == SEVERITY_ERROR ? "error" : "warning";
+    switch (severity) {
+    case SEVERITY_ERROR:
+        return "error";
+    case SEVERITY_WARNING:
+        return "warning";
+    case SEVERITY_NOTE:
+        return "note";
+    }
+    return "warning";
 }
 
 void findings_begin(FileFindings *f, const char *path, const ReportOptions *options) {

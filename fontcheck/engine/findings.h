@@ -7,8 +7,9 @@
 
 #include "fontcheck/engine/printer.h"
 
-// What a finding is.
-enum Severity { SEVERITY_ERROR, SEVERITY_WARNING };
+// What a finding is. A note tells a limit of the report, not a fault of the
+// font: it is printed, but neither warns nor, under --strict, refuses.
+enum Severity { SEVERITY_ERROR, SEVERITY_WARNING, SEVERITY_NOTE };
 
 // Every kind of finding, each with a stable rule name (printed as
 // "[rule-name]"), a severity, and singular and plural nouns for the "N more
@@ -104,6 +105,10 @@ enum Rule {
     RULE_SPACING_WIDTH,
     RULE_SWIDTH_DWIDTH,
     RULE_GLYPH_NAME_TWICE,
+    RULE_LAST_LINE_END,
+    RULE_QUOTED_INTEGER,
+    RULE_SIZE_RESOLUTION,
+    RULE_AFTER_ENDFONT,
     RULE_TABLE_PAST_END,
     RULE_ACCELERATOR_BOUNDS,
     RULE_TABLE_GLYPH_COUNT,
@@ -119,7 +124,7 @@ struct RuleInfo {
 const RuleInfo &rule_info(Rule rule); // from the rule's unit
 bool rule_from_name(const char *name, Rule *rule);
 
-// "error" or "warning", as the lines give it.
+// "error", "warning" or "note", as the lines give it.
 const char *severity_name(Severity severity);
 
 // How the findings of every file are printed and judged.

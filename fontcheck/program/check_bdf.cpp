@@ -79,7 +79,8 @@ void add_stop(FileFindings *findings, const BdfStop &stop) {
 void add_warnings(FileFindings *findings, const BdfWarnings &w) {
     if (w.property_count.differs)
         add_finding(findings, RULE_PROPERTY_COUNT, w.property_count.line,
-                    "STARTPROPERTIES declares %d properties, the section gives %d",
+                    "STARTPROPERTIES declares %d properties, the section gives %d: bdftopcf "
+                    "refuses the file",
                     w.property_count.declared, w.property_count.given);
     if (w.property_twice.count != 0) {
         char quoted[4 * shown_bytes + 4];

@@ -12,6 +12,10 @@
 
 namespace {
 
+// Which readers take a file whose only fault is its blank lines.
+const char *const blank_lines_read =
+    "bdftopcf and FreeType read a font with blank lines; textprobe refuses it";
+
 // How many blank lines a message lists.
 const int blank_lines_listed = 5;
 
@@ -220,8 +224,10 @@ void report_blank_lines(const FaultScan &scan) {
     uint64_t first = scan.blank_lines[0];
     if (scan.blank_count == 1) {
         if (add_finding(scan.findings, RULE_BLANK_LINE, first,
-                        "blank line, where the format has none"))
+                        "blank line, where the format has none")) {
             add_note(scan.findings, first, "delete line %" PRIu64, first);
+            add_note(scan.findings, 0, "%s", blank_lines_read);
+        }
         return;
     }
     char list[blank_lines_listed * 12 + 8] = "";
@@ -235,10 +241,12 @@ void report_blank_lines(const FaultScan &scan) {
         std::snprintf(list + used, sizeof list - used, ", ...");
     if (add_finding(scan.findings, RULE_BLANK_LINE, first,
                     "%" PRIu64 " blank lines, where the format has none: lines %s",
-                    scan.blank_count, list))
+                    scan.blank_count, list)) {
         add_note(scan.findings, first,
                  "delete every blank line outside the property section, from line %" PRIu64 " on",
                  first);
+        add_note(scan.findings, 0, "%s", blank_lines_read);
+    }
 }
 
 // What one walk of a refused text feeds: the faults and the lint.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "fontcheck/rules/bdf_lint.h"
 
@@ -13,6 +14,7 @@
 #include "fontcheck/rules/xlfd_lint.h"
 #include "fontmodel/memory.h"
 #include "fontmodel/name_hash.h"
+#include "textprobe/line_reader.h"
 
 namespace {
 
@@ -142,6 +144,60 @@ bool spacing_is_fixed(const Property &spacing, char *kind) {
     return c == 'M' || c == 'm' || c == 'C' || c == 'c';
 }
 
+// The standard properties whose values are integers.
+const char *const integer_properties[] = {
+    "PIXEL_SIZE",          "POINT_SIZE",          "RESOLUTION_X",
+    "RESOLUTION_Y",        "AVERAGE_WIDTH",       "MIN_SPACE",
+    "NORM_SPACE",          "MAX_SPACE",           "END_SPACE",
+    "AVG_CAPITAL_WIDTH",   "AVG_LOWERCASE_WIDTH", "QUAD_WIDTH",
+    "FIGURE_WIDTH",        "SUPERSCRIPT_X",       "SUPERSCRIPT_Y",
+    "SUBSCRIPT_X",         "SUBSCRIPT_Y",         "SUPERSCRIPT_SIZE",
+    "SUBSCRIPT_SIZE",      "SMALL_CAP_SIZE",      "UNDERLINE_POSITION",
+    "UNDERLINE_THICKNESS", "STRIKEOUT_ASCENT",    "STRIKEOUT_DESCENT",
+    "ITALIC_ANGLE",        "CAP_HEIGHT",          "X_HEIGHT",
+    "RELATIVE_SETWIDTH",   "RELATIVE_WEIGHT",     "WEIGHT",
+    "RESOLUTION",          "DEFAULT_CHAR",        "FONT_ASCENT",
+    "FONT_DESCENT",
+};
+
+bool names_one_of(BdfText name, const char *const *names, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (name.length == std::strlen(names[i]) &&
+            std::memcmp(name.start, names[i], name.length) == 0)
+            return true;
+    return false;
+}
+
+// Whether text is a decimal integer, a sign allowed in front.
+bool is_integer_text(BdfText text) {
+    size_t i = text.length != 0 && (text.start[0] == '-' || text.start[0] == '+') ? 1 : 0;
+    if (i == text.length || text.length - i > 18)
+        return false;
+    for (; i < text.length; ++i)
+        if (text.start[i] < '0' || text.start[i] > '9')
+            return false;
+    return true;
+}
+
+// A quoted value of a property the format gives as an integer: the reader
+// takes the string, but bdftopcf refuses the font's extents given so, and
+// FreeType reads no number from the others.
+void check_quoted_integer(BdfText name, BdfText value, uint64_t line, FileFindings *findings) {
+    if (!names_one_of(name, integer_properties, std::size(integer_properties)))
+        return;
+    bool extent = names_one_of(name, integer_properties + std::size(integer_properties) - 2, 2);
+    BdfText body;
+    bool closed = string_body(value, &body);
+    if (add_finding(
+            findings, RULE_QUOTED_INTEGER, line,
+            "the value of %s is quoted, but the property is an integer: %s", bdf_quoted(name).text,
+            extent ? "bdftopcf refuses the file"
+                   : "FreeType reads no number from it, and bdftopcf keeps it as a string") &&
+        closed && is_integer_text(body))
+        add_note(findings, line, "change line %" PRIu64 " to %s %s", line, bdf_quoted(name).text,
+                 bdf_quoted(body).text);
+}
+
 void on_property(const BdfEvent &e, BdfLint *scan) {
     BdfText value = e.value_text;
     while (value.length != 0 && (value.start[0] == ' ' || value.start[0] == '\t')) {
@@ -151,8 +207,11 @@ void on_property(const BdfEvent &e, BdfLint *scan) {
     BdfText body = {value.start, 0};
     if (e.quoted && !string_body(value, &body) &&
         add_finding(scan->findings, RULE_OPEN_STRING, e.line,
-                    "the string value of %s has no closing quote", bdf_quoted(e.name).text))
+                    "the string value of %s has no closing quote: bdftopcf refuses the file",
+                    bdf_quoted(e.name).text))
         add_note(scan->findings, e.line, "add \" at the end of line %" PRIu64, e.line);
+    if (e.quoted)
+        check_quoted_integer(e.name, value, e.line, scan->findings);
     Property p = {true, e.quoted, value, 0, e.line};
     if (!e.quoted) {
         int64_t n = 0;
@@ -298,6 +357,54 @@ bool names_a_code(BdfText name) {
     return false;
 }
 
+bool is_cell(char spacing) {
+    return spacing == 'C' || spacing == 'c';
+}
+
+// Whether width is a whole number of cells of cell, both above 0.
+bool fills_cells(int64_t width, int64_t cell) {
+    return cell > 0 && width > 0 && width % cell == 0;
+}
+
+// Whether any bit within the glyph's box is set: its rows as the text gives
+// them, each digit a nibble, bits beyond the box width and rows beyond its
+// height not counted.
+struct InkScan {
+    const BdfGlyph *glyph;
+    uint64_t rows;
+    bool ink;
+    bool ended;
+};
+
+void ink_event(const BdfEvent &e, const BdfHeader &, void *context) {
+    InkScan *scan = static_cast<InkScan *>(context);
+    if (e.kind == BDF_EVENT_GLYPH_END)
+        scan->ended = true;
+    if (e.kind != BDF_EVENT_ROW || scan->ended || scan->ink ||
+        scan->rows++ >= static_cast<uint64_t>(scan->glyph->bbx[1]))
+        return;
+    int64_t width = scan->glyph->bbx[0];
+    for (size_t i = 0; i < e.text.length && 4 * static_cast<int64_t>(i) < width; ++i) {
+        char c = e.text.start[i];
+        if (!is_hex_digit(c))
+            continue; // read as 0
+        int nibble = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        int64_t beyond = 4 * static_cast<int64_t>(i + 1) - width; // bits past the box
+        if (beyond > 0)
+            nibble &= ~((1 << beyond) - 1);
+        if (nibble != 0)
+            scan->ink = true;
+    }
+}
+
+// Asked only of a glyph that reaches outside the bounding box, which few do:
+// its rows are walked again from the text.
+bool has_ink(const unsigned char *data, size_t size, const BdfGlyph &g) {
+    InkScan scan = {&g, 0, false, false};
+    bdf_walk_glyph(data, size, g.start, ink_event, &scan);
+    return scan.ink;
+}
+
 void on_glyph(const BdfGlyph &g, const BdfHeader &h, BdfLint *scan) {
     char glyph[bdf_glyph_text];
     // A name that claims a code (uni0041) given to two different glyphs is
@@ -327,13 +434,28 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, BdfLint *scan) {
             scan->width = g.dwidth[0];
             scan->width_name = g.name;
             scan->width_line = g.line;
+        } else if (is_cell(kind) && fills_cells(g.dwidth[0], scan->width)) {
+            // A glyph two cells wide (or three) in a cell font: a dual-width font.
+        } else if (is_cell(kind) && fills_cells(scan->width, g.dwidth[0])) {
+            // A narrower cell, which every glyph so far fills a whole number of times.
+            scan->width = g.dwidth[0];
+            scan->width_name = g.name;
+            scan->width_line = g.line;
         } else if (g.dwidth[0] != scan->width && !scan->spacing_told) {
             scan->spacing_told = true;
             bdf_describe_glyph(&g, glyph, sizeof glyph);
-            add_finding(scan->findings, RULE_SPACING_WIDTH, g.dwidth_line,
-                        "SPACING \"%c\", but %s is %lld wide, the glyph at line %" PRIu64 " %lld",
-                        kind, glyph, static_cast<long long>(g.dwidth[0]), scan->width_line,
-                        static_cast<long long>(scan->width));
+            if (is_cell(kind))
+                add_finding(scan->findings, RULE_SPACING_WIDTH, g.dwidth_line,
+                            "SPACING \"%c\", but %s is %lld wide, not a whole number of cells of "
+                            "%lld (the glyph at line %" PRIu64 ")",
+                            kind, glyph, static_cast<long long>(g.dwidth[0]),
+                            static_cast<long long>(scan->width), scan->width_line);
+            else
+                add_finding(scan->findings, RULE_SPACING_WIDTH, g.dwidth_line,
+                            "SPACING \"%c\", but %s is %lld wide, the glyph at line %" PRIu64
+                            " %lld",
+                            kind, glyph, static_cast<long long>(g.dwidth[0]), scan->width_line,
+                            static_cast<long long>(scan->width));
         }
     }
     if (g.has_bbx && g.bbx[0] > 0 && g.bbx[1] > 0) {
@@ -348,8 +470,10 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, BdfLint *scan) {
         }
         scan->has_extent = true;
         const int64_t *box = h.bounding_box;
-        if (h.has_bounding_box && (g.bbx[2] < box[2] || g.bbx[2] + g.bbx[0] > box[2] + box[0] ||
-                                   g.bbx[3] < box[3] || g.bbx[3] + g.bbx[1] > box[3] + box[1])) {
+        if (h.has_bounding_box &&
+            (g.bbx[2] < box[2] || g.bbx[2] + g.bbx[0] > box[2] + box[0] || g.bbx[3] < box[3] ||
+             g.bbx[3] + g.bbx[1] > box[3] + box[1]) &&
+            has_ink(scan->data, scan->size, g)) {
             bdf_describe_glyph(&g, glyph, sizeof glyph);
             add_finding(scan->findings, RULE_BOUNDING_BOX, g.bbx_line,
                         "%s: BBX %lld %lld %lld %lld reaches outside FONTBOUNDINGBOX %lld %lld "
@@ -361,6 +485,43 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, BdfLint *scan) {
                         h.bounding_box_line);
         }
     }
+}
+
+void tell_no_line_end(FileFindings *findings, uint64_t line) {
+    if (add_finding(findings, RULE_LAST_LINE_END, line,
+                    "the last line has no line end: bdftopcf and FreeType refuse the file"))
+        add_note(findings, line, "add a line end at the end of line %" PRIu64, line);
+}
+
+// What follows the ENDFONT line: nothing, as the format has it. The readers
+// read nothing of it, so only its first line is looked at, whatever follows.
+void on_font_end(const BdfEvent &e, BdfLint *scan) {
+    scan->font_ended = true;
+    if (e.text.length == 0) {
+        if (e.value == 0)
+            tell_no_line_end(scan->findings, e.line);
+        return;
+    }
+    // Without a line feed, the rest stands on the ENDFONT line itself.
+    uint64_t line = e.value != 0 ? e.line + 1 : e.line;
+    size_t limit = e.text.length < bdf_shown_bytes + 1 ? e.text.length : bdf_shown_bytes + 1;
+    const char *feed = find_line_feed(e.text.start, limit);
+    BdfText first = {e.text.start,
+                     feed != nullptr ? static_cast<size_t>(feed - e.text.start) : limit};
+    bool added = false;
+    if (e.value == 0)
+        added = add_finding(scan->findings, RULE_AFTER_ENDFONT, line,
+                            "the ENDFONT line goes on behind the part read; every reader passes "
+                            "over the rest");
+    else if (first.length == 0 || (first.length == 1 && first.start[0] == '\r'))
+        added = add_finding(scan->findings, RULE_AFTER_ENDFONT, line,
+                            "a blank line after ENDFONT, which every reader passes over");
+    else
+        added = add_finding(scan->findings, RULE_AFTER_ENDFONT, line,
+                            "text after ENDFONT, which every reader passes over: \"%s\"",
+                            bdf_quoted(first).text);
+    if (added && e.value != 0)
+        add_note(scan->findings, line, "delete line %" PRIu64 " and everything after it", line);
 }
 
 // Most rows are digits only, as many as the BBX width needs: nothing to tell.
@@ -383,6 +544,9 @@ bool is_plain_row(const BdfEvent &e) {
         return;
     case BDF_EVENT_GLYPH_END:
         on_glyph(*e.glyph, h, scan);
+        return;
+    case BDF_EVENT_FONT_END:
+        on_font_end(e, scan);
         return;
     case BDF_EVENT_FAULT:
         return;
@@ -426,6 +590,27 @@ void check_extents(const BdfHeader &h, const BdfLint &scan) {
         add_note(scan.findings, d.line, "FONT_DESCENT is given here");
 }
 
+// SIZE's resolution against the RESOLUTION_X and RESOLUTION_Y properties:
+// the reader sizes the font by SIZE, FreeType by the properties.
+void check_resolution(const BdfHeader &h, const BdfLint &scan) {
+    if (!h.has_size)
+        return;
+    const struct {
+        const XlfdProperty &property;
+        const char *name;
+        int64_t size_value;
+    } pairs[] = {{scan.xlfd[XLFD_RESOLUTION_X], "RESOLUTION_X", h.resolution_x},
+                 {scan.xlfd[XLFD_RESOLUTION_Y], "RESOLUTION_Y", h.resolution_y}};
+    for (const auto &pair : pairs)
+        if (pair.property.present && !pair.property.is_string &&
+            pair.property.value != pair.size_value)
+            add_finding(scan.findings, RULE_SIZE_RESOLUTION, pair.property.line,
+                        "%s %lld, but SIZE gives %lld dpi: FreeType sizes the font by the "
+                        "property, textprobe by SIZE",
+                        pair.name, static_cast<long long>(pair.property.value),
+                        static_cast<long long>(pair.size_value));
+}
+
 } // namespace
 
 void bdf_lint_begin(BdfLint *lint, const unsigned char *data, size_t size, FileFindings *findings) {
@@ -456,6 +641,12 @@ void bdf_lint_end(BdfLint *scan, const BdfHeader &header) {
                     "DEFAULT_CHAR %lld names no glyph of the font",
                     static_cast<long long>(scan->default_char.number));
     check_extents(header, *scan);
+    check_resolution(header, *scan);
+    // A font that ends without its ENDFONT line ends on another; text
+    // without a line of the format is no font at all.
+    if (!scan->font_ended && header.has_keyword_line && scan->size != 0 &&
+        scan->data[scan->size - 1] != '\n' && header.last_line != 0)
+        tell_no_line_end(findings, header.last_line);
     BdfText name = trim_end(header.font_name);
     lint_xlfd(name.start, name.length, header.font_line, scan->xlfd, findings);
 }

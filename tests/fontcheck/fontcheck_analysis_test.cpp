@@ -145,7 +145,8 @@ TEST(FontcheckFaults, OneRunNamesEveryFault) {
           "line here) [expected-startchar]",
           ":49: error: 74 blank lines, where the format has none: lines 49, 64, 79, 92, 105, "
           "... [blank-line]",
-          ":49: note: delete every blank line outside the property section, from line 49 on"}},
+          ":49: note: delete every blank line outside the property section, from line 49 on",
+          ": note: bdftopcf and FreeType read a font with blank lines; textprobe refuses it"}},
         {"a string value open over two lines",
          {{REPLACE, 9, "FAMILY_NAME \"Sample"}, {INSERT, 10, "Serif\""}},
          {":10: error: expected a property line (a name and an integer or quoted value) or "
@@ -153,7 +154,8 @@ TEST(FontcheckFaults, OneRunNamesEveryFault) {
           ":7: error: STARTPROPERTIES says fewer properties than the section's 18 lines "
           "[property-lines]",
           ":7: note: change line 7 to STARTPROPERTIES 18",
-          ":9: warning: the string value of FAMILY_NAME has no closing quote [open-string]",
+          ":9: warning: the string value of FAMILY_NAME has no closing quote: bdftopcf refuses the "
+          "file [open-string]",
           ":9: note: add \" at the end of line 9"}},
         {"a line of another version of the format, a glyph line given twice",
          {{DELETE, 29, ""}, {INSERT, 37, "DWIDTH1 4 0"}, {INSERT, 52, "SWIDTH 720 0"}},
@@ -233,7 +235,8 @@ TEST(FontcheckLint, AcceptedDamageIsWarnedAbout) {
           "digits [bad-hex-digit]"}},
         {"a string value without its closing quote",
          {{REPLACE, 8, "FOUNDRY \"Probe"}},
-         {":8: warning: the string value of FOUNDRY has no closing quote [open-string]",
+         {":8: warning: the string value of FOUNDRY has no closing quote: bdftopcf refuses the "
+          "file [open-string]",
           ":8: note: add \" at the end of line 8"}},
         {"DEFAULT_CHAR naming no glyph",
          {{REPLACE, 22, "DEFAULT_CHAR 1"}},

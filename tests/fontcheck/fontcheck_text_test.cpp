@@ -156,10 +156,9 @@ TEST(FontcheckText, EachWarningNamesItsLine) {
         {{{22, "ENCODING 65", REPLACE}},
          "21: warning: code 0x0041 given twice: this glyph replaces the one at line 10 "
          "[code-twice]"},
-        {{{22, "ENCODING 65601", REPLACE}},
-         "21: warning: code 0x10041 is above 65535 and not shown [code-not-shown]"},
         {{{5, "STARTPROPERTIES 3", REPLACE}},
-         "5: warning: STARTPROPERTIES declares 3 properties, the section gives 2 [property-count]"},
+         "5: warning: STARTPROPERTIES declares 3 properties, the section gives 2: bdftopcf refuses "
+         "the file [property-count]"},
         {{{5, "STARTPROPERTIES 3", REPLACE}, {8, "FONT_ASCENT 4", INSERT}},
          "8: warning: property \"FONT_ASCENT\" given twice: the later value is kept "
          "[property-twice]"},
@@ -185,11 +184,36 @@ TEST(FontcheckText, EachWarningNamesItsLine) {
     }
 }
 
+// A code the report cannot show is a limit of the report, not a fault of the
+// font: a note, which neither warns nor refuses under --strict.
+TEST(FontcheckText, ACodeAboveTheReportIsANoteThatNeverRefuses) {
+    std::string text = font_text({{22, "ENCODING 65601", REPLACE}});
+    const std::string note =
+        "font.bdf:21: note: code 0x10041 is above 65535 and not shown [code-not-shown]\n";
+    for (const char *option : {"--color=never", "--strict"}) {
+        SCOPED_TRACE(option);
+        ProgramRun run = check(text, {option});
+        EXPECT_EQ(run.out, note + "font.bdf: ok: BDF 2.1, 2 glyphs, codes 0x0041-0x0041, 8 "
+                                  "properties\n");
+        EXPECT_EQ(run.status, 0);
+    }
+    ProgramRun json = check(text, {"-q", "--format=json"});
+    EXPECT_NE(json.out.find("\"severity\":\"note\",\"rule\":\"code-not-shown\""), std::string::npos)
+        << json.out;
+    // With a warning beside it, --strict counts the warning alone.
+    ProgramRun both =
+        check(font_text({{22, "ENCODING 65601", REPLACE}, {5, "STARTPROPERTIES 3", REPLACE}}),
+              {"-q", "--strict"});
+    EXPECT_NE(both.out.find("refused by --strict: 1 warning [strict]"), std::string::npos)
+        << both.out;
+    EXPECT_EQ(both.status, 1);
+}
+
 TEST(FontcheckText, RulesAreIgnoredByName) {
     std::string text = font_text({{5, "STARTPROPERTIES 3", REPLACE}, {22, "ENCODING 65", REPLACE}});
     const std::string count_line =
         "font.bdf:5: warning: STARTPROPERTIES declares 3 properties, the "
-        "section gives 2 [property-count]\n";
+        "section gives 2: bdftopcf refuses the file [property-count]\n";
     const std::string summary = "font.bdf: ok: BDF 2.1, 2 glyphs, codes "
                                 "0x0041-0x0041, 8 properties\n";
     ProgramRun one = check(text, {"--ignore=code-twice"});

@@ -219,14 +219,14 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
          "\"CHARS 1\" [expected-endproperties]"},
         {"font-ascent-missing.bdf", with("FONT_ASCENT 2", ""), BDF_ASCENT_AND_DESCENT, 7, false,
          "ENDPROPERTIES", false,
-         ":5: warning: STARTPROPERTIES declares 2 properties, the section gives 1 "
-         "[property-count]\n"
+         ":5: warning: STARTPROPERTIES declares 2 properties, the section gives 1: bdftopcf "
+         "refuses the file [property-count]\n"
          ":7: error: FONT_ASCENT and FONT_DESCENT are required properties "
          "[missing-ascent-descent]"},
         {"font-descent-missing.bdf", with("FONT_DESCENT 0", ""), BDF_ASCENT_AND_DESCENT, 7, false,
          "ENDPROPERTIES", false,
-         ":5: warning: STARTPROPERTIES declares 2 properties, the section gives 1 "
-         "[property-count]\n"
+         ":5: warning: STARTPROPERTIES declares 2 properties, the section gives 1: bdftopcf "
+         "refuses the file [property-count]\n"
          ":7: error: FONT_ASCENT and FONT_DESCENT are required properties "
          "[missing-ascent-descent]"},
         {"font-descent-replaced.bdf", with("FONT_DESCENT 0", "FOUNDRY 1\n"), BDF_ASCENT_AND_DESCENT,
@@ -455,6 +455,7 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
          ":5: error: expected a STARTPROPERTIES line, found an empty line (a blank line counts as "
          "a line here) [expected-startproperties]\n:18: error: 130 blank lines, where the format "
          "has none: lines 18, 20, 33, 46, 59, ... [blank-line]\n:18: note: delete every blank line "
-         "outside the property section, from line 18 on"},
+         "outside the property section, from line 18 on\n: note: bdftopcf and FreeType read a font "
+         "with blank lines; textprobe refuses it"},
     };
 }
