@@ -158,6 +158,7 @@ inline constexpr RuleUnit bdf_fault_units[] = {
        "+62 ",
        "font.bdf:34: error: expected a STARTCHAR line, found an empty line (a blank line counts as "
        "a line here) [expected-startchar]\n"
+       "font.bdf:34: note: delete line 34\n"
        "font.bdf:49: error: 2 blank lines, where the format has none: lines 49, 64 [blank-line]\n"
        "font.bdf:49: note: delete every blank line outside the property section, from line 49 "
        "on\n"}}},
