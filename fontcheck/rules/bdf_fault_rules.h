@@ -65,7 +65,7 @@ inline constexpr RuleUnit bdf_fault_units[] = {
        "[property-lines]\n"
        "font.bdf:7: note: change line 7 to STARTPROPERTIES 18\n"
        "font.bdf:9: warning: the string value of FAMILY_NAME has no closing quote [open-string]\n"
-       "font.bdf:9: note: add \" at the end of line 9\n"}}},
+       "font.bdf:9: note: join lines 9 and 10: the string goes on there\n"}}},
     {RULE_MISSING_PROPERTY,
      {"missing-property", SEVERITY_ERROR, "missing property", "missing properties", 2},
      "FONT_ASCENT or FONT_DESCENT missing, with the value FONTBOUNDINGBOX gives.",
