@@ -198,6 +198,64 @@ void check_quoted_integer(BdfText name, BdfText value, uint64_t line, FileFindin
                  bdf_quoted(body).text);
 }
 
+// The line after the one text ends, without its line end; false at the end
+// of the data.
+bool next_line(BdfText text, const BdfLint &scan, BdfText *next) {
+    const char *end = reinterpret_cast<const char *>(scan.data + scan.size);
+    const char *p = static_cast<const char *>(std::memchr(
+        text.start + text.length, '\n', static_cast<size_t>(end - (text.start + text.length))));
+    if (p == nullptr || p + 1 >= end)
+        return false;
+    const char *start = p + 1;
+    const char *stop =
+        static_cast<const char *>(std::memchr(start, '\n', static_cast<size_t>(end - start)));
+    size_t length = static_cast<size_t>((stop != nullptr ? stop : end) - start);
+    if (length != 0 && start[length - 1] == '\r')
+        --length;
+    *next = BdfText{start, length};
+    return true;
+}
+
+// A line that ends an open string: a single quote, at its end, and no
+// keyword of its own.
+bool closes_string(BdfText line) {
+    if (line.length == 0 || line.start[line.length - 1] != '"')
+        return false;
+    return std::memchr(line.start, '"', line.length - 1) == nullptr;
+}
+
+// The repair of an open string: joined with the next line where that line
+// ends it (the string was broken by a line end), else closed where it stands.
+void close_string(const BdfEvent &e, const BdfLint &scan) {
+    FileFindings *findings = scan.findings;
+    BdfText line = trim_end(e.text);
+    BdfText next = {nullptr, 0};
+    const size_t room = 2 * findings_message_size;
+    bool join = next_line(e.text, scan, &next) && closes_string(next);
+    if (line.length + next.length + 2 > room || line.length == 0) {
+        add_note(findings, e.line, "add \" at the end of line %" PRIu64, e.line);
+        return;
+    }
+    char text[room];
+    std::memcpy(text, line.start, line.length);
+    size_t used = line.length;
+    if (join) {
+        text[used++] = ' ';
+        std::memcpy(text + used, next.start, next.length);
+        used += next.length;
+        add_fix_note(findings, e.line,
+                     "join lines %" PRIu64 " and %" PRIu64 ": the string goes on there", e.line,
+                     e.line + 1);
+    } else {
+        text[used++] = '"';
+        add_fix_note(findings, e.line, "add \" at the end of line %" PRIu64, e.line);
+    }
+    text[used] = '\0';
+    add_fix_replace(findings, e.line, text);
+    if (join)
+        add_fix_delete(findings, e.line + 1, 1);
+}
+
 void on_property(const BdfEvent &e, BdfLint *scan) {
     BdfText value = e.value_text;
     while (value.length != 0 && (value.start[0] == ' ' || value.start[0] == '\t')) {
@@ -205,11 +263,12 @@ void on_property(const BdfEvent &e, BdfLint *scan) {
         --value.length;
     }
     BdfText body = {value.start, 0};
-    if (e.quoted && !string_body(value, &body) &&
+    if (e.quoted && !string_body(value, &body)) {
         add_finding(scan->findings, RULE_OPEN_STRING, e.line,
                     "the string value of %s has no closing quote: bdftopcf refuses the file",
-                    bdf_quoted(e.name).text))
-        add_note(scan->findings, e.line, "add \" at the end of line %" PRIu64, e.line);
+                    bdf_quoted(e.name).text);
+        close_string(e, *scan);
+    }
     if (e.quoted)
         check_quoted_integer(e.name, value, e.line, scan->findings);
     Property p = {true, e.quoted, value, 0, e.line};

@@ -34,14 +34,16 @@ inline constexpr RuleUnit bdf_stop_units[] = {
      "No FONTBOUNDINGBOX line of four numbers after SIZE.",
      {{"font.bdf", EXAMPLE_SMALL_BDF, "+4 ",
        "font.bdf:4: error: expected a FONTBOUNDINGBOX line, found an empty line (a blank line "
-       "counts as a line here) [expected-fontboundingbox]\n"}}},
+       "counts as a line here) [expected-fontboundingbox]\n"
+       "font.bdf:4: note: delete line 4\n"}}},
     {RULE_EXPECTED_STARTPROPERTIES,
      {"expected-startproperties", SEVERITY_ERROR, "missing or malformed STARTPROPERTIES line",
       "missing or malformed STARTPROPERTIES lines", 1},
      "No STARTPROPERTIES line after FONTBOUNDINGBOX.",
      {{"font.bdf", EXAMPLE_SMALL_BDF, "+5 ",
        "font.bdf:5: error: expected a STARTPROPERTIES line, found an empty line (a blank line "
-       "counts as a line here) [expected-startproperties]\n"}}},
+       "counts as a line here) [expected-startproperties]\n"
+       "font.bdf:5: note: delete line 5\n"}}},
     {RULE_EXPECTED_PROPERTY,
      {"expected-property", SEVERITY_ERROR, "malformed property line", "malformed property lines",
       1},

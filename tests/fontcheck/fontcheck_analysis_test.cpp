@@ -148,6 +148,7 @@ TEST(FontcheckFaults, OneRunNamesEveryFault) {
          {{BLANK_AFTER, 0, "ENDCHAR"}},
          {":34: error: expected a STARTCHAR line, found an empty line (a blank line counts as a "
           "line here) [expected-startchar]",
+          ":34: note: delete line 34",
           ":49: error: 74 blank lines, where the format has none: lines 49, 64, 79, 92, 105, "
           "... [blank-line]",
           ":49: note: delete every blank line outside the property section, from line 49 on",
@@ -161,7 +162,7 @@ TEST(FontcheckFaults, OneRunNamesEveryFault) {
           ":7: note: change line 7 to STARTPROPERTIES 18",
           ":9: warning: the string value of FAMILY_NAME has no closing quote: bdftopcf refuses the "
           "file [open-string]",
-          ":9: note: add \" at the end of line 9"}},
+          ":9: note: join lines 9 and 10: the string goes on there"}},
         {"a line of another version of the format, a glyph line given twice",
          {{DELETE, 29, ""}, {INSERT, 37, "DWIDTH1 4 0"}, {INSERT, 52, "SWIDTH 720 0"}},
          {":29: error: expected an SWIDTH line of two numbers, the second 0, found \"DWIDTH 4 "

@@ -97,7 +97,7 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
         {"blank-among-header.bdf", with("SIZE 12 75 75", "SIZE 12 75 75\n\n"), BDF_FONTBOUNDINGBOX,
          4, false, "", false,
          ":4: error: expected a FONTBOUNDINGBOX line, found an empty line (a blank line counts as "
-         "a line here) [expected-fontboundingbox]"},
+         "a line here) [expected-fontboundingbox]\n:4: note: delete line 4"},
         {"other-keyword-in-header.bdf",
          with("FONTBOUNDINGBOX 5 2 0 0", "FONTBOUNDINGBOX 5 2 0 0\nMETRICSSET 0\n"),
          BDF_STARTPROPERTIES, 5, false, "METRICSSET 0", false,
@@ -378,7 +378,8 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
         {"blank-before-endfont.bdf", with("ENDFONT", "\nENDFONT\n"), BDF_ENDFONT, 19, false, "",
          false,
          ":19: error: expected an ENDFONT line, after as many glyphs as CHARS declares, found an "
-         "empty line (a blank line counts as a line here) [expected-endfont]"},
+         "empty line (a blank line counts as a line here) [expected-endfont]\n:19: note: delete "
+         "line 19"},
         // Metrics the glyph table cannot hold.
         {"right-bearing-beyond-16-bits.bdf", with("BBX 5 2 0 0", "BBX 40000 1 0 0\n"), BDF_METRICS,
          14, false, "BBX 40000 1 0 0", false,
@@ -453,7 +454,7 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
          "read in pieces of 511 characters, each as a line) [expected-size]"},
         {"pcf2bdf-output.bdf", micro, BDF_STARTPROPERTIES, 5, false, "", false,
          ":5: error: expected a STARTPROPERTIES line, found an empty line (a blank line counts as "
-         "a line here) [expected-startproperties]\n:18: error: 130 blank lines, where the format "
+         "a line here) [expected-startproperties]\n:5: note: delete line 5\n:18: error: 130 blank lines, where the format "
          "has none: lines 18, 20, 33, 46, 59, ... [blank-line]\n:18: note: delete every blank line "
          "outside the property section, from line 18 on\n: note: bdftopcf and FreeType read a font "
          "with blank lines; textprobe refuses it"},
