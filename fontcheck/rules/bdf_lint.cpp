@@ -193,9 +193,12 @@ void check_quoted_integer(BdfText name, BdfText value, uint64_t line, FileFindin
             "the value of %s is quoted, but the property is an integer: %s", bdf_quoted(name).text,
             extent ? "bdftopcf refuses the file"
                    : "FreeType reads no number from it, and bdftopcf keeps it as a string") &&
-        closed && is_integer_text(body))
-        add_note(findings, line, "change line %" PRIu64 " to %s %s", line, bdf_quoted(name).text,
-                 bdf_quoted(body).text);
+        closed && is_integer_text(body)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*s %.*s", static_cast<int>(name.length), name.start,
+                      static_cast<int>(body.length), body.start);
+        add_fix_replace(findings, line, text);
+    }
 }
 
 // The line after the one text ends, without its line end; false at the end
@@ -546,10 +549,47 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, BdfLint *scan) {
     }
 }
 
-void tell_no_line_end(FileFindings *findings, uint64_t line) {
-    if (add_finding(findings, RULE_LAST_LINE_END, line,
-                    "the last line has no line end: bdftopcf and FreeType refuse the file"))
-        add_note(findings, line, "add a line end at the end of line %" PRIu64, line);
+// The longest last line, and the most text behind ENDFONT, that a fix
+// rewrites: the lines are looked at only that far.
+const size_t last_line_fixed = 4096;
+const size_t after_endfont_counted = 1 << 20;
+
+// The last line of the data, which ends without a line end, when it is
+// short enough to give again and holds no NUL; false otherwise.
+bool last_line_text(const BdfLint &scan, char *out, size_t room) {
+    const char *text = reinterpret_cast<const char *>(scan.data);
+    size_t start = scan.size;
+    while (start > 0 && text[start - 1] != '\n' && scan.size - start < room - 1)
+        --start;
+    size_t length = scan.size - start;
+    if ((start > 0 && text[start - 1] != '\n') ||
+        std::memchr(text + start, '\0', length) != nullptr)
+        return false;
+    std::memcpy(out, text + start, length);
+    out[length] = '\0';
+    return true;
+}
+
+// The last line given again, which ends it with a line end.
+void tell_no_line_end(const BdfLint &scan, uint64_t line) {
+    if (!add_finding(scan.findings, RULE_LAST_LINE_END, line,
+                     "the last line has no line end: bdftopcf and FreeType refuse the file"))
+        return;
+    add_fix_note(scan.findings, line, "add a line end at the end of line %" PRIu64, line);
+    static char last[last_line_fixed + 1];
+    if (last_line_text(scan, last, sizeof last))
+        add_fix_replace(scan.findings, line, last);
+}
+
+// The lines of text, the last counted whether or not a line end ends it.
+uint64_t lines_in(BdfText text) {
+    uint64_t lines = 0;
+    for (const char *p = text.start, *end = text.start + text.length; p < end; ++lines) {
+        const char *feed =
+            static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        p = feed != nullptr ? feed + 1 : end;
+    }
+    return lines;
 }
 
 // What follows the ENDFONT line: nothing, as the format has it. The readers
@@ -558,7 +598,7 @@ void on_font_end(const BdfEvent &e, BdfLint *scan) {
     scan->font_ended = true;
     if (e.text.length == 0) {
         if (e.value == 0)
-            tell_no_line_end(scan->findings, e.line);
+            tell_no_line_end(*scan, e.line);
         return;
     }
     // Without a line feed, the rest stands on the ENDFONT line itself.
@@ -579,8 +619,12 @@ void on_font_end(const BdfEvent &e, BdfLint *scan) {
         added = add_finding(scan->findings, RULE_AFTER_ENDFONT, line,
                             "text after ENDFONT, which every reader passes over: \"%s\"",
                             bdf_quoted(first).text);
-    if (added && e.value != 0)
-        add_note(scan->findings, line, "delete line %" PRIu64 " and everything after it", line);
+    if (!added || e.value == 0)
+        return;
+    add_fix_note(scan->findings, line, "delete line %" PRIu64 " and everything after it", line);
+    // Counting the lines reads them: a long tail gets the note alone.
+    if (e.text.length <= after_endfont_counted)
+        add_fix_delete(scan->findings, line, lines_in(e.text));
 }
 
 // Most rows are digits only, as many as the BBX width needs: nothing to tell.
@@ -705,7 +749,7 @@ void bdf_lint_end(BdfLint *scan, const BdfHeader &header) {
     // without a line of the format is no font at all.
     if (!scan->font_ended && header.has_keyword_line && scan->size != 0 &&
         scan->data[scan->size - 1] != '\n' && header.last_line != 0)
-        tell_no_line_end(findings, header.last_line);
+        tell_no_line_end(*scan, header.last_line);
     BdfText name = trim_end(header.font_name);
     lint_xlfd(name.start, name.length, header.font_line, scan->xlfd, findings);
 }

@@ -465,6 +465,40 @@ TEST(FontcheckLint, TheLastLineWithoutALineEndIsTold) {
     EXPECT_EQ(text.out.find("[last-line-end]"), std::string::npos) << text.out;
 }
 
+// The certain repairs of these rules, as the edits the JSON form carries:
+// the line given again with its line end, the number unquoted, everything
+// after ENDFONT deleted; a quoted value that is no number has none.
+TEST(FontcheckLint, TheRepairsOfOtherReadersRulesAreEdits) {
+    std::string unended = edited_sample({});
+    unended.pop_back();
+    std::string cut = edited_sample({{DELETE, 1020, ""}});
+    cut.pop_back();
+    const struct {
+        std::string text;
+        const char *rule;
+        const char *fix; // null: none
+    } cases[] = {
+        {edited_sample({{REPLACE, 23, "FONT_ASCENT \"7\""}}), "quoted-integer",
+         "[{\"edit\":\"replace\",\"line\":23,\"text\":\"FONT_ASCENT 7\"}]"},
+        {edited_sample({{REPLACE, 18, "AVERAGE_WIDTH \"wide\""}}), "quoted-integer", nullptr},
+        {unended, "last-line-end", "[{\"edit\":\"replace\",\"line\":1020,\"text\":\"ENDFONT\"}]"},
+        {cut, "last-line-end", "[{\"edit\":\"replace\",\"line\":1019,\"text\":\"ENDCHAR\"}]"},
+        {edited_sample({}) + "garbage\n\nmore", "after-endfont",
+         "[{\"edit\":\"delete\",\"line\":1021,\"count\":3}]"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rule);
+        ProgramRun run = check(c.text, "f.bdf", {"-q", "--format=json"});
+        size_t at = run.out.find("\"rule\":\"" + std::string(c.rule) + "\"");
+        ASSERT_NE(at, std::string::npos) << run.out;
+        std::string line = run.out.substr(at, run.out.find('\n', at) - at);
+        if (c.fix == nullptr)
+            EXPECT_EQ(line.find("\"fix\":"), std::string::npos) << line;
+        else
+            EXPECT_NE(line.find(std::string("\"fix\":") + c.fix), std::string::npos) << line;
+    }
+}
+
 uint64_t page_faults() {
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
