@@ -58,7 +58,7 @@ inline constexpr RuleUnit bdf_lint_units[] = {
     {RULE_BOUNDING_BOX,
      {"bounding-box", SEVERITY_WARNING, "glyph outside the bounding box",
       "glyphs outside the bounding box", 3},
-     "A glyph reaching outside FONTBOUNDINGBOX.",
+     "A glyph with ink reaching outside FONTBOUNDINGBOX (a glyph without ink there is let be).",
      {{"font.bdf", EXAMPLE_PROBE_BDF, "=6 FONTBOUNDINGBOX 5 8 0 -2",
        "font.bdf:38: warning: glyph exclam (line 34): BBX 1 7 2 0 reaches outside FONTBOUNDINGBOX "
        "5 8 0 -2 (line 6) [bounding-box]\n"
@@ -79,7 +79,8 @@ inline constexpr RuleUnit bdf_lint_units[] = {
      "Make the field of the FONT name and the property agree, changing whichever is wrong."},
     {RULE_SPACING_WIDTH,
      {"spacing-width", SEVERITY_WARNING, "glyph of another width", "glyphs of other widths", 1},
-     "SPACING \"M\" or \"C\" over glyphs of different widths (in PCF files too).",
+     "SPACING \"M\" or \"C\" over glyphs of different widths (in PCF files too); in a BDF cell "
+     "font, glyphs a whole number of cells wide (dual-width fonts) are let be.",
      {{"font.bdf", EXAMPLE_PROBE_BDF,
        "=4 FONT -Probe-Sample-Medium-R-Normal--9-80-75-75-M-58-ISO8859-1\n"
        "=17 SPACING \"M\"",
