@@ -267,7 +267,8 @@ void report_glyph_count(const BdfHeader &h, FileFindings *findings) {
                  "author knows what it held");
         return;
     }
-    const char *text = count_line("CHARS", static_cast<int64_t>(sections)).text;
+    CountLine line = count_line("CHARS", static_cast<int64_t>(sections));
+    const char *text = line.text;
     if (h.has_chars_line)
         add_fix_replace(findings, h.chars_line, text);
     else
