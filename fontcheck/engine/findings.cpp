@@ -411,6 +411,12 @@ void set_summary(FileFindings *f, const char *format, ...) {
 
 FileOutcome findings_end(FileFindings *f) {
     fix_list_free(&f->fixes);
+    if (f->options->silent) {
+        bool warned = warnings_found(f) != 0;
+        return f->unreadable ? FILE_UNREADABLE
+               : f->refused  ? FILE_REFUSED
+                             : (warned ? FILE_WARNED : FILE_OK);
+    }
     print_entries(f);
     print_more_lines(f);
     uint64_t warnings = warnings_found(f);

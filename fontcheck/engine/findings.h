@@ -133,6 +133,7 @@ struct ReportOptions {
     bool colour;              // the GNU form in colour
     uint64_t *rule_counts;    // null, or RULE_COUNT counts that each file's findings add to
     bool collect_fixes;       // keep every fix's edits, shown or not, for --fix and --diff
+    bool silent;              // print nothing: the findings are only for their fixes
 };
 
 // How one file came out, for the exit status and the totals.
