@@ -257,6 +257,11 @@ void findings_begin_aside(FileFindings *aside, const FileFindings *file);
 // Drops what aside holds (its edits' memory too), for an aside whose
 // findings are not appended.
 void findings_drop_aside(FileFindings *aside);
+// Adds to the file's last finding the fixes of aside's findings: the notes
+// and edits of each finding of aside that has edits, and its collected edits.
+// For findings that say again what the file's last finding says, such as the
+// walk's at the line where the reader stopped.
+void findings_append_fixes(FileFindings *file, const FileFindings *aside);
 // How many findings and notes the list has stored so far.
 uint32_t findings_entry_count(const FileFindings *findings);
 // Adds the findings and notes of aside to file, in their order, as if they
