@@ -377,6 +377,25 @@ void findings_append(FileFindings *f, const FileFindings *aside,
     }
 }
 
+void findings_append_fixes(FileFindings *f, const FileFindings *aside) {
+    fix_list_add_all(&f->fixes, aside->fixes);
+    uint32_t i = 0;
+    while (i < aside->entry_count) {
+        uint32_t end = i + 1, edits = 0;
+        for (; end < aside->entry_count && aside->entries[end].is_note; ++end)
+            edits += aside->entries[end].is_edit ? 1 : 0;
+        for (uint32_t j = i + 1; edits != 0 && j < end; ++j) {
+            const FindingEntry &entry = aside->entries[j];
+            const char *text = aside->text + entry.text_offset;
+            if (entry.is_edit)
+                store_edit(f, entry.edit, entry.line, entry.count, text, entry.text_length);
+            else
+                add_note(f, entry.line, "%.*s", static_cast<int>(entry.text_length), text);
+        }
+        i = end;
+    }
+}
+
 void findings_mark(const FileFindings *f, FindingsMark *mark) {
     std::memcpy(mark->found, f->found, sizeof mark->found);
     std::memcpy(mark->shown, f->shown, sizeof mark->shown);
@@ -419,6 +438,12 @@ void set_summary(FileFindings *f, const char *format, ...) {
 
 FileOutcome findings_end(FileFindings *f) {
     fix_list_free(&f->fixes);
+    if (f->options->silent) {
+        bool warned = warnings_found(f) != 0;
+        return f->unreadable ? FILE_UNREADABLE
+               : f->refused  ? FILE_REFUSED
+                             : (warned ? FILE_WARNED : FILE_OK);
+    }
     print_entries(f);
     print_more_lines(f);
     uint64_t warnings = warnings_found(f);

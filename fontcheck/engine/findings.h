@@ -138,6 +138,7 @@ struct ReportOptions {
     bool colour;              // the GNU form in colour
     uint64_t *rule_counts;    // null, or RULE_COUNT counts that each file's findings add to
     bool collect_fixes;       // keep every fix's edits, shown or not, for --fix and --diff
+    bool silent;              // print nothing: the findings are only for their fixes
 };
 
 // How one file came out, for the exit status and the totals.
@@ -261,6 +262,11 @@ void findings_begin_aside(FileFindings *aside, const FileFindings *file);
 // Drops what aside holds (its edits' memory too), for an aside whose
 // findings are not appended.
 void findings_drop_aside(FileFindings *aside);
+// Adds to the file's last finding the fixes of aside's findings: the notes
+// and edits of each finding of aside that has edits, and its collected edits.
+// For findings that say again what the file's last finding says, such as the
+// walk's at the line where the reader stopped.
+void findings_append_fixes(FileFindings *file, const FileFindings *aside);
 // How many findings and notes the list has stored so far.
 uint32_t findings_entry_count(const FileFindings *findings);
 // Adds the findings and notes of aside to file, in their order, as if they

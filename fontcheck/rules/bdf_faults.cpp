@@ -24,9 +24,10 @@ struct FaultScan {
     uint64_t stop_line;
     uint64_t blank_count;
     uint64_t blank_lines[blank_lines_listed];
-    FixList blank_runs;   // every run of blank lines, as the edits that delete them
-    bool stop_is_blank;   // the reader stopped at a blank line
-    bool width_rule_told; // how SWIDTH follows from DWIDTH, told once
+    FileFindings *stop_findings; // the faults at the reader's stop, for their fixes
+    FixList blank_runs;          // every run of blank lines, as the edits that delete them
+    bool stop_is_blank;          // the reader stopped at a blank line
+    bool width_rule_told;        // how SWIDTH follows from DWIDTH, told once
 };
 
 // A line of a keyword and a count, as a fix writes it.
@@ -236,10 +237,17 @@ void on_event(const BdfEvent &e, const BdfHeader &h, void *context) {
     // A wrong row count or property count explains the reader's stop, which
     // only names the line after; everything else up to the stop it has told.
     bool explains_stop = e.fault == BDF_FAULT_BITMAP_ROWS || e.fault == BDF_FAULT_PROPERTY_COUNT;
-    if (e.line > scan->stop_line || explains_stop)
+    if (e.line > scan->stop_line || explains_stop) {
         report_fault(e, h, scan);
-    else if (e.line == scan->stop_line && e.fault == BDF_FAULT_BLANK_LINE)
+    } else if (e.line == scan->stop_line && e.fault == BDF_FAULT_BLANK_LINE) {
         scan->stop_is_blank = true;
+    } else if (e.line == scan->stop_line) {
+        // The reader's stop says what this fault says; its fix goes with the stop.
+        FileFindings *findings = scan->findings;
+        scan->findings = scan->stop_findings;
+        report_fault(e, h, scan);
+        scan->findings = findings;
+    }
 }
 
 void report_glyph_count(const BdfHeader &h, FileFindings *findings) {
@@ -328,12 +336,14 @@ void check_refused_bdf(const unsigned char *data, size_t size, uint64_t stop_lin
     // Both kinds of findings wait for the end of the walk: a text with no line
     // of the format is no BDF font gone wrong, and gets no faults (the
     // reader's stop says all there is to say); the lint's come after them.
-    static FileFindings fault_findings, lint_findings;
+    static FileFindings fault_findings, lint_findings, stop_findings;
     findings_begin_aside(&fault_findings, findings);
+    findings_begin_aside(&stop_findings, findings);
     findings_begin_aside(&lint_findings, findings);
     RefusedScan scan{};
     scan.faults.findings = &fault_findings;
     scan.faults.stop_line = stop_line;
+    scan.faults.stop_findings = &stop_findings;
     bdf_lint_begin(&scan.lint, data, size, &lint_findings);
     BdfHeader header;
     bdf_walk(data, size, on_refused_event, &scan, &header);
@@ -341,6 +351,7 @@ void check_refused_bdf(const unsigned char *data, size_t size, uint64_t stop_lin
     // like the others.
     if (scan.faults.stop_is_blank)
         add_fix_delete(findings, stop_line, 1);
+    findings_append_fixes(findings, &stop_findings);
     if (header.has_keyword_line) {
         report_glyph_count(header, &fault_findings);
         report_blank_lines(scan.faults);

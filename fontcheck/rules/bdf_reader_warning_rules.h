@@ -12,7 +12,8 @@ inline constexpr RuleUnit bdf_reader_warning_units[] = {
      "STARTPROPERTIES declares another number of properties than the section gives.",
      {{"font.bdf", EXAMPLE_SMALL_BDF, "=5 STARTPROPERTIES 3",
        "font.bdf:5: warning: STARTPROPERTIES declares 3 properties, the section gives 2: bdftopcf "
-       "refuses the file [property-count]\n"}}},
+       "refuses the file [property-count]\n"
+       "font.bdf:5: note: change line 5 to STARTPROPERTIES 2\n"}}},
     {RULE_PROPERTY_TWICE,
      {"property-twice", SEVERITY_WARNING, "property given twice", "properties given twice", 1},
      "A property given twice; the report keeps the later value.",

@@ -167,6 +167,9 @@ TEST(FontcheckFaults, OneRunNamesEveryFault) {
          {{DELETE, 29, ""}, {INSERT, 37, "DWIDTH1 4 0"}, {INSERT, 52, "SWIDTH 720 0"}},
          {":29: error: expected an SWIDTH line of two numbers, the second 0, found \"DWIDTH 4 "
           "0\" [expected-swidth]",
+          ":29: note: add SWIDTH 480 0 before line 29 (from DWIDTH 4 at 8 points, 75 dpi)",
+          ": note: every glyph's SWIDTH is its DWIDTH times 72000 / (8 points * 75 dpi), "
+          "rounded: give each glyph that lacks one its own",
           ":37: error: \"DWIDTH1 4 0\" is not a line of a BDF 2.1 font [unexpected-line]",
           ":52: error: SWIDTH line out of place or given twice [unexpected-line]"}},
     };
@@ -192,7 +195,12 @@ TEST(FontcheckFaults, TheReadersStopIsNotToldTwice) {
     for (const std::vector<Edit> &edits : cases) {
         ProgramRun run = check(edited_sample(edits), "f.bdf");
         SCOPED_TRACE(run.out);
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+        size_t lines = std::count(run.out.begin(), run.out.end(), '\n');
+        size_t notes = 0;
+        for (size_t at = run.out.find(": note: "); at != std::string::npos;
+             at = run.out.find(": note: ", at + 1))
+            ++notes;
+        EXPECT_EQ(lines - notes, 1u);
         EXPECT_NE(run.out.find(": error: expected "), std::string::npos);
         EXPECT_EQ(run.status, 1);
     }
@@ -345,9 +353,14 @@ TEST(FontcheckLint, AcceptedDamageIsWarnedAbout) {
         std::vector<Edit> cut = c.edits;
         cut.push_back({DELETE_EVERY, 0, "ENDFONT"});
         ProgramRun refused = check(edited_sample(cut), "f.bdf");
+        // The refusal carries its fix.
         size_t first_line = refused.out.find('\n') + 1;
+        size_t after_note = refused.out.find('\n', first_line) + 1;
         EXPECT_EQ(refused.out.substr(0, first_line).find("[expected-endfont]"), first_line - 19);
-        EXPECT_EQ(refused.out.substr(first_line), lines_of(c.out));
+        EXPECT_NE(refused.out.substr(first_line, after_note - first_line)
+                      .find(": note: add ENDFONT after line "),
+                  std::string::npos);
+        EXPECT_EQ(refused.out.substr(after_note), lines_of(c.out));
         EXPECT_EQ(refused.status, 1);
     }
 }

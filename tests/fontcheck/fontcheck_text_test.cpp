@@ -158,7 +158,8 @@ TEST(FontcheckText, EachWarningNamesItsLine) {
          "[code-twice]"},
         {{{5, "STARTPROPERTIES 3", REPLACE}},
          "5: warning: STARTPROPERTIES declares 3 properties, the section gives 2: bdftopcf refuses "
-         "the file [property-count]"},
+         "the file [property-count]\n"
+         "font.bdf:5: note: change line 5 to STARTPROPERTIES 2"},
         {{{5, "STARTPROPERTIES 3", REPLACE}, {8, "FONT_ASCENT 4", INSERT}},
          "8: warning: property \"FONT_ASCENT\" given twice: the later value is kept "
          "[property-twice]"},
@@ -169,8 +170,8 @@ TEST(FontcheckText, EachWarningNamesItsLine) {
         SCOPED_TRACE(c.line);
         std::string text = font_text(c.edits);
         ProgramRun run = check(text);
-        EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1),
-                  std::string("font.bdf:") + c.line + "\n");
+        std::string first(c.line, std::strcspn(c.line, "\n"));
+        EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "font.bdf:" + first + "\n");
         EXPECT_NE(run.out.find("font.bdf: ok: BDF 2.1"), std::string::npos) << run.out;
         EXPECT_EQ(run.status, 0);
         ProgramRun quiet = check(text, {"-q"});
@@ -213,7 +214,8 @@ TEST(FontcheckText, RulesAreIgnoredByName) {
     std::string text = font_text({{5, "STARTPROPERTIES 3", REPLACE}, {22, "ENCODING 65", REPLACE}});
     const std::string count_line =
         "font.bdf:5: warning: STARTPROPERTIES declares 3 properties, the "
-        "section gives 2: bdftopcf refuses the file [property-count]\n";
+        "section gives 2: bdftopcf refuses the file [property-count]\n"
+        "font.bdf:5: note: change line 5 to STARTPROPERTIES 2\n";
     const std::string summary = "font.bdf: ok: BDF 2.1, 2 glyphs, codes "
                                 "0x0041-0x0041, 8 properties\n";
     ProgramRun one = check(text, {"--ignore=code-twice"});
@@ -241,7 +243,9 @@ TEST(FontcheckText, JsonGivesOneObjectALine) {
               "one at line 10\",\"notes\":[]}\n"
               "{\"file\":\"font.bdf\",\"line\":33,\"severity\":\"error\",\"rule\":"
               "\"expected-endfont\",\"message\":\"expected an ENDFONT line, after as many glyphs "
-              "as CHARS declares, found \\\"END\\\"\",\"notes\":[]}\n");
+              "as CHARS declares, found \\\"END\\\"\",\"notes\":[{\"line\":33,\"message\":"
+              "\"add ENDFONT after line 33\"}],\"fix\":[{\"edit\":\"insert\",\"line\":34,"
+              "\"text\":\"ENDFONT\"}]}\n");
     EXPECT_EQ(run.status, 1);
 }
 
