@@ -512,6 +512,29 @@ TEST(FontcheckLint, TheRepairsOfOtherReadersRulesAreEdits) {
     }
 }
 
+// --fix applies those edits: each damaged copy becomes the sample again, the
+// font refused for want of ENDFONT too, and a second --fix changes nothing.
+TEST(FontcheckLint, FixRestoresWhatOtherReadersRefuse) {
+    const std::string sample = edited_sample({});
+    std::string unended = sample;
+    unended.pop_back();
+    std::string cut = edited_sample({{DELETE, 1020, ""}});
+    cut.pop_back();
+    const std::string damaged[] = {edited_sample({{REPLACE, 23, "FONT_ASCENT \"7\""}}), unended,
+                                   cut, sample + "garbage\n\nmore", sample + "\n"};
+    for (const std::string &text : damaged) {
+        SCOPED_TRACE(text.substr(text.size() - 20));
+        std::string dir = scratch_dir("fontcheck-fix");
+        write_file(dir + "/f.bdf", text);
+        ProgramRun fixed = run_program(FONTCHECK_PATH, dir, {"-q", "--fix", "f.bdf"});
+        EXPECT_EQ(fixed.status, 0) << fixed.out << fixed.err;
+        EXPECT_EQ(file_text(dir + "/f.bdf"), sample);
+        ProgramRun again = run_program(FONTCHECK_PATH, dir, {"-q", "--fix", "f.bdf"});
+        EXPECT_EQ(again.out, "");
+        EXPECT_EQ(file_text(dir + "/f.bdf"), sample);
+    }
+}
+
 uint64_t page_faults() {
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
