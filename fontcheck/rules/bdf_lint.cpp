@@ -185,7 +185,8 @@ bool is_integer_text(BdfText text) {
 void check_quoted_integer(BdfText name, BdfText value, uint64_t line, FileFindings *findings) {
     if (!names_one_of(name, integer_properties, std::size(integer_properties)))
         return;
-    bool extent = names_one_of(name, integer_properties + std::size(integer_properties) - 2, 2);
+    const char *const extents[] = {"FONT_ASCENT", "FONT_DESCENT"};
+    bool extent = names_one_of(name, extents, std::size(extents));
     BdfText body;
     bool closed = string_body(value, &body);
     if (add_finding(
