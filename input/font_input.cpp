@@ -298,6 +298,7 @@ ExpandResult font_input_open(FILE *file, size_t limit, FontBytes *bytes) {
         return result;
     bytes->data = expanded;
     bytes->size = expanded_size;
+    bytes->compressed = true;
     bytes->held = expanded;
     return EXPAND_OK;
 }

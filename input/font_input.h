@@ -33,6 +33,7 @@ struct FontBytes {
     const unsigned char *data; // never null after EXPAND_OK; data[size] is a readable 0 byte
     size_t size;               // bytes of the font (expanded when the file is gzip)
     uint64_t stored_size;      // the file as stored: its length, or all a pipe delivered
+    bool compressed;           // the file is gzip data, and data what it expands to
     // Private to the input layer: how the block is released.
     unsigned char *held;  // a block of the allocation seam, or the start of a mapping
     size_t mapped_length; // bytes mapped at held; 0 for a block of the seam

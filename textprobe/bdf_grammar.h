@@ -260,7 +260,7 @@ struct BdfHeader {
     uint64_t chars_line; // the CHARS line, or where it was due when missing
     uint64_t sections;   // STARTCHAR lines
     uint64_t first_startchar_line;
-    uint64_t last_line; // the last line of the file
+    uint64_t last_line; // the last line walked: the file's last, or the ENDFONT line
     bool has_endfont;
     bool cut_in_glyph;     // the file ends inside a glyph section
     bool has_keyword_line; // a line begins with a keyword of the format
@@ -275,6 +275,10 @@ enum BdfEventKind {
     // and nothing else, in which no check finds anything.
     BDF_EVENT_ROW,
     BDF_EVENT_GLYPH_END, // the glyph's section is over (unencoded ones too)
+    // The ENDFONT line, the last that is read. text: the bytes behind the
+    // line's line feed, up to the end of the block; value: 1 when the line
+    // has a line feed, 0 when the block ends on it or it was read in part.
+    BDF_EVENT_FONT_END,
 };
 
 struct BdfEvent {

@@ -330,6 +330,17 @@ void emit_glyph_end(BdfReader &r) {
     emit(r, event);
 }
 
+// The ENDFONT line and the bytes behind it, for the events.
+void emit_font_end(BdfReader &r) {
+    if (r.events == nullptr)
+        return;
+    BdfEvent event = new_event(r, BDF_EVENT_FONT_END);
+    event.glyph = nullptr;
+    event.text = {r.lines.next, static_cast<size_t>(r.lines.end - r.lines.next)};
+    event.value = r.lines.next > r.lines.start && r.lines.next[-1] == '\n';
+    emit(r, event);
+}
+
 // Takes the next line as the current one, where a line of the expected kind is
 // due. The end of input always makes the font fail in the end (a keyword test
 // further on would fail on the old line), so the reader gives up at once: going
@@ -1174,6 +1185,7 @@ bool read_font(BdfReader &r) {
         return stop_out_of_memory(r);
     if (!read_glyphs(r))
         return false;
+    emit_font_end(r);
     font_compute_bounds(r.font);
     if (!derive_glyph_properties(r))
         return stop_out_of_memory(r);

@@ -485,6 +485,17 @@ void bitmap_line(Walk *walk, BdfKeyword keyword, BdfText line, uint64_t number) 
     emit(walk, event);
 }
 
+// The ENDFONT line ends the walk, as it ends the reader's reading: what
+// follows it is handed on as one piece, however long, and never walked.
+void end_font(Walk *walk, uint64_t number) {
+    BdfEvent event = new_event(BDF_EVENT_FONT_END, number, *walk);
+    size_t behind = walk->next_at <= walk->size ? walk->next_at : walk->size;
+    event.text = {walk->text + behind, walk->size - behind};
+    event.value = behind > 0 && walk->next_at <= walk->size && walk->text[behind - 1] == '\n';
+    emit(walk, event);
+    walk->ended = true;
+}
+
 void glyphs_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uint64_t number) {
     switch (keyword) {
     case BDF_KW_STARTCHAR:
@@ -495,6 +506,7 @@ void glyphs_line(Walk *walk, BdfKeyword keyword, BdfText line, BdfText rest, uin
     case BDF_KW_ENDFONT:
         walk->header->has_endfont = true;
         walk->phase = PHASE_DONE;
+        end_font(walk, number);
         return;
     case BDF_KW_ENCODING:
     case BDF_KW_SWIDTH:

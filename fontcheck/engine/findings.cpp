@@ -37,6 +37,9 @@ bool store(FileFindings *f, bool is_note, Rule rule, uint64_t line, const char *
         return false;
     FindingEntry &entry = f->entries[f->entry_count++];
     entry.is_note = is_note;
+    entry.is_edit = false;
+    entry.edit = FIX_DELETE;
+    entry.count = 0;
     entry.rule = rule;
     entry.line = line;
     entry.text_offset = f->text_used;
@@ -58,7 +61,55 @@ void add_verdict(FileFindings *f, Rule rule, uint64_t line, const char *format, 
     count(f, rule, 1);
     ++f->shown[rule];
     f->note_kept = store(f, false, rule, line, message, length, !f->has_verdict);
+    f->fix_open = true;
+    f->fix_told = false;
     f->has_verdict = true;
+}
+
+// Stores an edit of the fix of the finding just stored, for its printed line.
+void store_edit(FileFindings *f, FixEditKind kind, uint64_t line, uint64_t count, const char *text,
+                uint32_t length) {
+    if (!f->note_kept || !store(f, true, RULE_COUNT, line, text, length, false))
+        return;
+    FindingEntry &entry = f->entries[f->entry_count - 1];
+    entry.is_edit = true;
+    entry.edit = kind;
+    entry.count = count;
+}
+
+// The note that tells one edit.
+void tell_edit(FileFindings *f, FixEditKind kind, uint64_t line, uint64_t count, const char *text,
+               size_t length) {
+    int shown = static_cast<int>(length < findings_message_size ? length : findings_message_size);
+    switch (kind) {
+    case FIX_DELETE:
+        if (count == 1)
+            add_note(f, line, "delete line %llu", static_cast<unsigned long long>(line));
+        else
+            add_note(f, line, "delete lines %llu-%llu", static_cast<unsigned long long>(line),
+                     static_cast<unsigned long long>(line + count - 1));
+        break;
+    case FIX_INSERT:
+        add_note(f, line, "add %.*s before line %llu", shown, text,
+                 static_cast<unsigned long long>(line));
+        break;
+    case FIX_REPLACE:
+        add_note(f, line, "change line %llu to %.*s", static_cast<unsigned long long>(line), shown,
+                 text);
+        break;
+    }
+}
+
+void add_edit(FileFindings *f, FixEditKind kind, uint64_t line, uint64_t count, const char *text) {
+    if (!f->fix_open || line == 0 || count == 0)
+        return;
+    size_t length = std::strlen(text);
+    if (f->options->collect_fixes)
+        fix_list_add(&f->fixes, kind, line, count, text, length);
+    if (!f->fix_told)
+        tell_edit(f, kind, line, count, text, length);
+    uint32_t stored = static_cast<uint32_t>(length < findings_message_size ? length : 0);
+    store_edit(f, kind, line, count, text, stored);
 }
 
 // Output.
@@ -77,15 +128,31 @@ void print_line(const FileFindings *f, uint64_t line, const char *kind, const ch
     print_line(f, printed, notes);
 }
 
+// The notes and edits that follow entry at, gathered for its line; returns
+// how many entries they are.
+uint32_t gather_notes(const FileFindings *f, uint32_t at, NoteList *list) {
+    static PrintedNote notes[findings_entry_room];
+    static PrintedEdit edits[findings_entry_room];
+    *list = NoteList{notes, 0, edits, 0};
+    uint32_t n = 0;
+    for (; at + 1 + n < f->entry_count && f->entries[at + 1 + n].is_note; ++n) {
+        const FindingEntry &e = f->entries[at + 1 + n];
+        const char *text = f->text + e.text_offset;
+        if (e.is_edit)
+            edits[list->edit_count++] = PrintedEdit{e.edit, e.line, e.count, text, e.text_length};
+        else
+            notes[list->count++] = PrintedNote{e.line, text, e.text_length};
+    }
+    return n;
+}
+
 // Every stored finding in the order found, each with the notes that follow it.
 void print_entries(const FileFindings *f) {
     uint32_t i = 0;
     while (i < f->entry_count) {
         const FindingEntry &entry = f->entries[i];
-        uint32_t notes = 0;
-        while (i + 1 + notes < f->entry_count && f->entries[i + 1 + notes].is_note)
-            ++notes;
-        NoteList list = {f->entries + i + 1, notes, f->text};
+        NoteList list;
+        uint32_t notes = gather_notes(f, i, &list);
         if (!entry.is_note) {
             const RuleInfo &info = rule_info(entry.rule);
             print_line(f, entry.line, severity_name(info.severity), info.name,
@@ -95,7 +162,7 @@ void print_entries(const FileFindings *f) {
     }
 }
 
-const NoteList no_notes = {nullptr, 0, nullptr};
+const NoteList no_notes = {nullptr, 0, nullptr, 0};
 
 // One line for each rule with findings counted but not shown, in the order of
 // the rules' first findings.
@@ -145,7 +212,15 @@ void add_to_rule_counts(const FileFindings *f, bool refused_by_strict) {
 } // namespace
 
 const char *severity_name(Severity severity) {
-    return severity == SEVERITY_ERROR ? "error" : "warning";
+    switch (severity) {
+    case SEVERITY_ERROR:
+        return "error";
+    case SEVERITY_WARNING:
+        return "warning";
+    case SEVERITY_NOTE:
+        return "note";
+    }
+    return "warning";
 }
 
 void findings_begin(FileFindings *f, const char *path, const ReportOptions *options) {
@@ -156,6 +231,9 @@ void findings_begin(FileFindings *f, const char *path, const ReportOptions *opti
     std::memset(f->first_not_shown, 0, sizeof f->first_not_shown);
     f->rules_seen = 0;
     f->note_kept = false;
+    f->fix_open = false;
+    f->fix_told = false;
+    fix_list_init(&f->fixes);
     f->has_verdict = false;
     f->refused = false;
     f->unreadable = false;
@@ -166,9 +244,12 @@ void findings_begin(FileFindings *f, const char *path, const ReportOptions *opti
 
 bool add_finding(FileFindings *f, Rule rule, uint64_t line, const char *format, ...) {
     f->note_kept = false;
+    f->fix_open = false;
+    f->fix_told = false;
     if (rule < 0 || rule >= RULE_COUNT || f->options->ignored[rule])
         return false;
     count(f, rule, 1);
+    f->fix_open = true;
     uint32_t limit = f->options->max_shown != 0 ? f->options->max_shown : rule_info(rule).shown;
     bool stored = false;
     if (f->shown[rule] < limit) {
@@ -200,6 +281,40 @@ void add_note(FileFindings *f, uint64_t line, const char *format, ...) {
     store(f, true, RULE_COUNT, line, message, length, false);
 }
 
+void add_fix_delete(FileFindings *f, uint64_t first_line, uint64_t count) {
+    add_edit(f, FIX_DELETE, first_line, count, "");
+}
+
+void add_fix_insert(FileFindings *f, uint64_t before_line, const char *text) {
+    add_edit(f, FIX_INSERT, before_line, 1, text);
+}
+
+void add_fix_replace(FileFindings *f, uint64_t line, const char *text) {
+    add_edit(f, FIX_REPLACE, line, 1, text);
+}
+
+void add_fix_note(FileFindings *f, uint64_t line, const char *format, ...) {
+    if (!f->fix_open)
+        return;
+    f->fix_told = true;
+    if (!f->note_kept)
+        return;
+    char message[findings_message_size];
+    va_list values;
+    va_start(values, format);
+    uint32_t length = format_message(message, format, values);
+    va_end(values);
+    store(f, true, RULE_COUNT, line, message, length, false);
+}
+
+bool findings_take_fixes(FileFindings *f, FixList *out) {
+    bool whole = !f->fixes.failed;
+    fix_list_free(out);
+    *out = f->fixes;
+    fix_list_init(&f->fixes);
+    return whole;
+}
+
 void add_unshown(FileFindings *f, Rule rule, uint64_t n) {
     if (rule >= 0 && rule < RULE_COUNT && !f->options->ignored[rule])
         count(f, rule, n);
@@ -222,7 +337,12 @@ void add_unreadable(FileFindings *f, Rule rule, const char *format, ...) {
 }
 
 void findings_begin_aside(FileFindings *aside, const FileFindings *file) {
+    findings_drop_aside(aside);
     findings_begin(aside, file->path, file->options);
+}
+
+void findings_drop_aside(FileFindings *aside) {
+    fix_list_free(&aside->fixes);
 }
 
 uint32_t findings_entry_count(const FileFindings *f) {
@@ -239,11 +359,14 @@ void findings_append(FileFindings *f, const FileFindings *aside,
         const FindingEntry &entry = aside->entries[i];
         const char *text = aside->text + entry.text_offset;
         int length = static_cast<int>(entry.text_length);
-        if (entry.is_note)
+        if (entry.is_edit)
+            store_edit(f, entry.edit, entry.line, entry.count, text, entry.text_length);
+        else if (entry.is_note)
             add_note(f, entry.line, "%.*s", length, text);
         else
             add_finding(f, entry.rule, entry.line, "%.*s", length, text);
     }
+    fix_list_add_all(&f->fixes, aside->fixes);
     for (uint32_t i = 0; i < aside->rules_seen; ++i) {
         Rule rule = aside->seen_order[i];
         add_unshown(f, rule, aside->found[rule] - aside->shown[rule]);
@@ -254,6 +377,25 @@ void findings_append(FileFindings *f, const FileFindings *aside,
     }
 }
 
+void findings_append_fixes(FileFindings *f, const FileFindings *aside) {
+    fix_list_add_all(&f->fixes, aside->fixes);
+    uint32_t i = 0;
+    while (i < aside->entry_count) {
+        uint32_t end = i + 1, edits = 0;
+        for (; end < aside->entry_count && aside->entries[end].is_note; ++end)
+            edits += aside->entries[end].is_edit ? 1 : 0;
+        for (uint32_t j = i + 1; edits != 0 && j < end; ++j) {
+            const FindingEntry &entry = aside->entries[j];
+            const char *text = aside->text + entry.text_offset;
+            if (entry.is_edit)
+                store_edit(f, entry.edit, entry.line, entry.count, text, entry.text_length);
+            else
+                add_note(f, entry.line, "%.*s", static_cast<int>(entry.text_length), text);
+        }
+        i = end;
+    }
+}
+
 void findings_mark(const FileFindings *f, FindingsMark *mark) {
     std::memcpy(mark->found, f->found, sizeof mark->found);
     std::memcpy(mark->shown, f->shown, sizeof mark->shown);
@@ -261,7 +403,9 @@ void findings_mark(const FileFindings *f, FindingsMark *mark) {
     mark->rules_seen = f->rules_seen;
     mark->entry_count = f->entry_count;
     mark->text_used = f->text_used;
+    mark->fix_count = f->fixes.count;
     mark->note_kept = f->note_kept;
+    mark->fix_open = f->fix_open;
     mark->has_verdict = f->has_verdict;
     mark->refused = f->refused;
     mark->unreadable = f->unreadable;
@@ -276,7 +420,10 @@ void findings_rewind(FileFindings *f, const FindingsMark &mark) {
     f->rules_seen = mark.rules_seen;
     f->entry_count = mark.entry_count;
     f->text_used = mark.text_used;
+    if (mark.fix_count < f->fixes.count)
+        f->fixes.count = mark.fix_count;
     f->note_kept = mark.note_kept;
+    f->fix_open = mark.fix_open;
     f->has_verdict = mark.has_verdict;
     f->refused = mark.refused;
     f->unreadable = mark.unreadable;
@@ -290,6 +437,13 @@ void set_summary(FileFindings *f, const char *format, ...) {
 }
 
 FileOutcome findings_end(FileFindings *f) {
+    fix_list_free(&f->fixes);
+    if (f->options->silent) {
+        bool warned = warnings_found(f) != 0;
+        return f->unreadable ? FILE_UNREADABLE
+               : f->refused  ? FILE_REFUSED
+                             : (warned ? FILE_WARNED : FILE_OK);
+    }
     print_entries(f);
     print_more_lines(f);
     uint64_t warnings = warnings_found(f);

@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fontcheck/engine/fix_list.h"
 #include "fontcheck/engine/printer.h"
 
-// What a finding is.
-enum Severity { SEVERITY_ERROR, SEVERITY_WARNING };
+// What a finding is. A note tells a limit of the report, not a fault of the
+// font: it is printed, but neither warns nor, under --strict, refuses.
+enum Severity { SEVERITY_ERROR, SEVERITY_WARNING, SEVERITY_NOTE };
 
 // Every kind of finding, each with a stable rule name (printed as
 // "[rule-name]"), a severity, and singular and plural nouns for the "N more
@@ -104,6 +106,10 @@ enum Rule {
     RULE_SPACING_WIDTH,
     RULE_SWIDTH_DWIDTH,
     RULE_GLYPH_NAME_TWICE,
+    RULE_LAST_LINE_END,
+    RULE_QUOTED_INTEGER,
+    RULE_SIZE_RESOLUTION,
+    RULE_AFTER_ENDFONT,
     RULE_TABLE_PAST_END,
     RULE_ACCELERATOR_BOUNDS,
     RULE_TABLE_GLYPH_COUNT,
@@ -122,7 +128,7 @@ struct RuleInfo {
 const RuleInfo &rule_info(Rule rule); // from the rule's unit
 bool rule_from_name(const char *name, Rule *rule);
 
-// "error" or "warning", as the lines give it.
+// "error", "warning" or "note", as the lines give it.
 const char *severity_name(Severity severity);
 
 // How the findings of every file are printed and judged.
@@ -134,6 +140,8 @@ struct ReportOptions {
     uint32_t max_shown;       // findings of each rule shown in a file; 0: the rule's own number
     bool colour;              // the GNU form in colour
     uint64_t *rule_counts;    // null, or RULE_COUNT counts that each file's findings add to
+    bool collect_fixes;       // keep every fix's edits, shown or not, for --fix and --diff
+    bool silent;              // print nothing: the findings are only for their fixes
 };
 
 // How one file came out, for the exit status and the totals.
@@ -141,7 +149,10 @@ enum FileOutcome { FILE_OK, FILE_WARNED, FILE_REFUSED, FILE_UNREADABLE };
 
 // One stored finding or note. Private to findings.cpp.
 struct FindingEntry {
-    bool is_note;
+    bool is_note; // a note or an edit of the finding before it
+    bool is_edit; // an edit of the finding's fix: edit, line, count and the text
+    FixEditKind edit;
+    uint64_t count;
     Rule rule;
     uint64_t line;
     uint32_t text_offset; // in FileFindings.text
@@ -167,6 +178,9 @@ struct FileFindings {
     Rule seen_order[RULE_COUNT];          // the rules found, in the order of their first finding
     uint32_t rules_seen;
     bool note_kept;   // the last finding was stored: its notes go with it
+    bool fix_open;    // the last finding counts: its fix's edits are kept
+    bool fix_told;    // add_fix_note told the last finding's fix: its edits add no notes
+    FixList fixes;    // every edit of every fix, when the options collect them
     bool has_verdict; // a refusal or an unreadable file was added
     bool refused;     // the readers refused the file
     bool unreadable;  // the file could not be read at all
@@ -178,7 +192,8 @@ struct FileFindings {
 };
 
 void findings_begin(FileFindings *findings, const char *path, const ReportOptions *options);
-// Prints what the file got and releases what it held. Returns how it came out.
+// Prints what the file got and releases what it held (the edits not taken too).
+// Returns how it came out.
 FileOutcome findings_end(FileFindings *findings);
 
 // Starts a finding of rule at line (0: the file as a whole) with a printf-style message.
@@ -192,6 +207,26 @@ bool add_finding(FileFindings *findings, Rule rule, uint64_t line, const char *f
 // (no LINE when 0), an entry of "notes" in JSON. Dropped when that finding is not shown.
 void add_note(FileFindings *findings, uint64_t line, const char *format, ...)
     __attribute__((format(printf, 3, 4)));
+
+// The certain repair of the finding just added (a reader's stop included), as
+// edits of the file's lines, numbered as the findings number them. Each edit
+// is told as a note of its own ("delete line 5", "delete lines 5-7", "add
+// ENDCHAR before line 9", "change line 3 to CHARS 12") unless add_fix_note
+// told the whole fix first; JSON carries the edits as the line's "fix" member
+// and SARIF as its fixes. An edit is kept for --fix even when its finding is
+// only counted, and dropped with a finding whose rule is ignored. A text is
+// one line without its line end; several inserts before one line keep their
+// order. Where two repairs are plausible, add no edit: say why in a note.
+void add_fix_delete(FileFindings *findings, uint64_t first_line, uint64_t count);
+void add_fix_insert(FileFindings *findings, uint64_t before_line, const char *text);
+void add_fix_replace(FileFindings *findings, uint64_t line, const char *text);
+// A note that tells the fix whose edits follow, in place of a note for each.
+void add_fix_note(FileFindings *findings, uint64_t line, const char *format, ...)
+    __attribute__((format(printf, 3, 4)));
+// Moves the edits the file's fixes collected to out (initialised by the
+// caller); the file's list is left empty. False when memory ran out while
+// they were collected: then no edit may be applied.
+bool findings_take_fixes(FileFindings *findings, FixList *out);
 
 // count more findings of rule than were added, for a kind that the reader
 // keeps only the first of: they appear in its "N more" line.
@@ -216,7 +251,8 @@ struct FindingsMark {
     uint32_t rules_seen;
     uint32_t entry_count;
     uint32_t text_used;
-    bool note_kept, has_verdict, refused, unreadable;
+    size_t fix_count;
+    bool note_kept, fix_open, has_verdict, refused, unreadable;
 };
 void findings_mark(const FileFindings *findings, FindingsMark *mark);
 void findings_rewind(FileFindings *findings, const FindingsMark &mark);
@@ -226,6 +262,14 @@ void findings_rewind(FileFindings *findings, const FindingsMark &mark);
 // when the reading is over): begun like the file's, with its name and
 // options, and appended to it later. Nothing of it is printed by itself.
 void findings_begin_aside(FileFindings *aside, const FileFindings *file);
+// Drops what aside holds (its edits' memory too), for an aside whose
+// findings are not appended.
+void findings_drop_aside(FileFindings *aside);
+// Adds to the file's last finding the fixes of aside's findings: the notes
+// and edits of each finding of aside that has edits, and its collected edits.
+// For findings that say again what the file's last finding says, such as the
+// walk's at the line where the reader stopped.
+void findings_append_fixes(FileFindings *file, const FileFindings *aside);
 // How many findings and notes the list has stored so far.
 uint32_t findings_entry_count(const FileFindings *findings);
 // Adds the findings and notes of aside to file, in their order, as if they

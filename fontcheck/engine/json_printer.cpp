@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fontcheck/engine/findings.h"
+#include "fontcheck/engine/fix_list.h"
 #include "fontcheck/engine/printer.h"
 
 namespace {
@@ -14,6 +15,25 @@ void print_line_number(FILE *out, uint64_t line) {
         std::fputs("null", out);
     else
         std::fprintf(out, "%llu", static_cast<unsigned long long>(line));
+}
+
+// The edits of the line's fix: each with its kind, line, and the count of
+// lines deleted or the text of the line inserted or given.
+void print_fix(FILE *out, const NoteList &notes) {
+    std::fputs(",\"fix\":[", out);
+    for (uint32_t i = 0; i < notes.edit_count; ++i) {
+        const PrintedEdit &edit = notes.edits[i];
+        std::fprintf(out, "%s{\"edit\":\"%s\",\"line\":%llu", i == 0 ? "" : ",",
+                     edit_kind_name(edit.kind), static_cast<unsigned long long>(edit.line));
+        if (edit.kind == FIX_DELETE) {
+            std::fprintf(out, ",\"count\":%llu}", static_cast<unsigned long long>(edit.count));
+            continue;
+        }
+        std::fputs(",\"text\":", out);
+        print_json_string(out, edit.text, edit.length);
+        std::fputc('}', out);
+    }
+    std::fputc(']', out);
 }
 
 void print_line(const PrintTarget &target, const PrintedLine &line, const NoteList &notes) {
@@ -39,6 +59,8 @@ void print_line(const PrintTarget &target, const PrintedLine &line, const NoteLi
         std::fputc('}', out);
     }
     std::fputc(']', out);
+    if (notes.edit_count != 0)
+        print_fix(out, notes);
     if (line.more != 0) {
         std::fprintf(out, ",\"count\":%llu,\"first_not_shown\":",
                      static_cast<unsigned long long>(line.more));

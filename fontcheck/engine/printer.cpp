@@ -32,8 +32,12 @@ void print_json_string(FILE *out, const char *text, size_t length) {
 }
 
 PrintedNote note_at(const NoteList &notes, uint32_t index) {
-    const FindingEntry &entry = notes.entries[index];
-    return PrintedNote{entry.line, notes.text + entry.text_offset, entry.text_length};
+    return notes.notes[index];
+}
+
+const char *edit_kind_name(int kind) {
+    static const char *const names[] = {"delete", "insert", "replace"};
+    return kind >= 0 && kind < 3 ? names[kind] : "replace";
 }
 
 const Printer &printer_for(OutputFormat format) {

@@ -35,12 +35,22 @@ struct PrintedNote {
     size_t length;
 };
 
-// The notes of a line, as findings.cpp stores them.
-struct FindingEntry;
+// An edit of the line's fix (fontcheck/engine/fix_list.h).
+struct PrintedEdit {
+    int kind; // a FixEditKind
+    uint64_t line;
+    uint64_t count;
+    const char *text;
+    size_t length;
+};
+const char *edit_kind_name(int kind); // "delete", "insert" or "replace"
+
+// The notes and the fix of a line, as findings.cpp gathers them.
 struct NoteList {
-    const FindingEntry *entries; // count notes in a row
+    const PrintedNote *notes;
     uint32_t count;
-    const char *text; // the texts the entries point into
+    const PrintedEdit *edits; // the fix: none when edit_count is 0
+    uint32_t edit_count;
 };
 PrintedNote note_at(const NoteList &notes, uint32_t index);
 

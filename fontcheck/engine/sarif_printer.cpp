@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fontcheck/engine/findings.h"
+#include "fontcheck/engine/fix_list.h"
 #include "fontcheck/engine/printer.h"
 #include "fontcheck/rules/rule_unit.h"
 
@@ -76,6 +77,45 @@ void print_begin(const PrintTarget &target) {
     std::fputs("]}},\"results\":[", out);
 }
 
+// A region of whole lines, first to last, with their line end: from the
+// start of first to the start of the line after last. An empty one (last
+// before first) is the point where first begins.
+void print_line_region(FILE *out, uint64_t first, uint64_t after_last) {
+    std::fprintf(out,
+                 "\"deletedRegion\":{\"startLine\":%llu,\"startColumn\":1,\"endLine\":%llu,"
+                 "\"endColumn\":1}",
+                 static_cast<unsigned long long>(first),
+                 static_cast<unsigned long long>(after_last));
+}
+
+// The line's fix as one SARIF fix: a replacement for each edit.
+void print_fixes(FILE *out, const PrintedLine &line, const NoteList &notes) {
+    std::fputs(",\"fixes\":[{", out);
+    const char *description = notes.count != 0 ? notes.notes[0].text : line.text;
+    size_t length = notes.count != 0 ? notes.notes[0].length : line.length;
+    print_text_member(out, "description", description, length);
+    std::fputs(",\"artifactChanges\":[{\"artifactLocation\":{\"uri\":", out);
+    print_uri(out, line.path);
+    std::fputs("},\"replacements\":[", out);
+    for (uint32_t i = 0; i < notes.edit_count; ++i) {
+        const PrintedEdit &edit = notes.edits[i];
+        std::fputs(i == 0 ? "{" : ",{", out);
+        uint64_t after = edit.kind == FIX_INSERT ? edit.line : edit.line + edit.count;
+        print_line_region(out, edit.line, after);
+        if (edit.kind != FIX_DELETE) {
+            std::fputs(",\"insertedContent\":{\"text\":", out);
+            char text[findings_message_size + 1];
+            size_t length = edit.length < findings_message_size ? edit.length : 0;
+            std::memcpy(text, edit.text, length);
+            text[length] = '\n';
+            print_json_string(out, text, length + 1);
+            std::fputc('}', out);
+        }
+        std::fputc('}', out);
+    }
+    std::fputs("]}]}]", out);
+}
+
 void print_line(const PrintTarget &target, const PrintedLine &line, const NoteList &notes) {
     Rule rule;
     if (line.rule == nullptr || !rule_from_name(line.rule, &rule))
@@ -102,6 +142,8 @@ void print_line(const PrintTarget &target, const PrintedLine &line, const NoteLi
         }
         std::fputc(']', out);
     }
+    if (notes.edit_count != 0)
+        print_fixes(out, line, notes);
     if (line.more != 0) {
         std::fprintf(out, ",\"properties\":{\"count\":%llu",
                      static_cast<unsigned long long>(line.more));

@@ -77,10 +77,15 @@ void add_stop(FileFindings *findings, const BdfStop &stop) {
 
 // The reader keeps the first of each kind and counts the rest.
 void add_warnings(FileFindings *findings, const BdfWarnings &w) {
-    if (w.property_count.differs)
+    if (w.property_count.differs) {
         add_finding(findings, RULE_PROPERTY_COUNT, w.property_count.line,
-                    "STARTPROPERTIES declares %d properties, the section gives %d",
+                    "STARTPROPERTIES declares %d properties, the section gives %d: bdftopcf "
+                    "refuses the file",
                     w.property_count.declared, w.property_count.given);
+        char line[48];
+        std::snprintf(line, sizeof line, "STARTPROPERTIES %d", w.property_count.given);
+        add_fix_replace(findings, w.property_count.line, line);
+    }
     if (w.property_twice.count != 0) {
         char quoted[4 * shown_bytes + 4];
         quote_text(w.property_twice.name, std::strlen(w.property_twice.name),

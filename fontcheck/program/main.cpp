@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "fontcheck/engine/findings.h"
+#include "fontcheck/program/fix_file.h"
 #include "fontcheck/program/rule_help.h"
 #include "fontcheck/program/walk.h"
 #include "fontmodel/memory.h"
@@ -17,7 +18,7 @@ namespace {
 const char usage_text[] =
     "usage: fontcheck [-q] [-r] [--strict] [--ignore=RULE,...] [--max-shown=N | --all]\n"
     "                 [--statistics] [--color=auto|always|never] [--format=gnu|json|sarif]\n"
-    "                 [--] FILE...\n"
+    "                 [--fix | --diff] [--] FILE...\n"
     "       fontcheck --list-rules | --explain RULE | --help | --version\n";
 
 const char help_text[] =
@@ -37,6 +38,10 @@ const char help_text[] =
     "                      set), always or never\n"
     "  --format=FORMAT     gnu: lines as FILE:LINE: error: TEXT [rule] (the default),\n"
     "                      json: one JSON object a line, sarif: one SARIF 2.1.0 log\n"
+    "  --fix               apply every certain fix to each BDF FILE (a gzip file stays\n"
+    "                      gzip), rewrite it in place, then check what is left\n"
+    "  --diff              print the fixes as a unified diff for patch -p0, and write\n"
+    "                      nothing\n"
     "  --list-rules        list every rule: its name, severity and summary\n"
     "  --explain RULE      say what a rule means, why it matters, show an example\n"
     "                      and how to mend it\n"
@@ -44,8 +49,9 @@ const char help_text[] =
     "  --version           print the version\n"
     "\n"
     "Exit status: 0 all accepted, 1 some refused (with --strict: or warned about),\n"
-    "2 bad option, a file that cannot be opened or read, or output that cannot be\n"
-    "written.\n";
+    "2 bad option, a file that cannot be opened, read or (with --fix) written, or\n"
+    "output that cannot be written. With --diff: 0 nothing to change, 1 changes\n"
+    "shown, 2 trouble.\n";
 
 enum ColourChoice { COLOUR_AUTO, COLOUR_ALWAYS, COLOUR_NEVER };
 
@@ -54,6 +60,8 @@ struct Options {
     bool walk;       // -r
     bool statistics; // --statistics
     ColourChoice colour;
+    bool fix;            // --fix
+    bool diff;           // --diff
     bool list_rules;     // --list-rules
     const char *explain; // --explain RULE; null when not asked
     char **files;        // the file arguments, in order
@@ -162,6 +170,10 @@ int parse_option(const char *arg, const char *next, Options *options) {
         options->statistics = true;
     } else if (starts_with(arg, "--color=")) {
         return choose_colour(arg + 8, &options->colour) ? 1 : -2;
+    } else if (std::strcmp(arg, "--fix") == 0) {
+        options->fix = true;
+    } else if (std::strcmp(arg, "--diff") == 0) {
+        options->diff = true;
     } else if (std::strcmp(arg, "--list-rules") == 0) {
         options->list_rules = true;
     } else if (starts_with(arg, "--explain=")) {
@@ -254,6 +266,34 @@ int tell_of_rules(const Options &options) {
     return output_written() ? 0 : 2;
 }
 
+// --fix and --diff over the files named.
+int fix_files(Options *options) {
+    if (options->walk || (options->fix && options->diff)) {
+        std::fprintf(stderr, "fontcheck: %s\n%s",
+                     options->walk ? "--fix and --diff take files, not -r"
+                                   : "--fix and --diff cannot be combined",
+                     usage_text);
+        return 2;
+    }
+    FixMode mode = options->diff ? FIX_SHOW_DIFF : FIX_REWRITE;
+    options->report.colour = use_colour(*options);
+    RunTotals totals{};
+    bool trouble = false, changed = false;
+    if (mode == FIX_REWRITE)
+        print_run_start(options->report);
+    for (int i = 0; i < options->file_count; ++i) {
+        FixOutcome outcome = fix_file(options->files[i], mode, options->report);
+        count_outcome(&totals, outcome.outcome);
+        trouble = trouble || outcome.trouble;
+        changed = changed || outcome.changed;
+    }
+    if (mode == FIX_REWRITE)
+        print_totals(totals, options->report);
+    if (!output_written() || trouble)
+        return 2;
+    return mode == FIX_SHOW_DIFF ? (changed ? 1 : 0) : exit_status(totals);
+}
+
 int check_files(Options *options) {
     static uint64_t rule_counts[RULE_COUNT];
     if (options->statistics)
@@ -288,6 +328,8 @@ int main(int argc, char **argv) {
     else if (options.file_count == 0) {
         std::fputs(usage_text, stderr);
         status = 2;
+    } else if (options.fix || options.diff) {
+        status = fix_files(&options);
     } else {
         status = check_files(&options);
     }

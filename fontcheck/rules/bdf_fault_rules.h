@@ -64,8 +64,9 @@ inline constexpr RuleUnit bdf_fault_units[] = {
        "font.bdf:7: error: STARTPROPERTIES says fewer properties than the section's 18 lines "
        "[property-lines]\n"
        "font.bdf:7: note: change line 7 to STARTPROPERTIES 18\n"
-       "font.bdf:9: warning: the string value of FAMILY_NAME has no closing quote [open-string]\n"
-       "font.bdf:9: note: add \" at the end of line 9\n"}}},
+       "font.bdf:9: warning: the string value of FAMILY_NAME has no closing quote: bdftopcf "
+       "refuses the file [open-string]\n"
+       "font.bdf:9: note: join lines 9 and 10: the string goes on there\n"}}},
     {RULE_MISSING_PROPERTY,
      {"missing-property", SEVERITY_ERROR, "missing property", "missing properties", 2},
      "FONT_ASCENT or FONT_DESCENT missing, with the value FONTBOUNDINGBOX gives.",
@@ -158,9 +159,12 @@ inline constexpr RuleUnit bdf_fault_units[] = {
        "+62 ",
        "font.bdf:34: error: expected a STARTCHAR line, found an empty line (a blank line counts as "
        "a line here) [expected-startchar]\n"
+       "font.bdf:34: note: delete line 34\n"
        "font.bdf:49: error: 2 blank lines, where the format has none: lines 49, 64 [blank-line]\n"
        "font.bdf:49: note: delete every blank line outside the property section, from line 49 "
-       "on\n"}}},
+       "on\n"
+       "font.bdf: note: bdftopcf and FreeType read a font with blank lines; textprobe refuses "
+       "it\n"}}},
 };
 
 inline constexpr RuleFamily bdf_fault_rules = {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "fontcheck/rules/bdf_lint.h"
 
@@ -13,6 +14,7 @@
 #include "fontcheck/rules/xlfd_lint.h"
 #include "fontmodel/memory.h"
 #include "fontmodel/name_hash.h"
+#include "textprobe/line_reader.h"
 
 namespace {
 
@@ -142,6 +144,122 @@ bool spacing_is_fixed(const Property &spacing, char *kind) {
     return c == 'M' || c == 'm' || c == 'C' || c == 'c';
 }
 
+// The standard properties whose values are integers.
+const char *const integer_properties[] = {
+    "PIXEL_SIZE",          "POINT_SIZE",          "RESOLUTION_X",
+    "RESOLUTION_Y",        "AVERAGE_WIDTH",       "MIN_SPACE",
+    "NORM_SPACE",          "MAX_SPACE",           "END_SPACE",
+    "AVG_CAPITAL_WIDTH",   "AVG_LOWERCASE_WIDTH", "QUAD_WIDTH",
+    "FIGURE_WIDTH",        "SUPERSCRIPT_X",       "SUPERSCRIPT_Y",
+    "SUBSCRIPT_X",         "SUBSCRIPT_Y",         "SUPERSCRIPT_SIZE",
+    "SUBSCRIPT_SIZE",      "SMALL_CAP_SIZE",      "UNDERLINE_POSITION",
+    "UNDERLINE_THICKNESS", "STRIKEOUT_ASCENT",    "STRIKEOUT_DESCENT",
+    "ITALIC_ANGLE",        "CAP_HEIGHT",          "X_HEIGHT",
+    "RELATIVE_SETWIDTH",   "RELATIVE_WEIGHT",     "WEIGHT",
+    "RESOLUTION",          "DEFAULT_CHAR",        "FONT_ASCENT",
+    "FONT_DESCENT",
+};
+
+bool names_one_of(BdfText name, const char *const *names, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (name.length == std::strlen(names[i]) &&
+            std::memcmp(name.start, names[i], name.length) == 0)
+            return true;
+    return false;
+}
+
+// Whether text is a decimal integer, a sign allowed in front.
+bool is_integer_text(BdfText text) {
+    size_t i = text.length != 0 && (text.start[0] == '-' || text.start[0] == '+') ? 1 : 0;
+    if (i == text.length || text.length - i > 18)
+        return false;
+    for (; i < text.length; ++i)
+        if (text.start[i] < '0' || text.start[i] > '9')
+            return false;
+    return true;
+}
+
+// A quoted value of a property the format gives as an integer: the reader
+// takes the string, but bdftopcf refuses the font's extents given so, and
+// FreeType reads no number from the others.
+void check_quoted_integer(BdfText name, BdfText value, uint64_t line, FileFindings *findings) {
+    if (!names_one_of(name, integer_properties, std::size(integer_properties)))
+        return;
+    const char *const extents[] = {"FONT_ASCENT", "FONT_DESCENT"};
+    bool extent = names_one_of(name, extents, std::size(extents));
+    BdfText body;
+    bool closed = string_body(value, &body);
+    if (add_finding(
+            findings, RULE_QUOTED_INTEGER, line,
+            "the value of %s is quoted, but the property is an integer: %s", bdf_quoted(name).text,
+            extent ? "bdftopcf refuses the file"
+                   : "FreeType reads no number from it, and bdftopcf keeps it as a string") &&
+        closed && is_integer_text(body)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*s %.*s", static_cast<int>(name.length), name.start,
+                      static_cast<int>(body.length), body.start);
+        add_fix_replace(findings, line, text);
+    }
+}
+
+// The line after the one text ends, without its line end; false at the end
+// of the data.
+bool next_line(BdfText text, const BdfLint &scan, BdfText *next) {
+    const char *end = reinterpret_cast<const char *>(scan.data + scan.size);
+    const char *p = static_cast<const char *>(std::memchr(
+        text.start + text.length, '\n', static_cast<size_t>(end - (text.start + text.length))));
+    if (p == nullptr || p + 1 >= end)
+        return false;
+    const char *start = p + 1;
+    const char *stop =
+        static_cast<const char *>(std::memchr(start, '\n', static_cast<size_t>(end - start)));
+    size_t length = static_cast<size_t>((stop != nullptr ? stop : end) - start);
+    if (length != 0 && start[length - 1] == '\r')
+        --length;
+    *next = BdfText{start, length};
+    return true;
+}
+
+// A line that ends an open string: a single quote, at its end, and no
+// keyword of its own.
+bool closes_string(BdfText line) {
+    if (line.length == 0 || line.start[line.length - 1] != '"')
+        return false;
+    return std::memchr(line.start, '"', line.length - 1) == nullptr;
+}
+
+// The repair of an open string: joined with the next line where that line
+// ends it (the string was broken by a line end), else closed where it stands.
+void close_string(const BdfEvent &e, const BdfLint &scan) {
+    FileFindings *findings = scan.findings;
+    BdfText line = trim_end(e.text);
+    BdfText next = {nullptr, 0};
+    const size_t room = 2 * findings_message_size;
+    bool join = next_line(e.text, scan, &next) && closes_string(next);
+    if (line.length + next.length + 2 > room || line.length == 0) {
+        add_note(findings, e.line, "add \" at the end of line %" PRIu64, e.line);
+        return;
+    }
+    char text[room];
+    std::memcpy(text, line.start, line.length);
+    size_t used = line.length;
+    if (join) {
+        text[used++] = ' ';
+        std::memcpy(text + used, next.start, next.length);
+        used += next.length;
+        add_fix_note(findings, e.line,
+                     "join lines %" PRIu64 " and %" PRIu64 ": the string goes on there", e.line,
+                     e.line + 1);
+    } else {
+        text[used++] = '"';
+        add_fix_note(findings, e.line, "add \" at the end of line %" PRIu64, e.line);
+    }
+    text[used] = '\0';
+    add_fix_replace(findings, e.line, text);
+    if (join)
+        add_fix_delete(findings, e.line + 1, 1);
+}
+
 void on_property(const BdfEvent &e, BdfLint *scan) {
     BdfText value = e.value_text;
     while (value.length != 0 && (value.start[0] == ' ' || value.start[0] == '\t')) {
@@ -149,10 +267,14 @@ void on_property(const BdfEvent &e, BdfLint *scan) {
         --value.length;
     }
     BdfText body = {value.start, 0};
-    if (e.quoted && !string_body(value, &body) &&
+    if (e.quoted && !string_body(value, &body)) {
         add_finding(scan->findings, RULE_OPEN_STRING, e.line,
-                    "the string value of %s has no closing quote", bdf_quoted(e.name).text))
-        add_note(scan->findings, e.line, "add \" at the end of line %" PRIu64, e.line);
+                    "the string value of %s has no closing quote: bdftopcf refuses the file",
+                    bdf_quoted(e.name).text);
+        close_string(e, *scan);
+    }
+    if (e.quoted)
+        check_quoted_integer(e.name, value, e.line, scan->findings);
     Property p = {true, e.quoted, value, 0, e.line};
     if (!e.quoted) {
         int64_t n = 0;
@@ -310,6 +432,54 @@ bool names_a_code(BdfText name) {
     return false;
 }
 
+bool is_cell(char spacing) {
+    return spacing == 'C' || spacing == 'c';
+}
+
+// Whether width is a whole number of cells of cell, both above 0.
+bool fills_cells(int64_t width, int64_t cell) {
+    return cell > 0 && width > 0 && width % cell == 0;
+}
+
+// Whether any bit within the glyph's box is set: its rows as the text gives
+// them, each digit a nibble, bits beyond the box width and rows beyond its
+// height not counted.
+struct InkScan {
+    const BdfGlyph *glyph;
+    uint64_t rows;
+    bool ink;
+    bool ended;
+};
+
+void ink_event(const BdfEvent &e, const BdfHeader &, void *context) {
+    InkScan *scan = static_cast<InkScan *>(context);
+    if (e.kind == BDF_EVENT_GLYPH_END)
+        scan->ended = true;
+    if (e.kind != BDF_EVENT_ROW || scan->ended || scan->ink ||
+        scan->rows++ >= static_cast<uint64_t>(scan->glyph->bbx[1]))
+        return;
+    int64_t width = scan->glyph->bbx[0];
+    for (size_t i = 0; i < e.text.length && 4 * static_cast<int64_t>(i) < width; ++i) {
+        char c = e.text.start[i];
+        if (!is_hex_digit(c))
+            continue; // read as 0
+        int nibble = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        int64_t beyond = 4 * static_cast<int64_t>(i + 1) - width; // bits past the box
+        if (beyond > 0)
+            nibble &= ~((1 << beyond) - 1);
+        if (nibble != 0)
+            scan->ink = true;
+    }
+}
+
+// Asked only of a glyph that reaches outside the bounding box, which few do:
+// its rows are walked again from the text.
+bool has_ink(const unsigned char *data, size_t size, const BdfGlyph &g) {
+    InkScan scan = {&g, 0, false, false};
+    bdf_walk_glyph(data, size, g.start, ink_event, &scan);
+    return scan.ink;
+}
+
 void on_glyph(const BdfGlyph &g, const BdfHeader &h, BdfLint *scan) {
     char glyph[bdf_glyph_text];
     // A name that claims a code (uni0041) given to two different glyphs is
@@ -339,13 +509,28 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, BdfLint *scan) {
             scan->width = g.dwidth[0];
             scan->width_name = g.name;
             scan->width_line = g.line;
+        } else if (is_cell(kind) && fills_cells(g.dwidth[0], scan->width)) {
+            // A glyph two cells wide (or three) in a cell font: a dual-width font.
+        } else if (is_cell(kind) && fills_cells(scan->width, g.dwidth[0])) {
+            // A narrower cell, which every glyph so far fills a whole number of times.
+            scan->width = g.dwidth[0];
+            scan->width_name = g.name;
+            scan->width_line = g.line;
         } else if (g.dwidth[0] != scan->width && !scan->spacing_told) {
             scan->spacing_told = true;
             bdf_describe_glyph(&g, glyph, sizeof glyph);
-            add_finding(scan->findings, RULE_SPACING_WIDTH, g.dwidth_line,
-                        "SPACING \"%c\", but %s is %lld wide, the glyph at line %" PRIu64 " %lld",
-                        kind, glyph, static_cast<long long>(g.dwidth[0]), scan->width_line,
-                        static_cast<long long>(scan->width));
+            if (is_cell(kind))
+                add_finding(scan->findings, RULE_SPACING_WIDTH, g.dwidth_line,
+                            "SPACING \"%c\", but %s is %lld wide, not a whole number of cells of "
+                            "%lld (the glyph at line %" PRIu64 ")",
+                            kind, glyph, static_cast<long long>(g.dwidth[0]),
+                            static_cast<long long>(scan->width), scan->width_line);
+            else
+                add_finding(scan->findings, RULE_SPACING_WIDTH, g.dwidth_line,
+                            "SPACING \"%c\", but %s is %lld wide, the glyph at line %" PRIu64
+                            " %lld",
+                            kind, glyph, static_cast<long long>(g.dwidth[0]), scan->width_line,
+                            static_cast<long long>(scan->width));
         }
     }
     if (g.has_bbx && g.bbx[0] > 0 && g.bbx[1] > 0) {
@@ -360,8 +545,10 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, BdfLint *scan) {
         }
         scan->has_extent = true;
         const int64_t *box = h.bounding_box;
-        if (h.has_bounding_box && (g.bbx[2] < box[2] || g.bbx[2] + g.bbx[0] > box[2] + box[0] ||
-                                   g.bbx[3] < box[3] || g.bbx[3] + g.bbx[1] > box[3] + box[1])) {
+        if (h.has_bounding_box &&
+            (g.bbx[2] < box[2] || g.bbx[2] + g.bbx[0] > box[2] + box[0] || g.bbx[3] < box[3] ||
+             g.bbx[3] + g.bbx[1] > box[3] + box[1]) &&
+            has_ink(scan->data, scan->size, g)) {
             bdf_describe_glyph(&g, glyph, sizeof glyph);
             add_finding(scan->findings, RULE_BOUNDING_BOX, g.bbx_line,
                         "%s: BBX %lld %lld %lld %lld reaches outside FONTBOUNDINGBOX %lld %lld "
@@ -373,6 +560,84 @@ void on_glyph(const BdfGlyph &g, const BdfHeader &h, BdfLint *scan) {
                         h.bounding_box_line);
         }
     }
+}
+
+// The longest last line, and the most text behind ENDFONT, that a fix
+// rewrites: the lines are looked at only that far.
+const size_t last_line_fixed = 4096;
+const size_t after_endfont_counted = 1 << 20;
+
+// The last line of the data, which ends without a line end, when it is
+// short enough to give again and holds no NUL; false otherwise.
+bool last_line_text(const BdfLint &scan, char *out, size_t room) {
+    const char *text = reinterpret_cast<const char *>(scan.data);
+    size_t start = scan.size;
+    while (start > 0 && text[start - 1] != '\n' && scan.size - start < room - 1)
+        --start;
+    size_t length = scan.size - start;
+    if ((start > 0 && text[start - 1] != '\n') ||
+        std::memchr(text + start, '\0', length) != nullptr)
+        return false;
+    std::memcpy(out, text + start, length);
+    out[length] = '\0';
+    return true;
+}
+
+// The last line given again, which ends it with a line end.
+void tell_no_line_end(const BdfLint &scan, uint64_t line) {
+    if (!add_finding(scan.findings, RULE_LAST_LINE_END, line,
+                     "the last line has no line end: bdftopcf and FreeType refuse the file"))
+        return;
+    add_fix_note(scan.findings, line, "add a line end at the end of line %" PRIu64, line);
+    static char last[last_line_fixed + 1];
+    if (last_line_text(scan, last, sizeof last))
+        add_fix_replace(scan.findings, line, last);
+}
+
+// The lines of text, the last counted whether or not a line end ends it.
+uint64_t lines_in(BdfText text) {
+    uint64_t lines = 0;
+    for (const char *p = text.start, *end = text.start + text.length; p < end; ++lines) {
+        const char *feed =
+            static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        p = feed != nullptr ? feed + 1 : end;
+    }
+    return lines;
+}
+
+// What follows the ENDFONT line: nothing, as the format has it. The readers
+// read nothing of it, so only its first line is looked at, whatever follows.
+void on_font_end(const BdfEvent &e, BdfLint *scan) {
+    scan->font_ended = true;
+    if (e.text.length == 0) {
+        if (e.value == 0)
+            tell_no_line_end(*scan, e.line);
+        return;
+    }
+    // Without a line feed, the rest stands on the ENDFONT line itself.
+    uint64_t line = e.value != 0 ? e.line + 1 : e.line;
+    size_t limit = e.text.length < bdf_shown_bytes + 1 ? e.text.length : bdf_shown_bytes + 1;
+    const char *feed = find_line_feed(e.text.start, limit);
+    BdfText first = {e.text.start,
+                     feed != nullptr ? static_cast<size_t>(feed - e.text.start) : limit};
+    bool added = false;
+    if (e.value == 0)
+        added = add_finding(scan->findings, RULE_AFTER_ENDFONT, line,
+                            "the ENDFONT line goes on behind the part read; every reader passes "
+                            "over the rest");
+    else if (first.length == 0 || (first.length == 1 && first.start[0] == '\r'))
+        added = add_finding(scan->findings, RULE_AFTER_ENDFONT, line,
+                            "a blank line after ENDFONT, which every reader passes over");
+    else
+        added = add_finding(scan->findings, RULE_AFTER_ENDFONT, line,
+                            "text after ENDFONT, which every reader passes over: \"%s\"",
+                            bdf_quoted(first).text);
+    if (!added || e.value == 0)
+        return;
+    add_fix_note(scan->findings, line, "delete line %" PRIu64 " and everything after it", line);
+    // Counting the lines reads them: a long tail gets the note alone.
+    if (e.text.length <= after_endfont_counted)
+        add_fix_delete(scan->findings, line, lines_in(e.text));
 }
 
 // Most rows are digits only, as many as the BBX width needs: nothing to tell.
@@ -395,6 +660,9 @@ bool is_plain_row(const BdfEvent &e) {
         return;
     case BDF_EVENT_GLYPH_END:
         on_glyph(*e.glyph, h, scan);
+        return;
+    case BDF_EVENT_FONT_END:
+        on_font_end(e, scan);
         return;
     case BDF_EVENT_FAULT:
         return;
@@ -438,6 +706,27 @@ void check_extents(const BdfHeader &h, const BdfLint &scan) {
         add_note(scan.findings, d.line, "FONT_DESCENT is given here");
 }
 
+// SIZE's resolution against the RESOLUTION_X and RESOLUTION_Y properties:
+// the reader sizes the font by SIZE, FreeType by the properties.
+void check_resolution(const BdfHeader &h, const BdfLint &scan) {
+    if (!h.has_size)
+        return;
+    const struct {
+        const XlfdProperty &property;
+        const char *name;
+        int64_t size_value;
+    } pairs[] = {{scan.xlfd[XLFD_RESOLUTION_X], "RESOLUTION_X", h.resolution_x},
+                 {scan.xlfd[XLFD_RESOLUTION_Y], "RESOLUTION_Y", h.resolution_y}};
+    for (const auto &pair : pairs)
+        if (pair.property.present && !pair.property.is_string &&
+            pair.property.value != pair.size_value)
+            add_finding(scan.findings, RULE_SIZE_RESOLUTION, pair.property.line,
+                        "%s %lld, but SIZE gives %lld dpi: FreeType sizes the font by the "
+                        "property, textprobe by SIZE",
+                        pair.name, static_cast<long long>(pair.property.value),
+                        static_cast<long long>(pair.size_value));
+}
+
 } // namespace
 
 void bdf_lint_begin(BdfLint *lint, const unsigned char *data, size_t size, FileFindings *findings) {
@@ -468,6 +757,12 @@ void bdf_lint_end(BdfLint *scan, const BdfHeader &header) {
                     "DEFAULT_CHAR %lld names no glyph of the font",
                     static_cast<long long>(scan->default_char.number));
     check_extents(header, *scan);
+    check_resolution(header, *scan);
+    // A font that ends without its ENDFONT line ends on another; text
+    // without a line of the format is no font at all.
+    if (!scan->font_ended && header.has_keyword_line && scan->size != 0 &&
+        scan->data[scan->size - 1] != '\n' && header.last_line != 0)
+        tell_no_line_end(*scan, header.last_line);
     BdfText name = trim_end(header.font_name);
     lint_xlfd(name.start, name.length, header.font_line, scan->xlfd, findings);
 }

@@ -63,7 +63,8 @@ struct BdfLint {
     char spacing_kind;
     XlfdProperty xlfd[XLFD_FIELDS];
     NameSet names;
-    // Widths for SPACING "M" and "C".
+    // Widths for SPACING "M" and "C": the first glyph's, or for "C" the
+    // narrowest, which every glyph must fill a whole number of times.
     bool has_width;
     int64_t width;
     BdfText width_name;
@@ -89,6 +90,7 @@ struct BdfLint {
         int64_t resolution_x, dwidth;
         long swidth;
     } last_swidth;
+    bool font_ended; // the ENDFONT line came, and what follows it was judged
 };
 
 // Begins the lint of the size bytes at data (with a 0 byte after them), its

@@ -30,7 +30,8 @@ inline constexpr RuleUnit bdf_lint_units[] = {
      {"open-string", SEVERITY_WARNING, "open string", "open strings", 3},
      "A string value without its closing quote.",
      {{"font.bdf", EXAMPLE_PROBE_BDF, "=8 FOUNDRY \"Probe",
-       "font.bdf:8: warning: the string value of FOUNDRY has no closing quote [open-string]\n"
+       "font.bdf:8: warning: the string value of FOUNDRY has no closing quote: bdftopcf refuses "
+       "the file [open-string]\n"
        "font.bdf:8: note: add \" at the end of line 8\n"}},
      nullptr,
      "Close the string with a double quote, as the note says."},
@@ -57,7 +58,7 @@ inline constexpr RuleUnit bdf_lint_units[] = {
     {RULE_BOUNDING_BOX,
      {"bounding-box", SEVERITY_WARNING, "glyph outside the bounding box",
       "glyphs outside the bounding box", 3},
-     "A glyph reaching outside FONTBOUNDINGBOX.",
+     "A glyph with ink reaching outside FONTBOUNDINGBOX (a glyph without ink there is let be).",
      {{"font.bdf", EXAMPLE_PROBE_BDF, "=6 FONTBOUNDINGBOX 5 8 0 -2",
        "font.bdf:38: warning: glyph exclam (line 34): BBX 1 7 2 0 reaches outside FONTBOUNDINGBOX "
        "5 8 0 -2 (line 6) [bounding-box]\n"
@@ -78,7 +79,8 @@ inline constexpr RuleUnit bdf_lint_units[] = {
      "Make the field of the FONT name and the property agree, changing whichever is wrong."},
     {RULE_SPACING_WIDTH,
      {"spacing-width", SEVERITY_WARNING, "glyph of another width", "glyphs of other widths", 1},
-     "SPACING \"M\" or \"C\" over glyphs of different widths (in PCF files too).",
+     "SPACING \"M\" or \"C\" over glyphs of different widths (in PCF files too); in a BDF cell "
+     "font, glyphs a whole number of cells wide (dual-width fonts) are let be.",
      {{"font.bdf", EXAMPLE_PROBE_BDF,
        "=4 FONT -Probe-Sample-Medium-R-Normal--9-80-75-75-M-58-ISO8859-1\n"
        "=17 SPACING \"M\"",
@@ -106,6 +108,54 @@ inline constexpr RuleUnit bdf_lint_units[] = {
      nullptr,
      "Give each glyph a name of its own; a name such as uni0041 belongs to the glyph of that "
      "code."},
+    {RULE_LAST_LINE_END,
+     {"last-line-end", SEVERITY_WARNING, "last line without a line end",
+      "last lines without a line end", 1},
+     "The file's last line has no line end: the readers here take it, bdftopcf and FreeType "
+     "refuse the file.",
+     {{"font.bdf", EXAMPLE_SMALL_BDF, "!",
+       "font.bdf:33: warning: the last line has no line end: bdftopcf and FreeType refuse the "
+       "file [last-line-end]\n"
+       "font.bdf:33: note: add a line end at the end of line 33\n"}},
+     nullptr,
+     "End the last line with a line feed."},
+    {RULE_QUOTED_INTEGER,
+     {"quoted-integer", SEVERITY_WARNING, "quoted integer property", "quoted integer properties",
+      3},
+     "A quoted value of a property that is an integer (FONT_ASCENT \"16\"): bdftopcf refuses "
+     "the font's extents given so, FreeType reads no number from the others.",
+     {{"font.bdf", EXAMPLE_SMALL_BDF, "=6 FONT_ASCENT \"3\"",
+       "font.bdf:6: warning: the value of FONT_ASCENT is quoted, but the property is an integer: "
+       "bdftopcf refuses the file [quoted-integer]\n"
+       "font.bdf:6: note: change line 6 to FONT_ASCENT 3\n"}},
+     nullptr,
+     "Write the number without the quotes, as the note says."},
+    {RULE_SIZE_RESOLUTION,
+     {"size-resolution", SEVERITY_WARNING, "resolution that differs from SIZE",
+      "resolutions that differ from SIZE", 2},
+     "RESOLUTION_X or RESOLUTION_Y against the resolution of the SIZE line: FreeType sizes the "
+     "font by the property, textprobe by SIZE.",
+     {{"font.bdf", EXAMPLE_SMALL_BDF,
+       "=5 STARTPROPERTIES 3\n"
+       "+8 RESOLUTION_X 100",
+       "font.bdf:8: warning: RESOLUTION_X 100, but SIZE gives 75 dpi: FreeType sizes the font by "
+       "the property, textprobe by SIZE [size-resolution]\n"}},
+     nullptr,
+     "Make SIZE and the properties give one resolution, changing whichever is wrong."},
+    {RULE_AFTER_ENDFONT,
+     {"after-endfont", SEVERITY_WARNING, "text after ENDFONT", "texts after ENDFONT", 1},
+     "Anything after the ENDFONT line, where the font has ended: every reader passes over it. "
+     "Only its first line is looked at.",
+     {{"font.bdf", EXAMPLE_SMALL_BDF, "+34 STARTCHAR C",
+       "font.bdf:34: warning: text after ENDFONT, which every reader passes over: \"STARTCHAR "
+       "C\" [after-endfont]\n"
+       "font.bdf:34: note: delete line 34 and everything after it\n"},
+      {"font.bdf", EXAMPLE_SMALL_BDF, "+34 ",
+       "font.bdf:34: warning: a blank line after ENDFONT, which every reader passes over "
+       "[after-endfont]\n"
+       "font.bdf:34: note: delete line 34 and everything after it\n"}},
+     nullptr,
+     "Delete everything after the ENDFONT line, or, where it belongs to the font, move it in."},
 };
 
 inline constexpr RuleFamily bdf_lint_rules = {

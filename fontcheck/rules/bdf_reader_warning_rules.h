@@ -11,8 +11,9 @@ inline constexpr RuleUnit bdf_reader_warning_units[] = {
       "STARTPROPERTIES counts that differ", 1},
      "STARTPROPERTIES declares another number of properties than the section gives.",
      {{"font.bdf", EXAMPLE_SMALL_BDF, "=5 STARTPROPERTIES 3",
-       "font.bdf:5: warning: STARTPROPERTIES declares 3 properties, the section gives 2 "
-       "[property-count]\n"}}},
+       "font.bdf:5: warning: STARTPROPERTIES declares 3 properties, the section gives 2: bdftopcf "
+       "refuses the file [property-count]\n"
+       "font.bdf:5: note: change line 5 to STARTPROPERTIES 2\n"}}},
     {RULE_PROPERTY_TWICE,
      {"property-twice", SEVERITY_WARNING, "property given twice", "properties given twice", 1},
      "A property given twice; the report keeps the later value.",
@@ -36,11 +37,17 @@ inline constexpr RuleUnit bdf_reader_warning_units[] = {
        "font.bdf:21: warning: code 0x0041 given twice: this glyph replaces the one at line 10 "
        "[code-twice]\n"}}},
     {RULE_CODE_NOT_SHOWN,
-     {"code-not-shown", SEVERITY_WARNING, "code above 65535", "codes above 65535", 1},
+     {"code-not-shown", SEVERITY_NOTE, "code above 65535", "codes above 65535", 1},
      "A code above 65535: the glyph section is read and checked, but the report has no place for "
-     "it.",
+     "it. A note on the report, not a fault of the font: the file stays accepted, --strict too.",
      {{"font.bdf", EXAMPLE_SMALL_BDF, "=22 ENCODING 65601",
-       "font.bdf:21: warning: code 0x10041 is above 65535 and not shown [code-not-shown]\n"}}},
+       "font.bdf:21: note: code 0x10041 is above 65535 and not shown [code-not-shown]\n"},
+      {"font.bdf", EXAMPLE_SMALL_BDF, "=22 ENCODING 65601",
+       "font.bdf:21: note: code 0x10041 is above 65535 and not shown [code-not-shown]\n"
+       "font.bdf: ok: BDF 2.1, 2 glyphs, codes 0x0041-0x0041, 8 properties\n",
+       "--strict"}},
+     nullptr,
+     "Nothing to mend in the font; a code above 65535 is shown by tools that draw all of Unicode."},
 };
 
 inline constexpr RuleFamily bdf_reader_warning_rules = {

@@ -34,14 +34,16 @@ inline constexpr RuleUnit bdf_stop_units[] = {
      "No FONTBOUNDINGBOX line of four numbers after SIZE.",
      {{"font.bdf", EXAMPLE_SMALL_BDF, "+4 ",
        "font.bdf:4: error: expected a FONTBOUNDINGBOX line, found an empty line (a blank line "
-       "counts as a line here) [expected-fontboundingbox]\n"}}},
+       "counts as a line here) [expected-fontboundingbox]\n"
+       "font.bdf:4: note: delete line 4\n"}}},
     {RULE_EXPECTED_STARTPROPERTIES,
      {"expected-startproperties", SEVERITY_ERROR, "missing or malformed STARTPROPERTIES line",
       "missing or malformed STARTPROPERTIES lines", 1},
      "No STARTPROPERTIES line after FONTBOUNDINGBOX.",
      {{"font.bdf", EXAMPLE_SMALL_BDF, "+5 ",
        "font.bdf:5: error: expected a STARTPROPERTIES line, found an empty line (a blank line "
-       "counts as a line here) [expected-startproperties]\n"}}},
+       "counts as a line here) [expected-startproperties]\n"
+       "font.bdf:5: note: delete line 5\n"}}},
     {RULE_EXPECTED_PROPERTY,
      {"expected-property", SEVERITY_ERROR, "malformed property line", "malformed property lines",
       1},
@@ -70,7 +72,8 @@ inline constexpr RuleUnit bdf_stop_units[] = {
        "=5 STARTPROPERTIES 1\n"
        "-7",
        "font.bdf:7: error: FONT_ASCENT and FONT_DESCENT are required properties "
-       "[missing-ascent-descent]\n"}}},
+       "[missing-ascent-descent]\n"
+       "font.bdf:7: note: add FONT_DESCENT 1 before line 7 (from FONTBOUNDINGBOX)\n"}}},
     {RULE_EXPECTED_CHARS,
      {"expected-chars", SEVERITY_ERROR, "missing or malformed CHARS line",
       "missing or malformed CHARS lines", 1},
@@ -108,7 +111,10 @@ inline constexpr RuleUnit bdf_stop_units[] = {
      "No SWIDTH line of two numbers, the second 0.",
      {{"font.bdf", EXAMPLE_SMALL_BDF, "-12",
        "font.bdf:12: error: expected an SWIDTH line of two numbers, the second 0, found \"DWIDTH 4 "
-       "0\" [expected-swidth]\n"}}},
+       "0\" [expected-swidth]\n"
+       "font.bdf:12: note: add SWIDTH 480 0 before line 12 (from DWIDTH 4 at 8 points, 75 dpi)\n"
+       "font.bdf: note: every glyph's SWIDTH is its DWIDTH times 72000 / (8 points * 75 dpi), "
+       "rounded: give each glyph that lacks one its own\n"}}},
     {RULE_EXPECTED_DWIDTH,
      {"expected-dwidth", SEVERITY_ERROR, "missing or malformed DWIDTH line",
       "missing or malformed DWIDTH lines", 1},
@@ -166,7 +172,9 @@ inline constexpr RuleUnit bdf_stop_units[] = {
        "-32\n"
        "-33",
        "font.bdf:16: error: expected a bitmap row, found the end of the file "
-       "[expected-bitmap-row]\n"}}},
+       "[expected-bitmap-row]\n"
+       "font.bdf:16: note: add ENDCHAR after line 16\n"
+       "font.bdf:16: note: add ENDFONT after line 16\n"}}},
     {RULE_EXPECTED_ENDCHAR,
      {"expected-endchar", SEVERITY_ERROR, "missing ENDCHAR line", "missing ENDCHAR lines", 1},
      "A glyph with more bitmap rows than its BBX height; with fewer, the ENDCHAR line is taken as "

@@ -30,7 +30,8 @@ enum ExampleRun {
 // The edits change a text font line by line, each line of them one change,
 // numbered by the lines of the unchanged font (1 is the first): "=N TEXT"
 // puts TEXT in place of line N, "+N TEXT" puts it before line N (one past
-// the last line: at the end), "-N" deletes line N. They change a binary font
+// the last line: at the end), "-N" deletes line N, and "!" leaves the last
+// line without its line end. They change a binary font
 // byte by byte: "@0xOFFSET HEX" writes the bytes at the offset, "#N" cuts
 // the file to N bytes.
 struct RuleExample {

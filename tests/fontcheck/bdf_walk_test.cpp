@@ -195,6 +195,9 @@ void transcribe(const BdfEvent &e, const BdfHeader &, void *context) {
                            values_of(g).substr(0, values_of(g).rfind(' ')));
         break;
     }
+    case BDF_EVENT_FONT_END:
+        t->lines.push_back(at + "end " + std::to_string(e.value) + " " + text_of(e.text));
+        break;
     case BDF_EVENT_FAULT:
         break;
     }

@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+#include <sys/resource.h>
+
+#include "captured_output.h"
+#include "fontcheck/program/check_file.h"
 #include "pcf_writer.h"
 #include "program_run.h"
 
@@ -144,9 +149,11 @@ TEST(FontcheckFaults, OneRunNamesEveryFault) {
          {{BLANK_AFTER, 0, "ENDCHAR"}},
          {":34: error: expected a STARTCHAR line, found an empty line (a blank line counts as a "
           "line here) [expected-startchar]",
+          ":34: note: delete line 34",
           ":49: error: 74 blank lines, where the format has none: lines 49, 64, 79, 92, 105, "
           "... [blank-line]",
-          ":49: note: delete every blank line outside the property section, from line 49 on"}},
+          ":49: note: delete every blank line outside the property section, from line 49 on",
+          ": note: bdftopcf and FreeType read a font with blank lines; textprobe refuses it"}},
         {"a string value open over two lines",
          {{REPLACE, 9, "FAMILY_NAME \"Sample"}, {INSERT, 10, "Serif\""}},
          {":10: error: expected a property line (a name and an integer or quoted value) or "
@@ -154,12 +161,16 @@ TEST(FontcheckFaults, OneRunNamesEveryFault) {
           ":7: error: STARTPROPERTIES says fewer properties than the section's 18 lines "
           "[property-lines]",
           ":7: note: change line 7 to STARTPROPERTIES 18",
-          ":9: warning: the string value of FAMILY_NAME has no closing quote [open-string]",
-          ":9: note: add \" at the end of line 9"}},
+          ":9: warning: the string value of FAMILY_NAME has no closing quote: bdftopcf refuses the "
+          "file [open-string]",
+          ":9: note: join lines 9 and 10: the string goes on there"}},
         {"a line of another version of the format, a glyph line given twice",
          {{DELETE, 29, ""}, {INSERT, 37, "DWIDTH1 4 0"}, {INSERT, 52, "SWIDTH 720 0"}},
          {":29: error: expected an SWIDTH line of two numbers, the second 0, found \"DWIDTH 4 "
           "0\" [expected-swidth]",
+          ":29: note: add SWIDTH 480 0 before line 29 (from DWIDTH 4 at 8 points, 75 dpi)",
+          ": note: every glyph's SWIDTH is its DWIDTH times 72000 / (8 points * 75 dpi), "
+          "rounded: give each glyph that lacks one its own",
           ":37: error: \"DWIDTH1 4 0\" is not a line of a BDF 2.1 font [unexpected-line]",
           ":52: error: SWIDTH line out of place or given twice [unexpected-line]"}},
     };
@@ -185,7 +196,12 @@ TEST(FontcheckFaults, TheReadersStopIsNotToldTwice) {
     for (const std::vector<Edit> &edits : cases) {
         ProgramRun run = check(edited_sample(edits), "f.bdf");
         SCOPED_TRACE(run.out);
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+        size_t lines = std::count(run.out.begin(), run.out.end(), '\n');
+        size_t notes = 0;
+        for (size_t at = run.out.find(": note: "); at != std::string::npos;
+             at = run.out.find(": note: ", at + 1))
+            ++notes;
+        EXPECT_EQ(lines - notes, 1u);
         EXPECT_NE(run.out.find(": error: expected "), std::string::npos);
         EXPECT_EQ(run.status, 1);
     }
@@ -234,7 +250,8 @@ TEST(FontcheckLint, AcceptedDamageIsWarnedAbout) {
           "digits [bad-hex-digit]"}},
         {"a string value without its closing quote",
          {{REPLACE, 8, "FOUNDRY \"Probe"}},
-         {":8: warning: the string value of FOUNDRY has no closing quote [open-string]",
+         {":8: warning: the string value of FOUNDRY has no closing quote: bdftopcf refuses the "
+          "file [open-string]",
           ":8: note: add \" at the end of line 8"}},
         {"DEFAULT_CHAR naming no glyph",
          {{REPLACE, 22, "DEFAULT_CHAR 1"}},
@@ -299,6 +316,27 @@ TEST(FontcheckLint, AcceptedDamageIsWarnedAbout) {
           ":78: note: change line 78 to SWIDTH 720 0",
           ": warning: 46 more glyphs outside the bounding box [bounding-box]",
           ": warning: 1 more SWIDTH that disagrees [swidth-dwidth]"}},
+        {"quoted integer properties: an extent, which bdftopcf refuses, and another",
+         {{REPLACE, 23, "FONT_ASCENT \"7\""}, {REPLACE, 18, "AVERAGE_WIDTH \"wide\""}},
+         {":18: warning: the value of AVERAGE_WIDTH is quoted, but the property is an integer: "
+          "FreeType reads no number from it, and bdftopcf keeps it as a string [quoted-integer]",
+          ":23: warning: the value of FONT_ASCENT is quoted, but the property is an integer: "
+          "bdftopcf refuses the file [quoted-integer]",
+          ":23: note: change line 23 to FONT_ASCENT 7",
+          ":4: warning: the font name gives AVERAGE_WIDTH \"58\", the property \"wide\" "
+          "[xlfd-field]",
+          ":18: note: the AVERAGE_WIDTH property is given here"}},
+        {"RESOLUTION_Y against SIZE",
+         {{REPLACE, 16, "RESOLUTION_Y 100"}},
+         {":16: warning: RESOLUTION_Y 100, but SIZE gives 75 dpi: FreeType sizes the font by the "
+          "property, textprobe by SIZE [size-resolution]",
+          ":4: warning: the font name gives RESOLUTION_Y 75, the property 100 [xlfd-field]",
+          ":16: note: the RESOLUTION_Y property is given here"}},
+        {"SPACING C over widths of no one cell",
+         {{REPLACE, 4, "FONT -Probe-Sample-Medium-R-Normal--9-80-75-75-C-58-ISO8859-1"},
+          {REPLACE, 17, "SPACING \"C\""}},
+         {":51: warning: SPACING \"C\", but glyph parenleft (line 48) is 6 wide, not a whole "
+          "number of cells of 4 (the glyph at line 27) [spacing-width]"}},
         {"a glyph name that claims a code, given twice",
          {{REPLACE, 34, "STARTCHAR uni0021"}, {REPLACE, 48, "STARTCHAR uni0021"}},
          {":48: warning: glyph name uni0021 is given to another glyph at line 34 "
@@ -316,9 +354,14 @@ TEST(FontcheckLint, AcceptedDamageIsWarnedAbout) {
         std::vector<Edit> cut = c.edits;
         cut.push_back({DELETE_EVERY, 0, "ENDFONT"});
         ProgramRun refused = check(edited_sample(cut), "f.bdf");
+        // The refusal carries its fix.
         size_t first_line = refused.out.find('\n') + 1;
+        size_t after_note = refused.out.find('\n', first_line) + 1;
         EXPECT_EQ(refused.out.substr(0, first_line).find("[expected-endfont]"), first_line - 19);
-        EXPECT_EQ(refused.out.substr(first_line), lines_of(c.out));
+        EXPECT_NE(refused.out.substr(first_line, after_note - first_line)
+                      .find(": note: add ENDFONT after line "),
+                  std::string::npos);
+        EXPECT_EQ(refused.out.substr(after_note), lines_of(c.out));
         EXPECT_EQ(refused.status, 1);
     }
 }
@@ -330,6 +373,204 @@ TEST(FontcheckLint, ANameOfCustomGivenTwiceIsLetBe) {
     ProgramRun run = check(text, "f.bdf", {"-q", "--strict"});
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.status, 0);
+}
+
+// A cell font whose glyphs are one cell or two wide, as dual-width fonts are
+// made, is no fault, whichever width comes first; SPACING "M" is one width.
+TEST(FontcheckLint, DualWidthCellFontsAreLetBe) {
+    std::string text = edited_sample(
+        {{REPLACE, 4, "FONT -Probe-Sample-Medium-R-Normal--9-80-75-75-C-58-ISO8859-1"},
+         {REPLACE, 17, "SPACING \"C\""}});
+    // The narrow glyphs, 4 wide, become two cells of 6; the first is one.
+    const std::string narrow = "SWIDTH 480 0\nDWIDTH 4 0";
+    for (size_t at; (at = text.find(narrow)) != std::string::npos;)
+        text.replace(at, narrow.size(), "SWIDTH 1440 0\nDWIDTH 12 0");
+    ProgramRun cell = check(text, "f.bdf", {"-q", "--strict"});
+    EXPECT_EQ(cell.out, "");
+    EXPECT_EQ(cell.status, 0);
+    for (const char *from : {"-C-58-", "SPACING \"C\""}) {
+        std::string to = from[0] == '-' ? "-M-58-" : "SPACING \"M\"";
+        text.replace(text.find(from), std::strlen(from), to);
+    }
+    ProgramRun mono = check(text, "f.bdf", {"-q"});
+    EXPECT_EQ(mono.out, lines_of({":51: warning: SPACING \"M\", but glyph parenleft (line 48) is 6 "
+                                  "wide, the glyph at line 27 12 [spacing-width]"}))
+        << mono.out;
+}
+
+// A glyph outside FONTBOUNDINGBOX is told only when it has ink there: the
+// bits of its rows within its box width, padding bits not counted.
+TEST(FontcheckLint, GlyphsWithoutInkMayReachOutsideTheBox) {
+    const struct {
+        const char *row;
+        bool told;
+    } cases[] = {{"00", false}, {"7F", false}, {"80", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        // The space, one pixel wide at x 9, past the box's 5.
+        std::string text = edited_sample({{REPLACE, 31, "BBX 1 1 9 0"}, {INSERT, 33, c.row}});
+        ProgramRun run = check(text, "f.bdf", {"-q"});
+        EXPECT_EQ(run.out, c.told ? lines_of({":31: warning: glyph space (line 27): BBX 1 1 9 0 "
+                                              "reaches outside FONTBOUNDINGBOX 5 9 0 -2 (line 6) "
+                                              "[bounding-box]"})
+                                  : "");
+    }
+}
+
+// What follows ENDFONT, accepted or refused (CHARS 76 over 75 sections):
+// its first line is told, and nothing behind it is looked at.
+TEST(FontcheckLint, TextAfterEndfontIsToldAtItsFirstLine) {
+    const struct {
+        std::string behind;
+        std::string out;
+    } cases[] = {
+        {"garbage\n",
+         ":1021: warning: text after ENDFONT, which every reader passes over: \"garbage\" "
+         "[after-endfont]"},
+        {"\n\n", ":1021: warning: a blank line after ENDFONT, which every reader passes over "
+                 "[after-endfont]"},
+        // A glyph section there, with a fault the walk would name: not walked.
+        {"STARTCHAR extra\nENCODING x\n",
+         ":1021: warning: text after ENDFONT, which every reader passes over: \"STARTCHAR "
+         "extra\" [after-endfont]"},
+        {std::string("\0\0\n", 3),
+         ":1021: warning: text after ENDFONT, which every reader passes over: \"\\x00\\x00\" "
+         "[after-endfont]"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.behind);
+        std::vector<std::string> expected = {
+            c.out, ":1021: note: delete line 1021 and everything after it"};
+        ProgramRun run = check(edited_sample({}) + c.behind, "f.bdf", {"-q"});
+        EXPECT_EQ(run.out, lines_of(expected));
+        EXPECT_EQ(run.status, 0);
+        ProgramRun refused =
+            check(edited_sample({{REPLACE, 26, "CHARS 76"}}) + c.behind, "f.bdf", {"-q"});
+        expected.insert(expected.begin(),
+                        {":1020: error: expected a STARTCHAR line, found \"ENDFONT\" "
+                         "[expected-startchar]",
+                         ":26: error: CHARS says 76, the file has 75 glyph sections [chars-count]",
+                         ":26: note: change line 26 to CHARS 75"});
+        EXPECT_EQ(refused.out, lines_of(expected));
+    }
+}
+
+// The last line's line end, which bdftopcf and FreeType need: on ENDFONT,
+// on the last line of a font refused for want of ENDFONT, and none to tell
+// where text after ENDFONT is told already.
+TEST(FontcheckLint, TheLastLineWithoutALineEndIsTold) {
+    std::string font = edited_sample({});
+    font.pop_back();
+    ProgramRun run = check(font, "f.bdf", {"-q"});
+    EXPECT_EQ(run.out, lines_of({":1020: warning: the last line has no line end: bdftopcf and "
+                                 "FreeType refuse the file [last-line-end]",
+                                 ":1020: note: add a line end at the end of line 1020"}));
+    std::string cut = edited_sample({{DELETE, 1020, ""}});
+    cut.pop_back();
+    ProgramRun refused = check(cut, "f.bdf", {"-q"});
+    EXPECT_NE(refused.out.find("f.bdf:1019: warning: the last line has no line end"),
+              std::string::npos)
+        << refused.out;
+    ProgramRun after = check(edited_sample({}) + "garbage", "f.bdf", {"-q"});
+    EXPECT_EQ(after.out.find("[last-line-end]"), std::string::npos) << after.out;
+    EXPECT_NE(after.out.find("[after-endfont]"), std::string::npos) << after.out;
+    // Text with no line of the format is no font gone wrong.
+    ProgramRun text = check("no font", "f.bdf", {"-q"});
+    EXPECT_EQ(text.out.find("[last-line-end]"), std::string::npos) << text.out;
+}
+
+// The certain repairs of these rules, as the edits the JSON form carries:
+// the line given again with its line end, the number unquoted, everything
+// after ENDFONT deleted; a quoted value that is no number has none.
+TEST(FontcheckLint, TheRepairsOfOtherReadersRulesAreEdits) {
+    std::string unended = edited_sample({});
+    unended.pop_back();
+    std::string cut = edited_sample({{DELETE, 1020, ""}});
+    cut.pop_back();
+    const struct {
+        std::string text;
+        const char *rule;
+        const char *fix; // null: none
+    } cases[] = {
+        {edited_sample({{REPLACE, 23, "FONT_ASCENT \"7\""}}), "quoted-integer",
+         "[{\"edit\":\"replace\",\"line\":23,\"text\":\"FONT_ASCENT 7\"}]"},
+        {edited_sample({{REPLACE, 18, "AVERAGE_WIDTH \"wide\""}}), "quoted-integer", nullptr},
+        {unended, "last-line-end", "[{\"edit\":\"replace\",\"line\":1020,\"text\":\"ENDFONT\"}]"},
+        {cut, "last-line-end", "[{\"edit\":\"replace\",\"line\":1019,\"text\":\"ENDCHAR\"}]"},
+        {edited_sample({}) + "garbage\n\nmore", "after-endfont",
+         "[{\"edit\":\"delete\",\"line\":1021,\"count\":3}]"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rule);
+        ProgramRun run = check(c.text, "f.bdf", {"-q", "--format=json"});
+        size_t at = run.out.find("\"rule\":\"" + std::string(c.rule) + "\"");
+        ASSERT_NE(at, std::string::npos) << run.out;
+        std::string line = run.out.substr(at, run.out.find('\n', at) - at);
+        if (c.fix == nullptr)
+            EXPECT_EQ(line.find("\"fix\":"), std::string::npos) << line;
+        else
+            EXPECT_NE(line.find(std::string("\"fix\":") + c.fix), std::string::npos) << line;
+    }
+}
+
+// --fix applies those edits: each damaged copy becomes the sample again, the
+// font refused for want of ENDFONT too, and a second --fix changes nothing.
+TEST(FontcheckLint, FixRestoresWhatOtherReadersRefuse) {
+    const std::string sample = edited_sample({});
+    std::string unended = sample;
+    unended.pop_back();
+    std::string cut = edited_sample({{DELETE, 1020, ""}});
+    cut.pop_back();
+    const std::string damaged[] = {edited_sample({{REPLACE, 23, "FONT_ASCENT \"7\""}}), unended,
+                                   cut, sample + "garbage\n\nmore", sample + "\n"};
+    for (const std::string &text : damaged) {
+        SCOPED_TRACE(text.substr(text.size() - 20));
+        std::string dir = scratch_dir("fontcheck-fix");
+        write_file(dir + "/f.bdf", text);
+        ProgramRun fixed = run_program(FONTCHECK_PATH, dir, {"-q", "--fix", "f.bdf"});
+        EXPECT_EQ(fixed.status, 0) << fixed.out << fixed.err;
+        EXPECT_EQ(file_text(dir + "/f.bdf"), sample);
+        ProgramRun again = run_program(FONTCHECK_PATH, dir, {"-q", "--fix", "f.bdf"});
+        EXPECT_EQ(again.out, "");
+        EXPECT_EQ(file_text(dir + "/f.bdf"), sample);
+    }
+}
+
+uint64_t page_faults() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<uint64_t>(usage.ru_minflt + usage.ru_majflt);
+}
+
+// A font followed by a gibibyte of zero bytes, accepted or refused: the
+// checks stop at the line behind ENDFONT, so the zeros are never read. Each
+// page of them read would cost a fault (262,144 for the whole); the check
+// of the font alone costs a few hundred.
+TEST(FontcheckLint, NothingBehindTheLineAfterEndfontIsRead) {
+    const size_t zeros = size_t(1) << 30;
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        std::string font = edited_sample({{REPLACE, 26, refused ? "CHARS 76" : "CHARS 75"}});
+        size_t size = font.size() + zeros;
+        void *block = mmap(nullptr, size + 1, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        ASSERT_NE(block, MAP_FAILED);
+        std::memcpy(block, font.data(), font.size());
+        ReportOptions options{};
+        options.quiet = true;
+        uint64_t before = page_faults();
+        std::string out = stdout_of([&] {
+            static FileFindings findings; // large: kept off the stack
+            findings_begin(&findings, "f.bdf", &options);
+            check_bdf(static_cast<const unsigned char *>(block), size, ReadContext{size},
+                      &findings);
+            findings_end(&findings);
+        });
+        uint64_t faults = page_faults() - before;
+        munmap(block, size + 1);
+        EXPECT_LT(faults, 4096u);
+        EXPECT_NE(out.find("f.bdf:1021: warning: text after ENDFONT"), std::string::npos) << out;
+    }
 }
 
 // The data of the first table of a type in a PCF file: its offset.

@@ -156,10 +156,10 @@ TEST(FontcheckText, EachWarningNamesItsLine) {
         {{{22, "ENCODING 65", REPLACE}},
          "21: warning: code 0x0041 given twice: this glyph replaces the one at line 10 "
          "[code-twice]"},
-        {{{22, "ENCODING 65601", REPLACE}},
-         "21: warning: code 0x10041 is above 65535 and not shown [code-not-shown]"},
         {{{5, "STARTPROPERTIES 3", REPLACE}},
-         "5: warning: STARTPROPERTIES declares 3 properties, the section gives 2 [property-count]"},
+         "5: warning: STARTPROPERTIES declares 3 properties, the section gives 2: bdftopcf refuses "
+         "the file [property-count]\n"
+         "font.bdf:5: note: change line 5 to STARTPROPERTIES 2"},
         {{{5, "STARTPROPERTIES 3", REPLACE}, {8, "FONT_ASCENT 4", INSERT}},
          "8: warning: property \"FONT_ASCENT\" given twice: the later value is kept "
          "[property-twice]"},
@@ -170,8 +170,8 @@ TEST(FontcheckText, EachWarningNamesItsLine) {
         SCOPED_TRACE(c.line);
         std::string text = font_text(c.edits);
         ProgramRun run = check(text);
-        EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1),
-                  std::string("font.bdf:") + c.line + "\n");
+        std::string first(c.line, std::strcspn(c.line, "\n"));
+        EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "font.bdf:" + first + "\n");
         EXPECT_NE(run.out.find("font.bdf: ok: BDF 2.1"), std::string::npos) << run.out;
         EXPECT_EQ(run.status, 0);
         ProgramRun quiet = check(text, {"-q"});
@@ -185,11 +185,37 @@ TEST(FontcheckText, EachWarningNamesItsLine) {
     }
 }
 
+// A code the report cannot show is a limit of the report, not a fault of the
+// font: a note, which neither warns nor refuses under --strict.
+TEST(FontcheckText, ACodeAboveTheReportIsANoteThatNeverRefuses) {
+    std::string text = font_text({{22, "ENCODING 65601", REPLACE}});
+    const std::string note =
+        "font.bdf:21: note: code 0x10041 is above 65535 and not shown [code-not-shown]\n";
+    for (const char *option : {"--color=never", "--strict"}) {
+        SCOPED_TRACE(option);
+        ProgramRun run = check(text, {option});
+        EXPECT_EQ(run.out, note + "font.bdf: ok: BDF 2.1, 2 glyphs, codes 0x0041-0x0041, 8 "
+                                  "properties\n");
+        EXPECT_EQ(run.status, 0);
+    }
+    ProgramRun json = check(text, {"-q", "--format=json"});
+    EXPECT_NE(json.out.find("\"severity\":\"note\",\"rule\":\"code-not-shown\""), std::string::npos)
+        << json.out;
+    // With a warning beside it, --strict counts the warning alone.
+    ProgramRun both =
+        check(font_text({{22, "ENCODING 65601", REPLACE}, {5, "STARTPROPERTIES 3", REPLACE}}),
+              {"-q", "--strict"});
+    EXPECT_NE(both.out.find("refused by --strict: 1 warning [strict]"), std::string::npos)
+        << both.out;
+    EXPECT_EQ(both.status, 1);
+}
+
 TEST(FontcheckText, RulesAreIgnoredByName) {
     std::string text = font_text({{5, "STARTPROPERTIES 3", REPLACE}, {22, "ENCODING 65", REPLACE}});
     const std::string count_line =
         "font.bdf:5: warning: STARTPROPERTIES declares 3 properties, the "
-        "section gives 2 [property-count]\n";
+        "section gives 2: bdftopcf refuses the file [property-count]\n"
+        "font.bdf:5: note: change line 5 to STARTPROPERTIES 2\n";
     const std::string summary = "font.bdf: ok: BDF 2.1, 2 glyphs, codes "
                                 "0x0041-0x0041, 8 properties\n";
     ProgramRun one = check(text, {"--ignore=code-twice"});
@@ -217,7 +243,9 @@ TEST(FontcheckText, JsonGivesOneObjectALine) {
               "one at line 10\",\"notes\":[]}\n"
               "{\"file\":\"font.bdf\",\"line\":33,\"severity\":\"error\",\"rule\":"
               "\"expected-endfont\",\"message\":\"expected an ENDFONT line, after as many glyphs "
-              "as CHARS declares, found \\\"END\\\"\",\"notes\":[]}\n");
+              "as CHARS declares, found \\\"END\\\"\",\"notes\":[{\"line\":33,\"message\":"
+              "\"add ENDFONT after line 33\"}],\"fix\":[{\"edit\":\"insert\",\"line\":34,"
+              "\"text\":\"ENDFONT\"}]}\n");
     EXPECT_EQ(run.status, 1);
 }
 

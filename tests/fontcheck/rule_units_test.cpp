@@ -34,7 +34,12 @@ std::string edited_text(const std::string &text, const char *edits) {
     std::map<size_t, std::vector<std::string>> inserted;
     std::map<size_t, std::string> replaced;
     std::map<size_t, bool> deleted;
+    bool last_line_ended = true;
     for (const std::string &edit : lines_of(edits)) {
+        if (edit == "!") {
+            last_line_ended = false;
+            continue;
+        }
         size_t space = edit.find(' ');
         size_t line = std::stoul(edit.substr(1, space - 1));
         std::string with = space == std::string::npos ? "" : edit.substr(space + 1);
@@ -55,6 +60,8 @@ std::string edited_text(const std::string &text, const char *edits) {
             continue;
         out += (replaced.count(line) != 0 ? replaced[line] : lines[line - 1]) + "\n";
     }
+    if (!last_line_ended && !out.empty())
+        out.pop_back();
     return out;
 }
 

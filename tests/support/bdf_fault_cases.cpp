@@ -97,7 +97,7 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
         {"blank-among-header.bdf", with("SIZE 12 75 75", "SIZE 12 75 75\n\n"), BDF_FONTBOUNDINGBOX,
          4, false, "", false,
          ":4: error: expected a FONTBOUNDINGBOX line, found an empty line (a blank line counts as "
-         "a line here) [expected-fontboundingbox]"},
+         "a line here) [expected-fontboundingbox]\n:4: note: delete line 4"},
         {"other-keyword-in-header.bdf",
          with("FONTBOUNDINGBOX 5 2 0 0", "FONTBOUNDINGBOX 5 2 0 0\nMETRICSSET 0\n"),
          BDF_STARTPROPERTIES, 5, false, "METRICSSET 0", false,
@@ -216,29 +216,39 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
         {"endproperties-missing.bdf", with("ENDPROPERTIES", ""), BDF_ENDPROPERTIES, 8, false,
          "CHARS 1", false,
          ":8: error: expected an ENDPROPERTIES line, the declared properties being given, found "
-         "\"CHARS 1\" [expected-endproperties]"},
+         "\"CHARS 1\" [expected-endproperties]\n"
+         ":8: note: add ENDPROPERTIES before line 8"},
         {"font-ascent-missing.bdf", with("FONT_ASCENT 2", ""), BDF_ASCENT_AND_DESCENT, 7, false,
          "ENDPROPERTIES", false,
-         ":5: warning: STARTPROPERTIES declares 2 properties, the section gives 1 "
-         "[property-count]\n"
+         ":5: warning: STARTPROPERTIES declares 2 properties, the section gives 1: bdftopcf "
+         "refuses the file [property-count]\n"
+         ":5: note: change line 5 to STARTPROPERTIES 1\n"
          ":7: error: FONT_ASCENT and FONT_DESCENT are required properties "
-         "[missing-ascent-descent]"},
+         "[missing-ascent-descent]\n"
+         ":7: note: add FONT_ASCENT 2 before line 7 (from FONTBOUNDINGBOX)"},
         {"font-descent-missing.bdf", with("FONT_DESCENT 0", ""), BDF_ASCENT_AND_DESCENT, 7, false,
          "ENDPROPERTIES", false,
-         ":5: warning: STARTPROPERTIES declares 2 properties, the section gives 1 "
-         "[property-count]\n"
+         ":5: warning: STARTPROPERTIES declares 2 properties, the section gives 1: bdftopcf "
+         "refuses the file [property-count]\n"
+         ":5: note: change line 5 to STARTPROPERTIES 1\n"
          ":7: error: FONT_ASCENT and FONT_DESCENT are required properties "
-         "[missing-ascent-descent]"},
+         "[missing-ascent-descent]\n"
+         ":7: note: add FONT_DESCENT 0 before line 7 (from FONTBOUNDINGBOX)"},
         {"font-descent-replaced.bdf", with("FONT_DESCENT 0", "FOUNDRY 1\n"), BDF_ASCENT_AND_DESCENT,
          8, false, "ENDPROPERTIES", false,
          ":8: error: FONT_ASCENT and FONT_DESCENT are required properties "
-         "[missing-ascent-descent]"},
+         "[missing-ascent-descent]\n"
+         ":8: note: add FONT_DESCENT 0 before line 8 (from FONTBOUNDINGBOX)"},
         {"ends-in-properties.bdf", cut_after("FONT_ASCENT 2"), BDF_PROPERTY, 6, true, "", false,
          ":6: error: expected a property line (a name and an integer or quoted value) or "
-         "ENDPROPERTIES, found the end of the file [expected-property]"},
+         "ENDPROPERTIES, found the end of the file [expected-property]\n"
+         ":6: note: add ENDPROPERTIES after line 6\n"
+         ":6: note: add FONT_DESCENT 0 before line 6 (from FONTBOUNDINGBOX)\n"
+         ":6: note: add ENDFONT after line 6"},
         {"ends-after-header.bdf", cut_after("ENDPROPERTIES"), BDF_CHARS, 8, true, "", false,
          ":8: error: expected a CHARS line with a count of at least 1, found the end of the file "
-         "[expected-chars]"},
+         "[expected-chars]\n"
+         ":8: note: add ENDFONT after line 8"},
         // Glyph sections and the end of the font.
         {"chars-missing.bdf", with("CHARS 1", ""), BDF_CHARS, 9, false, "STARTCHAR A", false,
          ":9: error: expected a CHARS line with a count of at least 1, found \"STARTCHAR A\" "
@@ -307,7 +317,8 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
          edited(with("CHARS 1", "CHARS 2\n"), "ENDFONT",
                 "STARTCHAR u\nENCODING -1\nSWIDTH 500 0\nBITMAP\nENDFONT\n"),
          BDF_ENDCHAR, 23, true, "", false,
-         ":23: error: expected an ENDCHAR line, found the end of the file [expected-endchar]"},
+         ":23: error: expected an ENDCHAR line, found the end of the file [expected-endchar]\n"
+         ":23: note: add ENDCHAR before line 23"},
         {"swidth-second-not-0.bdf", with("SWIDTH 500 0", "SWIDTH 500 10\n"), BDF_SWIDTH, 12, false,
          "SWIDTH 500 10", false,
          ":12: error: expected an SWIDTH line of two numbers, the second 0, found \"SWIDTH 500 "
@@ -318,7 +329,10 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
          "[expected-swidth]"},
         {"swidth-missing.bdf", with("SWIDTH 500 0", ""), BDF_SWIDTH, 12, false, "DWIDTH 6 0", false,
          ":12: error: expected an SWIDTH line of two numbers, the second 0, found \"DWIDTH 6 0\" "
-         "[expected-swidth]"},
+         "[expected-swidth]\n"
+         ":12: note: add SWIDTH 480 0 before line 12 (from DWIDTH 6 at 12 points, 75 dpi)\n"
+         ": note: every glyph's SWIDTH is its DWIDTH times 72000 / (12 points * 75 dpi), rounded: "
+         "give each glyph that lacks one its own"},
         {"dwidth-second-not-0.bdf", with("DWIDTH 6 0", "DWIDTH 6 1\n"), BDF_DWIDTH, 13, false,
          "DWIDTH 6 1", false,
          ":13: error: expected a DWIDTH line of two numbers, the second 0, found \"DWIDTH 6 1\" "
@@ -366,19 +380,25 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
          ":18: error: expected an ENDCHAR line, found \"00\" [expected-endchar]\n:19: error: glyph "
          "A (line 10): 3 rows, BBX says 2 [bitmap-rows]"},
         {"ends-in-bitmap.bdf", cut_after("F8"), BDF_BITMAP_ROW, 16, true, "", false,
-         ":16: error: expected a bitmap row, found the end of the file [expected-bitmap-row]"},
+         ":16: error: expected a bitmap row, found the end of the file [expected-bitmap-row]\n"
+         ":16: note: add ENDCHAR after line 16\n"
+         ":16: note: add ENDFONT after line 16"},
         {"endchar-missing.bdf", with("ENDCHAR", ""), BDF_ENDCHAR, 18, false, "ENDFONT", false,
-         ":18: error: expected an ENDCHAR line, found \"ENDFONT\" [expected-endchar]"},
+         ":18: error: expected an ENDCHAR line, found \"ENDFONT\" [expected-endchar]\n"
+         ":18: note: add ENDCHAR before line 18"},
         {"endfont-missing.bdf", with("ENDFONT", ""), BDF_ENDFONT, 18, true, "", false,
          ":18: error: expected an ENDFONT line, after as many glyphs as CHARS declares, found the "
-         "end of the file [expected-endfont]"},
+         "end of the file [expected-endfont]\n"
+         ":18: note: add ENDFONT after line 18"},
         {"endfont-other-line.bdf", with("ENDFONT", "END\n"), BDF_ENDFONT, 19, false, "END", false,
          ":19: error: expected an ENDFONT line, after as many glyphs as CHARS declares, found "
-         "\"END\" [expected-endfont]"},
+         "\"END\" [expected-endfont]\n"
+         ":19: note: add ENDFONT after line 19"},
         {"blank-before-endfont.bdf", with("ENDFONT", "\nENDFONT\n"), BDF_ENDFONT, 19, false, "",
          false,
          ":19: error: expected an ENDFONT line, after as many glyphs as CHARS declares, found an "
-         "empty line (a blank line counts as a line here) [expected-endfont]"},
+         "empty line (a blank line counts as a line here) [expected-endfont]\n:19: note: delete "
+         "line 19"},
         // Metrics the glyph table cannot hold.
         {"right-bearing-beyond-16-bits.bdf", with("BBX 5 2 0 0", "BBX 40000 1 0 0\n"), BDF_METRICS,
          14, false, "BBX 40000 1 0 0", false,
@@ -453,8 +473,10 @@ std::vector<BdfFaultCase> bdf_fault_cases() {
          "read in pieces of 511 characters, each as a line) [expected-size]"},
         {"pcf2bdf-output.bdf", micro, BDF_STARTPROPERTIES, 5, false, "", false,
          ":5: error: expected a STARTPROPERTIES line, found an empty line (a blank line counts as "
-         "a line here) [expected-startproperties]\n:18: error: 130 blank lines, where the format "
+         "a line here) [expected-startproperties]\n:5: note: delete line 5\n:18: error: 130 blank "
+         "lines, where the format "
          "has none: lines 18, 20, 33, 46, 59, ... [blank-line]\n:18: note: delete every blank line "
-         "outside the property section, from line 18 on"},
+         "outside the property section, from line 18 on\n: note: bdftopcf and FreeType read a font "
+         "with blank lines; textprobe refuses it"},
     };
 }
