@@ -252,3 +252,42 @@ TEST(FontcheckFix, ANameSwappedMidRunWritesNothingButTheFileChecked) {
 }
 
 } // namespace
+
+namespace {
+
+std::string replaced_everywhere(std::string text, const std::string &from, const std::string &to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Where SWIDTH and DWIDTH disagree, the note names the one that disagrees
+// with the rest of the font: in a font of one width, a glyph of another
+// DWIDTH whose SWIDTH is the font's has the wrong DWIDTH, not the wrong
+// SWIDTH. Neither is changed by --fix.
+TEST(FontcheckFix, TheWidthThatDisagreesIsTheOneNamed) {
+    std::string text = sample_text();
+    for (const auto &change :
+         {std::make_pair("SPACING \"P\"", "SPACING \"C\""), std::make_pair("-P-58-", "-C-60-"),
+          std::make_pair("AVERAGE_WIDTH 58", "AVERAGE_WIDTH 60"),
+          std::make_pair("SWIDTH 480 0", "SWIDTH 720 0"),
+          std::make_pair("DWIDTH 4 0", "DWIDTH 6 0")})
+        text = replaced_everywhere(text, change.first, change.second);
+    std::string cell = in_scratch("f.bdf", text);
+    expect_clean(cell, "f.bdf");
+    // The glyph parenleft: SWIDTH at line 50, DWIDTH at line 51.
+    std::string wider = text;
+    size_t at = wider.find("DWIDTH 6 0", wider.find("STARTCHAR parenleft"));
+    wider.replace(at, 10, "DWIDTH 7 0");
+    std::string dir = in_scratch("f.bdf", wider);
+    ProgramRun run = fontcheck(dir, {"-q", "--fix", "f.bdf"});
+    EXPECT_NE(
+        run.out.find("f.bdf:51: note: DWIDTH 7 is the value that disagrees: SWIDTH 720 is "
+                     "what the font's width, DWIDTH 6, gives; change line 51 to DWIDTH 6 0\n"),
+        std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("to SWIDTH"), std::string::npos) << run.out;
+    EXPECT_EQ(file_text(dir + "/f.bdf"), wider);
+}
+
+} // namespace
