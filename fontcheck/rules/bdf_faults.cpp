@@ -279,11 +279,11 @@ void report_glyph_count(const BdfHeader &h, FileFindings *findings) {
                  "author knows what it held");
         return;
     }
-    const char *text = count_line("CHARS", static_cast<int64_t>(sections)).text;
+    CountLine line = count_line("CHARS", static_cast<int64_t>(sections));
     if (h.has_chars_line)
-        add_fix_replace(findings, h.chars_line, text);
+        add_fix_replace(findings, h.chars_line, line.text);
     else
-        add_fix_insert(findings, h.chars_line, text);
+        add_fix_insert(findings, h.chars_line, line.text);
 }
 
 void report_blank_lines(const FaultScan &scan) {
