@@ -167,6 +167,15 @@ TEST(FontcheckFix, JsonAndSarifCarryTheEdits) {
     EXPECT_NE(json.out.find("\"fix\":[{\"edit\":\"delete\",\"line\":49,\"count\":1}]"),
               std::string::npos)
         << json.out;
+    // A fix of more edits than a line shows (a blank line after each of the
+    // 75 glyphs) is told by its note alone, in every form.
+    std::string many = in_scratch("f.bdf", edited_sample({{BLANK_AFTER, 0, "ENDCHAR"}}));
+    ProgramRun told = fontcheck(many, {"--format=json", "f.bdf"});
+    size_t blank = told.out.find("\"rule\":\"blank-line\"");
+    ASSERT_NE(blank, std::string::npos) << told.out;
+    std::string blank_object = told.out.substr(blank, told.out.find('\n', blank) - blank);
+    EXPECT_NE(blank_object.find("delete every blank line"), std::string::npos) << blank_object;
+    EXPECT_EQ(blank_object.find("\"fix\""), std::string::npos) << blank_object;
     ProgramRun sarif = fontcheck(dir, {"--format=sarif", "f.bdf"});
     EXPECT_NE(sarif.out.find("\"replacements\":[{\"deletedRegion\":{\"startLine\":34,"
                              "\"startColumn\":1,\"endLine\":35,\"endColumn\":1}}]"),
