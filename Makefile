@@ -30,9 +30,10 @@ PACKAGE_TOOLS = debhelper
 # What make test needs beyond the build: the package build and its checks
 # (lintian, hardening-check of devscripts) for the package test, man and
 # bash-completion for the install tests, pngcheck for fontsheet's images,
-# pcf2bdf and xfonts-base for the README's examples, jq for the manual page's.
+# pcf2bdf and xfonts-base for the README's examples and fontcheck --fix on real
+# fonts, patch for its --diff, jq for the manual page's examples.
 TEST_PACKAGES = $(PACKAGE_TOOLS) lintian devscripts man-db bash-completion pngcheck \
-	pcf2bdf xfonts-base jq
+	pcf2bdf xfonts-base jq patch
 
 configure: packages
 	$(CONFIGURE)
@@ -60,11 +61,14 @@ sanitize-build:
 
 # Every PCF font of Debian's bitmap font packages through the sanitizer build
 # of binprobe, then through fontsheet, whose images are read back and compared
-# with binprobe's reports; installs the packages when run as root.
+# with binprobe's reports, then their pcf2bdf output through fontcheck --fix
+# and --diff; installs the packages when run as root.
 real-fonts: sanitize-build
 	@scripts/ensure-packages.sh pngcheck
 	$(SANITIZER_ENV) tests/real_fonts/sweep.sh $(SANITIZE_BUILD)/binprobe/binprobe
 	$(SANITIZER_ENV) tests/real_fonts/sheet_sweep.sh $(SANITIZE_BUILD)
+	@scripts/ensure-packages.sh pcf2bdf patch
+	$(SANITIZER_ENV) tests/real_fonts/fix_sweep.sh $(SANITIZE_BUILD)
 
 # Each libFuzzer target for FUZZ_SECONDS on its seed corpus.
 fuzz:

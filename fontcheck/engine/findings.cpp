@@ -63,18 +63,37 @@ void add_verdict(FileFindings *f, Rule rule, uint64_t line, const char *format, 
     f->note_kept = store(f, false, rule, line, message, length, !f->has_verdict);
     f->fix_open = true;
     f->fix_told = false;
+    f->edits_stored = 0;
+    f->edits_dropped = false;
     f->has_verdict = true;
 }
 
 // Stores an edit of the fix of the finding just stored, for its printed line.
+// A fix of more edits than are printed loses those stored: they are the last
+// entries, behind the note that tells them.
 void store_edit(FileFindings *f, FixEditKind kind, uint64_t line, uint64_t count, const char *text,
                 uint32_t length) {
-    if (!f->note_kept || !store(f, true, RULE_COUNT, line, text, length, false))
+    if (!f->note_kept || f->edits_dropped)
+        return;
+    if (f->edits_stored == findings_edits_shown) {
+        uint32_t first = f->entry_count - f->edits_stored;
+        bool trailing = true;
+        for (uint32_t i = first; i < f->entry_count; ++i)
+            trailing = trailing && f->entries[i].is_edit;
+        if (trailing) {
+            f->text_used = f->entries[first].text_offset;
+            f->entry_count = first;
+        }
+        f->edits_dropped = true;
+        return;
+    }
+    if (!store(f, true, RULE_COUNT, line, text, length, false))
         return;
     FindingEntry &entry = f->entries[f->entry_count - 1];
     entry.is_edit = true;
     entry.edit = kind;
     entry.count = count;
+    ++f->edits_stored;
 }
 
 // The note that tells one edit.
@@ -233,6 +252,8 @@ void findings_begin(FileFindings *f, const char *path, const ReportOptions *opti
     f->note_kept = false;
     f->fix_open = false;
     f->fix_told = false;
+    f->edits_stored = 0;
+    f->edits_dropped = false;
     fix_list_init(&f->fixes);
     f->has_verdict = false;
     f->refused = false;
@@ -246,6 +267,8 @@ bool add_finding(FileFindings *f, Rule rule, uint64_t line, const char *format, 
     f->note_kept = false;
     f->fix_open = false;
     f->fix_told = false;
+    f->edits_stored = 0;
+    f->edits_dropped = false;
     if (rule < 0 || rule >= RULE_COUNT || f->options->ignored[rule])
         return false;
     count(f, rule, 1);

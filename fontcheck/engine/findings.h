@@ -164,6 +164,9 @@ struct FindingEntry {
 const uint32_t findings_entry_room = 1024;
 const uint32_t findings_text_room = 96 * 1024;
 const uint32_t findings_message_size = 1024; // a longer message is cut, "..." at its end
+// The edits of one finding printed with it; a fix of more (every blank line
+// of a large font) is told by its note alone, and --fix still applies it.
+const uint32_t findings_edits_shown = 32;
 
 // The findings of one file, collected as they are found and printed at the end
 // of the file (GNU form by default, or one JSON object a line), in the order
@@ -177,13 +180,15 @@ struct FileFindings {
     uint64_t first_not_shown[RULE_COUNT]; // the line of the first finding counted only; 0: none
     Rule seen_order[RULE_COUNT];          // the rules found, in the order of their first finding
     uint32_t rules_seen;
-    bool note_kept;   // the last finding was stored: its notes go with it
-    bool fix_open;    // the last finding counts: its fix's edits are kept
-    bool fix_told;    // add_fix_note told the last finding's fix: its edits add no notes
-    FixList fixes;    // every edit of every fix, when the options collect them
-    bool has_verdict; // a refusal or an unreadable file was added
-    bool refused;     // the readers refused the file
-    bool unreadable;  // the file could not be read at all
+    bool note_kept;        // the last finding was stored: its notes go with it
+    bool fix_open;         // the last finding counts: its fix's edits are kept
+    bool fix_told;         // add_fix_note told the last finding's fix: its edits add no notes
+    uint32_t edits_stored; // of the last finding's edits, those stored to be printed
+    bool edits_dropped;    // it had more than findings_edits_shown: none is printed
+    FixList fixes;         // every edit of every fix, when the options collect them
+    bool has_verdict;      // a refusal or an unreadable file was added
+    bool refused;          // the readers refused the file
+    bool unreadable;       // the file could not be read at all
     FindingEntry entries[findings_entry_room];
     uint32_t entry_count;
     char text[findings_text_room];

@@ -272,6 +272,9 @@ FixOutcome finish(const char *path, FixMode mode, const struct stat &read, const
     if (!job.settled)
         std::fprintf(stderr, "fontcheck: %s: fixes still changed it after %d runs\n", path,
                      fix_runs_bound);
+    else if (!options.quiet)
+        std::fprintf(stderr, "fontcheck: %s: fixed in %d %s\n", path, job.runs,
+                     job.runs == 1 ? "run" : "runs");
     return FixOutcome{print_check(job.text, job.stored_size, path, options), true, false};
 }
 

@@ -230,6 +230,14 @@ void report_fault(const BdfEvent &e, const BdfHeader &h, FaultScan *scan) {
     }
 }
 
+// A property section without its end, where the CHARS line came before the
+// count STARTPROPERTIES declares was reached: the reader takes that line as a
+// property and stops at the next one, which the missing line explains.
+bool stopped_for_want_of(const BdfEvent &e, uint64_t stop_line) {
+    return e.fault == BDF_FAULT_MISSING_LINE && e.keyword == BDF_KW_ENDPROPERTIES &&
+           e.line + 1 == stop_line;
+}
+
 void on_event(const BdfEvent &e, const BdfHeader &h, void *context) {
     FaultScan *scan = static_cast<FaultScan *>(context);
     if (e.kind != BDF_EVENT_FAULT)
@@ -241,7 +249,7 @@ void on_event(const BdfEvent &e, const BdfHeader &h, void *context) {
         report_fault(e, h, scan);
     } else if (e.line == scan->stop_line && e.fault == BDF_FAULT_BLANK_LINE) {
         scan->stop_is_blank = true;
-    } else if (e.line == scan->stop_line) {
+    } else if (e.line == scan->stop_line || stopped_for_want_of(e, scan->stop_line)) {
         // The reader's stop says what this fault says; its fix goes with the stop.
         FileFindings *findings = scan->findings;
         scan->findings = scan->stop_findings;
@@ -276,11 +284,10 @@ void report_glyph_count(const BdfHeader &h, FileFindings *findings) {
         return;
     }
     CountLine line = count_line("CHARS", static_cast<int64_t>(sections));
-    const char *text = line.text;
     if (h.has_chars_line)
-        add_fix_replace(findings, h.chars_line, text);
+        add_fix_replace(findings, h.chars_line, line.text);
     else
-        add_fix_insert(findings, h.chars_line, text);
+        add_fix_insert(findings, h.chars_line, line.text);
 }
 
 void report_blank_lines(const FaultScan &scan) {

@@ -392,6 +392,12 @@ void check_swidth(const BdfGlyph &g, const BdfHeader &h, BdfLint *scan) {
         a.swidth = g.swidth[0];
         a.dwidth = g.dwidth[0];
         a.derived = derived;
+        long of_font_width = 0;
+        a.dwidth_odd = scan->spacing_fixed && scan->has_width && g.dwidth[0] != scan->width &&
+                       bdf_swidth_of(h, scan->width, &of_font_width) &&
+                       g.swidth[0] - of_font_width <= 1 && of_font_width - g.swidth[0] <= 1;
+        a.font_width = scan->width;
+        a.dwidth_line = g.dwidth_line;
         bdf_describe_glyph(&g, a.glyph, sizeof a.glyph);
     }
     ++scan->swidths_astray;
@@ -406,9 +412,18 @@ void tell_astray(const BdfLint &scan, const AstrayWidth &a, FileFindings *findin
                     "%s: SWIDTH %lld, while DWIDTH %lld at %g points and %lld dpi gives %ld, as "
                     "in most glyphs of the font",
                     a.glyph, static_cast<long long>(a.swidth), static_cast<long long>(a.dwidth),
-                    scan.point_size, static_cast<long long>(scan.resolution_x), a.derived))
-        add_note(findings, a.swidth_line, "change line %" PRIu64 " to SWIDTH %ld 0", a.swidth_line,
-                 a.derived);
+                    scan.point_size, static_cast<long long>(scan.resolution_x), a.derived)) {
+        if (a.dwidth_odd)
+            add_note(findings, a.dwidth_line,
+                     "DWIDTH %lld is the value that disagrees: SWIDTH %lld is what the font's "
+                     "width, DWIDTH %lld, gives; change line %" PRIu64 " to DWIDTH %lld 0",
+                     static_cast<long long>(a.dwidth), static_cast<long long>(a.swidth),
+                     static_cast<long long>(a.font_width), a.dwidth_line,
+                     static_cast<long long>(a.font_width));
+        else
+            add_note(findings, a.swidth_line, "change line %" PRIu64 " to SWIDTH %ld 0",
+                     a.swidth_line, a.derived);
+    }
 }
 
 // Whether a glyph name claims a code of its own: uniXXXX (or a sequence of

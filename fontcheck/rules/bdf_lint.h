@@ -50,6 +50,11 @@ struct AstrayWidth {
     uint64_t swidth_line;
     int64_t swidth, dwidth;
     long derived;
+    // In a font of one width, a glyph whose SWIDTH is the one that width
+    // gives: its DWIDTH is the value that disagrees with the rest.
+    bool dwidth_odd;
+    int64_t font_width;
+    uint64_t dwidth_line;
     char glyph[bdf_glyph_text];
 };
 const int astray_kept = 8;

@@ -15,62 +15,12 @@
 #include "fontcheck/program/check_file.h"
 #include "pcf_writer.h"
 #include "program_run.h"
+#include "sample_edits.h"
 
 namespace {
 
 std::string source(const std::string &path) {
     return std::string(SOURCE_DIR) + "/" + path;
-}
-
-std::vector<std::string> sample_lines() {
-    std::string text = file_text(source("samples/probe6x9.bdf"));
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
-
-enum EditKind {
-    DELETE,       // the line
-    REPLACE,      // the line by text
-    INSERT,       // text before the line
-    DELETE_EVERY, // every line that begins with text
-    BLANK_AFTER,  // a blank line after every line that begins with text
-};
-
-struct Edit {
-    EditKind kind;
-    size_t line; // counted from 1; 0 for the kinds that match a beginning
-    std::string text;
-};
-
-// samples/probe6x9.bdf with the edits made, each on the lines as the edits
-// before it left them.
-std::string edited_sample(const std::vector<Edit> &edits) {
-    std::vector<std::string> lines = sample_lines();
-    for (const Edit &e : edits) {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const std::string &line = lines[i];
-            bool here = e.line == i + 1;
-            bool begins = e.line == 0 && line.rfind(e.text, 0) == 0;
-            if ((e.kind == DELETE && here) || (e.kind == DELETE_EVERY && begins))
-                continue;
-            if (e.kind == INSERT && here)
-                out.push_back(e.text);
-            out.push_back(e.kind == REPLACE && here ? e.text : line);
-            if (e.kind == BLANK_AFTER && begins)
-                out.push_back("");
-        }
-        lines = out;
-    }
-    std::string text;
-    for (const std::string &line : lines)
-        text += line + "\n";
-    return text;
 }
 
 ProgramRun check(const std::string &bytes, const char *name,

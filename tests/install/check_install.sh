@@ -94,7 +94,9 @@ completion)
     all_options='--
 --all
 --color=
+--diff
 --explain
+--fix
 --format=
 --help
 --ignore=
