@@ -100,8 +100,9 @@ TEST(FontcheckFix, EachCertainFixMakesTheFontCleanInOneRun) {
         std::string dir = in_scratch("f.bdf", text);
         EXPECT_NE(fontcheck(dir, {"-q", "--strict", "f.bdf"}).status, 0);
         std::string fixed = expect_fixed_in_one_run(text);
-        if (fault.restores)
+        if (fault.restores) {
             EXPECT_TRUE(fixed == sample_text()) << fixed;
+        }
     }
 }
 
@@ -124,8 +125,9 @@ TEST(FontcheckFix, EachPairOfFaultsIsFixedInOneRun) {
             SCOPED_TRACE(std::string(faults[a].what) + " + " + faults[b].what);
             std::string fixed = expect_fixed_in_one_run(
                 edited_sample(in_line_order(faults[a].edits, faults[b].edits)));
-            if (faults[a].restores && faults[b].restores)
+            if (faults[a].restores && faults[b].restores) {
                 EXPECT_TRUE(fixed == sample_text()) << fixed;
+            }
         }
     }
 }
@@ -243,9 +245,9 @@ TEST(FontcheckFix, ANameSwappedMidRunWritesNothingButTheFileChecked) {
             std::string spare = dir + "/spare";
             if (i % 3 == 0)
                 write_file(spare, text);
-            else if (i % 3 == 1)
-                symlink("other.bdf", spare.c_str());
-            else
+            else if (i % 3 == 1 && symlink("other.bdf", spare.c_str()) != 0)
+                continue; // a link that cannot be made swaps nothing in
+            else if (i % 3 == 2)
                 mkfifo(spare.c_str(), 0600);
             rename(spare.c_str(), name.c_str());
         }
