@@ -79,7 +79,7 @@ inline constexpr RuleUnit bdf_lint_units[] = {
      "Make the field of the FONT name and the property agree, changing whichever is wrong."},
     {RULE_SPACING_WIDTH,
      {"spacing-width", SEVERITY_WARNING, "glyph of another width", "glyphs of other widths", 1},
-     "SPACING \"M\" or \"C\" over glyphs of different widths (in PCF files too); in a BDF cell "
+     "SPACING \"M\" or \"C\" over glyphs of different widths (in PCF files too); in a cell "
      "font, glyphs a whole number of cells wide (dual-width fonts) are let be.",
      {{"font.bdf", EXAMPLE_PROBE_BDF,
        "=4 FONT -Probe-Sample-Medium-R-Normal--9-80-75-75-M-58-ISO8859-1\n"

@@ -515,21 +515,39 @@ void check_font(Font *font, FileFindings *findings) {
     const char *kind = spacing != nullptr ? spacing->string_value : nullptr;
     if (kind == nullptr || std::strlen(kind) != 1 || std::strchr("MmCc", kind[0]) == nullptr)
         return;
+    // In a cell font a glyph may fill a whole number of cells (a dual-width
+    // font): the cell is the narrowest width, which every other one fills.
+    bool cell_font = kind[0] == 'C' || kind[0] == 'c';
     const Glyph *first = nullptr;
     int32_t first_code = 0;
     for (int32_t code = 0; code <= 0xFFFF; ++code) {
         const Glyph *glyph = code_glyph(font, code);
         if (glyph == nullptr)
             continue;
-        if (first == nullptr) {
-            first = glyph;
+        int32_t width = glyph->metrics.width, cell = first != nullptr ? first->metrics.width : 0;
+        if (first == nullptr || width == cell) {
+            if (first == nullptr) {
+                first = glyph;
+                first_code = code;
+            }
+        } else if (cell_font && cell > 0 && width > 0 && width % cell == 0) {
+            // Two cells wide, or more.
+        } else if (cell_font && cell > 0 && width > 0 && cell % width == 0) {
+            first = glyph; // a narrower cell, which every glyph so far fills
             first_code = code;
-        } else if (glyph->metrics.width != first->metrics.width) {
-            add_finding(
-                findings, RULE_SPACING_WIDTH, 0,
-                "SPACING \"%s\", but the glyph of code 0x%04x is %d wide, that of 0x%04x %d", kind,
-                static_cast<unsigned>(code), glyph->metrics.width,
-                static_cast<unsigned>(first_code), first->metrics.width);
+        } else {
+            if (cell_font)
+                add_finding(findings, RULE_SPACING_WIDTH, 0,
+                            "SPACING \"%s\", but the glyph of code 0x%04x is %d wide, not a whole "
+                            "number of cells of %d (that of 0x%04x)",
+                            kind, static_cast<unsigned>(code), width, cell,
+                            static_cast<unsigned>(first_code));
+            else
+                add_finding(findings, RULE_SPACING_WIDTH, 0,
+                            "SPACING \"%s\", but the glyph of code 0x%04x is %d wide, that of "
+                            "0x%04x %d",
+                            kind, static_cast<unsigned>(code), width,
+                            static_cast<unsigned>(first_code), cell);
             return;
         }
     }

@@ -361,6 +361,39 @@ TEST(FontcheckBinary, AGlyphWithoutInkCountsInTheInkBounds) {
     }
 }
 
+// A cell font whose glyphs fill one cell or two is a dual-width font, not a
+// fault, whichever width comes first; a width that fills no whole number of
+// cells is told, and SPACING "M" is one width.
+TEST(FontcheckBinary, DualWidthCellFontsAreLetBe) {
+    const struct {
+        const char *spacing;
+        std::vector<int> widths;
+        const char *line;
+    } cases[] = {
+        {"C", {8, 16, 8}, ""},
+        {"C", {16, 8, 16}, ""},
+        {"C",
+         {8, 12},
+         "font.pcf: warning: SPACING \"C\", but the glyph of code 0x0042 is 12 wide, not a whole "
+         "number of cells of 8 (that of 0x0041) [spacing-width]\n"},
+        {"M",
+         {8, 16},
+         "font.pcf: warning: SPACING \"M\", but the glyph of code 0x0042 is 16 wide, that of "
+         "0x0041 8 [spacing-width]\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.spacing) + " " + std::to_string(c.widths[1]));
+        TestFont font = small_font();
+        font.properties.push_back(string_property("SPACING", c.spacing));
+        font.glyphs.clear();
+        for (size_t i = 0; i < c.widths.size(); ++i)
+            font.glyphs.push_back(
+                make_glyph(0x41 + static_cast<int>(i), 0, 2, c.widths[i], 2, 0, {"#-", "-#"}));
+        ProgramRun run = check(pcf_font_file(font, PcfLayout{}, PcfBreaks{}), {"-q"});
+        EXPECT_EQ(run.out, c.line);
+    }
+}
+
 // A column above 255 has no 16-bit code, so the glyph is named by its place.
 TEST(FontcheckBinary, AGlyphBeyondColumn255IsNamedByRowAndColumn) {
     std::string fixture =
