@@ -293,15 +293,20 @@ bool add_finding(FileFindings *f, Rule rule, uint64_t line, const char *format, 
     return true;
 }
 
+// A note's text stored after the finding it belongs to.
+static void store_note(FileFindings *f, uint64_t line, const char *format, va_list values) {
+    char message[findings_message_size];
+    uint32_t length = format_message(message, format, values);
+    store(f, true, RULE_COUNT, line, message, length, false);
+}
+
 void add_note(FileFindings *f, uint64_t line, const char *format, ...) {
     if (!f->note_kept)
         return;
-    char message[findings_message_size];
     va_list values;
     va_start(values, format);
-    uint32_t length = format_message(message, format, values);
+    store_note(f, line, format, values);
     va_end(values);
-    store(f, true, RULE_COUNT, line, message, length, false);
 }
 
 void add_fix_delete(FileFindings *f, uint64_t first_line, uint64_t count) {
@@ -322,12 +327,10 @@ void add_fix_note(FileFindings *f, uint64_t line, const char *format, ...) {
     f->fix_told = true;
     if (!f->note_kept)
         return;
-    char message[findings_message_size];
     va_list values;
     va_start(values, format);
-    uint32_t length = format_message(message, format, values);
+    store_note(f, line, format, values);
     va_end(values);
-    store(f, true, RULE_COUNT, line, message, length, false);
 }
 
 bool findings_take_fixes(FileFindings *f, FixList *out) {
